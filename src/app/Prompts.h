@@ -1,0 +1,22 @@
+#pragma once
+// Every modal thing the program shows goes through here, so that tests can record what
+// would have been shown and answer as scripted instead of blocking.
+
+#include <QString>
+#include <cstdint>
+
+class QWidget;
+
+class Prompts {
+public:
+    enum class Icon { Information, Warning, Critical };
+
+    virtual ~Prompts() = default;
+    virtual void ShowMessage(QWidget* owner, Icon icon, const QString& title, const QString& text) = 0;
+    // The save-file dialog (asking before an existing file is replaced); empty when cancelled.
+    virtual QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& proposedPath,
+                                    const QString& filter) = 0;
+    // The IP address dialog; true on OK, with the address in network byte order (0 when incomplete).
+    virtual bool AskAddress(QWidget* parent, uint32_t* address) = 0;
+    virtual void ShowAbout(QWidget* owner) = 0;
+};

@@ -1,0 +1,172 @@
+#include "windows/CChildFrame.h"
+
+#include "app/FrameHost.h"
+#include "app/Messages.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+#include <QMdiArea>
+
+namespace {
+// How much smaller than the main area a fitted frame stays, in each direction.
+constexpr int FitMargin = 25;
+
+const char* KindSuffix(ChildKind kind)
+{
+    switch (kind) {
+    case ChildKind::Controls:
+        return "- Controls";
+    case ChildKind::ControlsReadOnly:
+        return "- Controls (RO)";
+    case ChildKind::View:
+        return "- View";
+    case ChildKind::Information:
+        return "- Information";
+    case ChildKind::Histogram:
+        return "- Histogram";
+    case ChildKind::Events:
+        return "- Events";
+    case ChildKind::SerialIO:
+        return "- SerialIO";
+    }
+    return "";
+}
+
+// The smaller of a request and a limit, compared as unsigned: a negative limit leaves the request.
+int ClampUnsigned(int request, int limit)
+{
+    return static_cast<unsigned>(request) < static_cast<unsigned>(limit) ? request : limit;
+}
+} // namespace
+
+CChildFrame::CChildFrame(FrameHost& host) : m_host(host)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    connect(this, &QMdiSubWindow::aboutToActivate, this, &CChildFrame::OnAboutToActivate);
+}
+
+CChildFrame::~CChildFrame() = default;
+
+QString CChildFrame::Title(const camlib::CameraDescription& description, ChildKind kind)
+{
+    const auto serial = QString::fromLatin1(description.serialNumber,
+                                            qstrnlen(description.serialNumber, sizeof description.serialNumber));
+    const auto name = QString::fromLatin1(description.displayName,
+                                          qstrnlen(description.displayName, sizeof description.displayName));
+    return QStringLiteral("%1 (%2) %3").arg(serial, name, QLatin1String(KindSuffix(kind)));
+}
+
+bool CChildFrame::CreateChild(const camlib::CameraDescription& description, ChildKind kind)
+{
+    QMdiArea* area = m_host.MdiArea();
+    if (!area)
+        return false;
+    m_description = &description;
+    m_kind = kind;
+    setWindowTitle(Title(description, kind));
+    area->addSubWindow(this);
+    return true;
+}
+
+void CChildFrame::ShowAndActivate(const QIcon& icon)
+{
+    setWindowIcon(icon);
+    show();
+    if (QMdiArea* area = mdiArea())
+        area->setActiveSubWindow(this);
+    update();
+}
+
+void CChildFrame::OnAboutToActivate()
+{
+    if (m_destroyed)
+        return;
+    SendWindowMessage(m_host.MessageTarget(), msg::ChildEvent, msg::ChildActivated, UniqueId());
+    setFocus();
+}
+
+void CChildFrame::RequestClose()
+{
+    if (m_busy) {
+        StopActivity();
+        m_closePending = true;
+        return;
+    }
+    DestroyWindow();
+}
+
+void CChildFrame::SetBusy(bool on)
+{
+    m_busy = on;
+}
+
+void CChildFrame::CloseIfPending()
+{
+    if (m_closePending)
+        DestroyWindow();
+}
+
+void CChildFrame::FitClientArea(int width, int height)
+{
+    QMdiArea* area = m_host.MdiArea();
+    if (!area)
+        return;
+    ensurePolished();
+    const QMargins frame = contentsMargins();
+    const int frameWidth = frame.left() + frame.right();
+    const int frameHeight = frame.top() + frame.bottom();
+    const QSize client = area->viewport()->size();
+    const int w = ClampUnsigned(width, client.width() - frameWidth - FitMargin);
+    const int h = ClampUnsigned(height, client.height() - frameHeight - FitMargin);
+    resize(w + frameWidth, h + frameHeight);
+}
+
+camlib::CameraHandle CChildFrame::GetCameraHandle()
+{
+    camlib::CameraHandle handle = nullptr;
+    SendWindowMessage(m_host.MessageTarget(), msg::CommandGetHandle, UniqueId(),
+                      reinterpret_cast<qintptr>(&handle));
+    return handle;
+}
+
+qintptr CChildFrame::ForwardCommand(quintptr selector, CommandNotice& notice)
+{
+    notice.uniqueId = UniqueId();
+    return SendWindowMessage(m_host.MessageTarget(), msg::CommandForwarding, selector,
+                             reinterpret_cast<qintptr>(&notice));
+}
+
+void CChildFrame::ReportError(const char* text, uint32_t code)
+{
+    PostWindowMessage(m_host.MessageTarget(), msg::ErrorReport, reinterpret_cast<quintptr>(text), code);
+}
+
+void CChildFrame::ReportWarning(const char* text)
+{
+    PostWindowMessage(m_host.MessageTarget(), msg::WarningReport, reinterpret_cast<quintptr>(text), 0);
+}
+
+void CChildFrame::OnForwardedCommand(const CommandNotice&) {}
+
+void CChildFrame::DestroyWindow()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    OnDestroy();
+    hide();
+    deleteLater();
+}
+
+void CChildFrame::OnDestroy()
+{
+    SendWindowMessage(m_host.MessageTarget(), msg::ChildEvent, msg::ChildDestroyed,
+                      reinterpret_cast<qintptr>(this));
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event)
+{
+    // The window goes through DestroyWindow so that OnDestroy runs exactly once.
+    event->ignore();
+    DestroyWindow();
+}

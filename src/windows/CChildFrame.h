@@ -1,0 +1,78 @@
+#pragma once
+// Base of every per-camera window: the title scheme, showing and activation, the notices
+// to the main frame, error reports and the close that waits while the window is busy.
+
+#include "app/CommandNotice.h"
+#include "camlib/Records.h"
+
+#include <QMdiSubWindow>
+
+class FrameHost;
+class QIcon;
+
+enum class ChildKind {
+    Controls = 0,
+    ControlsReadOnly = 1,
+    View = 2,
+    Information = 3,
+    Histogram = 4,
+    Events = 5,
+    SerialIO = 6,
+};
+
+class CChildFrame : public QMdiSubWindow {
+    Q_OBJECT
+
+public:
+    explicit CChildFrame(FrameHost& host);
+    ~CChildFrame() override;
+
+    // Joins the main frame's MDI area with the title "serial (name) - kind".
+    bool CreateChild(const camlib::CameraDescription& description, ChildKind kind);
+    void ShowAndActivate(const QIcon& icon);
+
+    // Destroys the window now, or, while it is busy, stops its activity and closes it later.
+    void RequestClose();
+    void SetBusy(bool on);
+    void CloseIfPending();
+    bool IsBusy() const { return m_busy; }
+    bool IsClosePending() const { return m_closePending; }
+
+    // Sizes the frame for a client area of width x height, kept 25 px inside the main area.
+    void FitClientArea(int width, int height);
+
+    camlib::CameraHandle GetCameraHandle();
+    qintptr ForwardCommand(quintptr selector, CommandNotice& notice);
+    // The texts must be static: the report is posted and read later.
+    void ReportError(const char* text, uint32_t code);
+    void ReportWarning(const char* text);
+
+    // Runs OnDestroy once, then lets the window go.
+    void DestroyWindow();
+    bool IsDestroyed() const { return m_destroyed; }
+
+    virtual void StopActivity() {}
+    virtual void OnForwardedCommand(const CommandNotice& notice);
+
+    const camlib::CameraDescription& Description() const { return *m_description; }
+    uint32_t UniqueId() const { return m_description ? m_description->uniqueId : 0; }
+    ChildKind Kind() const { return m_kind; }
+
+    static QString Title(const camlib::CameraDescription& description, ChildKind kind);
+
+protected:
+    // Subclasses release what they hold first, then call this, which tells the main frame.
+    virtual void OnDestroy();
+    void closeEvent(QCloseEvent* event) override;
+    FrameHost& Host() const { return m_host; }
+
+private:
+    void OnAboutToActivate();
+
+    FrameHost& m_host;
+    const camlib::CameraDescription* m_description = nullptr;
+    ChildKind m_kind = ChildKind::Information;
+    bool m_busy = false;
+    bool m_closePending = false;
+    bool m_destroyed = false;
+};

@@ -1,0 +1,25 @@
+#include "windows/CContainerView.h"
+
+#include <QPainter>
+
+CContainerView::CContainerView(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("cntview"));
+    // Only paintEvent paints the pane: no background erase before it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+bool CContainerView::Create(QWidget* parent, int width, int height, int id)
+{
+    setParent(parent);
+    setProperty("controlId", id);
+    setGeometry(0, 0, width, height);
+    show();
+    return true;
+}
+
+void CContainerView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(Qt::lightGray));
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QWidget>
+
+// A plain light-grey pane that hosts another widget (the controls window's editors).
+class CContainerView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit CContainerView(QWidget* parent = nullptr);
+    bool Create(QWidget* parent, int width, int height, int id);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

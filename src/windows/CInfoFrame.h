@@ -1,0 +1,15 @@
+#pragma once
+
+#include "windows/CChildFrame.h"
+
+// The fixed-size window that shows a camera's identity as it was described.
+class CInfoFrame : public CChildFrame {
+    Q_OBJECT
+
+public:
+    explicit CInfoFrame(FrameHost& host);
+    bool Create(const camlib::CameraDescription& description);
+
+    static constexpr int FrameWidth = 300;
+    static constexpr int FrameHeight = 200;
+};

@@ -1,0 +1,57 @@
+#include "windows/CInfoView.h"
+
+#include "windows/DialogUnits.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+QString FixedText(const char* text, size_t span)
+{
+    return QString::fromLatin1(text, static_cast<qsizetype>(qstrnlen(text, span)));
+}
+} // namespace
+
+CInfoView::CInfoView(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("infoview"));
+    m_uniqueId = AddField("Unique ID :", 16, 14, 1000);
+    m_serialNumber = AddField("Serial Number :", 32, 30, 1002);
+    m_partNumber = AddField("Part Number :", 48, 46, 1001);
+    m_interfaceType = AddField("Interface Type :", 63, 62, 1004);
+    m_interfaceId = AddField("Interface ID :", 79, 79, 1005);
+    // The form takes no input: its fields only show.
+    setEnabled(false);
+}
+
+QLineEdit* CInfoView::AddField(const char* label, int labelY, int fieldY, int id)
+{
+    auto* caption = new QLabel(QString::fromLatin1(label), this);
+    caption->move(DialogX(15), DialogY(labelY));
+    auto* field = new QLineEdit(this);
+    field->setObjectName(QString::number(id));
+    field->setAlignment(Qt::AlignRight);
+    field->setGeometry(DialogX(83), DialogY(fieldY), DialogX(94), DialogY(12));
+    return field;
+}
+
+QString CInfoView::InterfaceText(uint32_t interfaceType)
+{
+    switch (interfaceType) {
+    case camlib::InterfaceFireWire:
+        return QStringLiteral("Firewire");
+    case camlib::InterfaceUsb3:
+        return QStringLiteral("USB3 Vision");
+    default:
+        return QStringLiteral("Giga-Ethernet");
+    }
+}
+
+void CInfoView::Fill(const camlib::CameraDescription& description)
+{
+    m_uniqueId->setText(QString::number(description.uniqueId));
+    m_serialNumber->setText(FixedText(description.serialNumber, sizeof description.serialNumber));
+    m_partNumber->setText(FixedText(description.partNumber, sizeof description.partNumber));
+    m_interfaceType->setText(InterfaceText(description.interfaceType));
+    m_interfaceId->setText(QString::number(description.interfaceId));
+}

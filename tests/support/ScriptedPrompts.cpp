@@ -1,0 +1,40 @@
+#include "ScriptedPrompts.h"
+
+void ScriptedPrompts::ShowMessage(QWidget*, Icon icon, const QString& title, const QString& text)
+{
+    shown.push_back({icon, title, text});
+}
+
+QString ScriptedPrompts::AskSaveFileName(QWidget*, const QString& caption, const QString& proposedPath,
+                                         const QString& filter)
+{
+    saveRequests.push_back({caption, proposedPath, filter});
+    if (saveAnswers.empty())
+        return {};
+    QString answer = saveAnswers.front();
+    saveAnswers.pop_front();
+    return answer;
+}
+
+bool ScriptedPrompts::AskAddress(QWidget*, uint32_t* address)
+{
+    ++addressRequests;
+    if (addressAnswers.empty())
+        return false;
+    *address = addressAnswers.front();
+    addressAnswers.pop_front();
+    return true;
+}
+
+void ScriptedPrompts::ShowAbout(QWidget*)
+{
+    ++aboutShown;
+}
+
+QStringList ScriptedPrompts::Texts() const
+{
+    QStringList texts;
+    for (const Shown& box : shown)
+        texts << box.text;
+    return texts;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Prompts for tests: records what would have been shown and answers from a script.
+
+#include "app/Prompts.h"
+
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+class ScriptedPrompts : public Prompts {
+public:
+    struct Shown {
+        Icon icon;
+        QString title;
+        QString text;
+    };
+    struct SaveRequest {
+        QString caption;
+        QString proposedPath;
+        QString filter;
+    };
+
+    void ShowMessage(QWidget* owner, Icon icon, const QString& title, const QString& text) override;
+    QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& proposedPath,
+                            const QString& filter) override;
+    bool AskAddress(QWidget* parent, uint32_t* address) override;
+    void ShowAbout(QWidget* owner) override;
+
+    // Answers, used in order; with none left a save dialog is cancelled and the address dialog too.
+    std::deque<QString> saveAnswers;
+    std::deque<uint32_t> addressAnswers;
+
+    std::vector<Shown> shown;
+    std::vector<SaveRequest> saveRequests;
+    int addressRequests = 0;
+    int aboutShown = 0;
+
+    // The texts of every box shown so far.
+    QStringList Texts() const;
+};
