@@ -1,0 +1,18 @@
+#pragma once
+// Reads an attribute's current value by its type. The attribute tree and the camera setup
+// export both show values; this is the one place that knows which library call reads which type.
+
+#include "camlib/CameraLibrary.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+// string and enumeration: std::string; unsigned: uint32_t; float: float; signed: int64_t; boolean: bool.
+using AttributeValue = std::variant<std::string, uint32_t, float, int64_t, bool>;
+
+// nullopt when the read fails or the type carries no value (commands, unknown codes).
+// Texts are read into a buffer of textBufferSize bytes; a longer text comes back cut.
+std::optional<AttributeValue> ReadAttributeValue(camlib::CameraLibrary& library, camlib::CameraHandle handle,
+                                                 const char* name, uint32_t type, uint32_t textBufferSize);
