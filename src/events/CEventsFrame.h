@@ -1,0 +1,61 @@
+#pragma once
+
+#include "events/EventClock.h"
+#include "events/EventQueue.h"
+#include "windows/CChildFrame.h"
+
+#include <mutex>
+
+class CEventsView;
+
+namespace camlib {
+class CameraLibrary;
+}
+
+// The fixed-size window that logs the events a camera raises. The library's thread only
+// queues copies and posts "CameraEvent"; the window thread turns them into lines.
+class CEventsFrame : public CChildFrame {
+    Q_OBJECT
+
+public:
+    static constexpr int FrameWidth = 450;
+    static constexpr int FrameHeight = 310;
+    // A drain empties a list longer than this before adding its lines.
+    static constexpr int ListThreshold = 2000;
+
+    CEventsFrame(FrameHost& host, camlib::CameraLibrary& library);
+    ~CEventsFrame() override;
+
+    bool Create(camlib::CameraHandle handle, const camlib::CameraDescription& description);
+    void OnForwardedCommand(const CommandNotice&) override {}
+
+    CEventsView* View() const { return m_view; }
+    bool IsPaused() const { return m_paused; }
+
+    // The callback handed to the library; the context is the frame.
+    static void OnCameraEvents(void* context, camlib::CameraHandle camera,
+                               const camlib::CameraEventRecord* records, uint32_t count);
+
+protected:
+    void OnDestroy() override;
+    bool event(QEvent* event) override;
+
+private:
+    void Enqueue(const camlib::CameraEventRecord* records, uint32_t count);
+    void Drain();
+    void TogglePause();
+    void EndSubscription();
+
+    camlib::CameraLibrary& m_library;
+    camlib::CameraHandle m_handle = nullptr;
+    CEventsView* m_view = nullptr;
+    EventClock m_clock{0.0};
+    bool m_paused = false;
+    bool m_autoScroll = true;
+    bool m_subscribed = false;
+
+    // Shared with the library's thread.
+    std::mutex m_lock;
+    EventQueue m_queue;
+    bool m_closing = false;
+};

@@ -1,0 +1,38 @@
+#include "events/CEventsView.h"
+
+#include "windows/DialogUnits.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+constexpr int FormWidth = 291;
+constexpr int FormHeight = 169;
+
+void Place(QWidget* control, int id, int x, int y, int width, int height)
+{
+    control->setObjectName(QString::number(id));
+    control->setGeometry(DialogX(x), DialogY(y), DialogX(width), DialogY(height));
+}
+} // namespace
+
+CEventsView::CEventsView(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("eventsview"));
+    resize(DialogX(FormWidth), DialogY(FormHeight));
+
+    m_list = new QListWidget(this);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_list->setUniformItemSizes(true);
+    Place(m_list, 1020, 7, 7, 277, 137);
+
+    m_clear = new QPushButton(QStringLiteral("Clear"), this);
+    Place(m_clear, 1021, 12, 146, 50, 14);
+    m_pause = new QPushButton(QStringLiteral("Pause"), this);
+    Place(m_pause, 1022, 65, 146, 50, 14);
+    m_autoScroll = new QCheckBox(QStringLiteral("Auto-scroll"), this);
+    Place(m_autoScroll, 1023, 232, 148, 50, 10);
+
+    connect(m_clear, &QPushButton::clicked, m_list, &QListWidget::clear);
+}
