@@ -1,0 +1,22 @@
+#include "app/CAboutDlg.h"
+
+#include "windows/DialogUnits.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("About Vistrel"));
+    auto* picture = new QLabel;
+    picture->setPixmap(QIcon(QStringLiteral(":/icons/vistrel.svg")).pixmap(32, 32));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(picture);
+    layout->addWidget(new QLabel(QString::fromLatin1(VersionLine)), 1);
+    layout->addWidget(buttons);
+    resize(DialogX(235), DialogY(55));
+}

@@ -1,0 +1,399 @@
+#include "app/CMainFrame.h"
+
+#include "app/ActionCodes.h"
+#include "app/CommandNotice.h"
+#include "app/ErrorText.h"
+#include "app/Messages.h"
+#include "app/Prompts.h"
+#include "app/WaitCursor.h"
+#include "discovery/CListFrame.h"
+#include "windows/CInfoFrame.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <new>
+
+namespace {
+constexpr const char* OutOfMemoryText = "The following error occured";
+
+// The order in which a window's end is looked up among a record's slots.
+constexpr CChildFrame* CameraRecord::*SlotSearchOrder[] = {
+    &CameraRecord::controls, &CameraRecord::live,   &CameraRecord::info,
+    &CameraRecord::events,   &CameraRecord::serial, &CameraRecord::histogram,
+};
+} // namespace
+
+CMainFrame::CMainFrame(camlib::CameraLibrary& library, Prompts& prompts)
+    : m_library(library), m_prompts(prompts), m_infoIcon(QStringLiteral(":/icons/info.svg")),
+      m_controlsIcon(QStringLiteral(":/icons/controls.svg")), m_liveIcon(QStringLiteral(":/icons/live.svg")),
+      m_histogramIcon(QStringLiteral(":/icons/histogram.svg")), m_eventsIcon(QStringLiteral(":/icons/events.svg")),
+      m_serialIcon(QStringLiteral(":/icons/serial.svg")), m_mainIcon(QStringLiteral(":/icons/vistrel.svg"))
+{
+    setWindowTitle(QStringLiteral("Vistrel"));
+    m_mdiArea = new QMdiArea(this);
+    setCentralWidget(m_mdiArea);
+    BuildMenus();
+    auto* idle = new QLabel(QStringLiteral("Ready"));
+    statusBar()->addWidget(idle, 1);
+    m_listFrame = new CListFrame(m_library, *this);
+    resize(1280, 860);
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] { OnLogoff(); });
+}
+
+CMainFrame::~CMainFrame()
+{
+    for (auto& [uid, record] : m_registry) {
+        if (record->handle) {
+            m_library.CloseCamera(record->handle);
+            record->handle = nullptr;
+        }
+    }
+}
+
+void CMainFrame::BuildMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    m_saveNextFrameAction = file->addAction(QStringLiteral("Save next frame"));
+    file->addSeparator();
+    m_aboutAction = file->addAction(QStringLiteral("&About ..."));
+    file->addSeparator();
+    QAction* exit = file->addAction(QStringLiteral("E&xit"));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+    // A top-level "Help" item that does nothing, as the menu always had.
+    menuBar()->addAction(QStringLiteral("Help"));
+}
+
+void CMainFrame::ShowMainWindow()
+{
+    setWindowIcon(m_mainIcon);
+    showNormal();
+    update();
+    if (!m_listFrame || !m_listFrame->Create(m_mdiArea)) {
+        ShowError("Failed to create the list window", 0);
+        delete m_listFrame;
+        m_listFrame = nullptr;
+        return;
+    }
+    m_listFrame->show();
+    m_listFrame->update();
+}
+
+void CMainFrame::ShowError(const char* text, uint32_t code)
+{
+    m_prompts.ShowMessage(this, Prompts::Icon::Warning, QString::fromLatin1(ErrorBoxTitle),
+                          ErrorBoxText(text, code));
+}
+
+void CMainFrame::ShowWarning(const char* text)
+{
+    m_prompts.ShowMessage(this, Prompts::Icon::Information, QString::fromLatin1(WarningBoxTitle),
+                          QString::fromLatin1(text));
+}
+
+bool CMainFrame::event(QEvent* event)
+{
+    auto* message = dynamic_cast<WindowMessage*>(event);
+    if (!message)
+        return QMainWindow::event(event);
+    const QEvent::Type type = message->type();
+    if (type == msg::CameraAction)
+        OnCameraAction(static_cast<uint32_t>(message->wParam), static_cast<uint32_t>(message->lParam));
+    else if (type == msg::CameraRemoval)
+        OnCameraRemoval(static_cast<uint32_t>(message->wParam));
+    else if (type == msg::ChildEvent && message->wParam == msg::ChildDestroyed)
+        OnChildDestroyed(reinterpret_cast<CChildFrame*>(message->lParam));
+    else if (type == msg::ChildEvent && message->wParam == msg::ChildActivated)
+        OnChildActivated(static_cast<uint32_t>(message->lParam));
+    else if (type == msg::CommandForwarding)
+        OnCommandForwarding(message->wParam, *reinterpret_cast<const CommandNotice*>(message->lParam));
+    else if (type == msg::CommandGetHandle)
+        OnCommandGetHandle(static_cast<uint32_t>(message->wParam),
+                           reinterpret_cast<camlib::CameraHandle*>(message->lParam));
+    else if (type == msg::ErrorReport)
+        ShowError(reinterpret_cast<const char*>(message->wParam), static_cast<uint32_t>(message->lParam));
+    else if (type == msg::WarningReport)
+        ShowWarning(reinterpret_cast<const char*>(message->wParam));
+    else
+        return QMainWindow::event(event);
+    return true;
+}
+
+CameraRecord* CMainFrame::FindRecord(uint32_t uniqueId)
+{
+    auto found = m_registry.find(uniqueId);
+    return found == m_registry.end() ? nullptr : found->second.get();
+}
+
+void CMainFrame::OnCameraAction(uint32_t uniqueId, uint32_t action)
+{
+    WaitCursor wait;
+    CameraRecord* record = FindRecord(uniqueId);
+    if (!record) {
+        std::unique_ptr<CameraRecord> created;
+        try {
+            created = std::make_unique<CameraRecord>();
+        } catch (const std::bad_alloc&) {
+            ShowError(OutOfMemoryText, camlib::ErrResources);
+            return;
+        }
+        if (const auto code = m_library.DescribeCamera(uniqueId, &created->description,
+                                                       sizeof created->description)) {
+            ShowError("Failed to get camera's info", code);
+            return;
+        }
+        record = created.get();
+        m_registry.emplace(uniqueId, std::move(created));
+    }
+
+    switch (action) {
+    case ID_CAMERA_INFO:
+        OpenWindow(uniqueId, *record, {&CameraRecord::info, false, "Failed to create the info window", &m_infoIcon},
+                   nullptr, [this](CameraRecord& r) -> std::unique_ptr<CChildFrame> {
+                       auto frame = std::make_unique<CInfoFrame>(*this);
+                       if (!frame->Create(r.description))
+                           return nullptr;
+                       return frame;
+                   });
+        break;
+    case ID_CAMERA_CONTROLS:
+        OpenWindow(uniqueId, *record,
+                   {&CameraRecord::controls, true, "Failed to create the control window", &m_controlsIcon}, nullptr,
+                   [](CameraRecord&) { return std::unique_ptr<CChildFrame>(); });
+        break;
+    case ID_CAMERA_LIVE:
+        OpenWindow(uniqueId, *record, {&CameraRecord::live, true, "Failed to create the live window", &m_liveIcon},
+                   nullptr, [](CameraRecord&) { return std::unique_ptr<CChildFrame>(); });
+        break;
+    case ID_CAMERA_HISTOGRAM:
+        OpenWindow(
+            uniqueId, *record,
+            {&CameraRecord::histogram, false, "Failed to create the histogram window", &m_histogramIcon},
+            [this](CameraRecord& r) {
+                if (r.live)
+                    return true;
+                ShowError("You must be streaming from this camera before opening the histogram", 0);
+                return false;
+            },
+            [](CameraRecord&) { return std::unique_ptr<CChildFrame>(); });
+        break;
+    case ID_CAMERA_EVENTS:
+        OpenWindow(uniqueId, *record,
+                   {&CameraRecord::events, true, "Failed to create the events window", &m_eventsIcon}, nullptr,
+                   [](CameraRecord&) { return std::unique_ptr<CChildFrame>(); });
+        break;
+    case ID_CAMERA_SERIAL:
+        OpenWindow(uniqueId, *record,
+                   {&CameraRecord::serial, true, "Failed to create the serial window", &m_serialIcon}, nullptr,
+                   [](CameraRecord&) { return std::unique_ptr<CChildFrame>(); });
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainFrame::OpenWindow(uint32_t uniqueId, CameraRecord& record, const WindowAction& action,
+                            const std::function<bool(CameraRecord&)>& prepare, const WindowFactory& factory)
+{
+    if (action.needsCamera) {
+        if (const auto code = EnsureCameraOpen(uniqueId)) {
+            ShowError("Failed to open the camera", code);
+            return;
+        }
+    }
+    if (CChildFrame* existing = record.*action.slot) {
+        m_mdiArea->setActiveSubWindow(existing);
+        return;
+    }
+    if (prepare && !prepare(record))
+        return;
+    std::unique_ptr<CChildFrame> frame;
+    try {
+        frame = factory(record);
+    } catch (const std::bad_alloc&) {
+        ShowError(OutOfMemoryText, camlib::ErrResources);
+        return;
+    }
+    if (!frame) {
+        ShowError(action.failureText, 0);
+        return;
+    }
+    CChildFrame* window = frame.release(); // the window system owns it from here
+    window->ShowAndActivate(*action.icon);
+    record.*action.slot = window;
+}
+
+camlib::ErrorCode CMainFrame::EnsureCameraOpen(uint32_t uniqueId)
+{
+    CameraRecord* record = FindRecord(uniqueId);
+    if (!record)
+        return camlib::ErrNotFound;
+    if (record->handle)
+        return camlib::ErrSuccess;
+    camlib::CameraHandle handle = nullptr;
+    auto code = m_library.OpenCamera(uniqueId, camlib::AccessFull, &handle);
+    bool fullAccess = true;
+    if (code == camlib::ErrAccessDenied) {
+        code = m_library.OpenCamera(uniqueId, camlib::AccessReadOnly, &handle);
+        fullAccess = false;
+    }
+    if (code)
+        return code;
+    record->handle = handle;
+    record->fullAccess = fullAccess;
+    return camlib::ErrSuccess;
+}
+
+camlib::ErrorCode CMainFrame::ReleaseCamera(uint32_t uniqueId)
+{
+    CameraRecord* record = FindRecord(uniqueId);
+    if (!record || !record->handle)
+        return camlib::ErrSuccess;
+    const auto code = m_library.CloseCamera(record->handle);
+    if (code == camlib::ErrSuccess)
+        record->handle = nullptr;
+    return code;
+}
+
+void CMainFrame::OnChildDestroyed(CChildFrame* frame)
+{
+    auto endIn = [&](uint32_t uniqueId, CameraRecord& record) {
+        for (auto slot : SlotSearchOrder) {
+            if (record.*slot != frame)
+                continue;
+            record.*slot = nullptr;
+            if (slot == &CameraRecord::live && record.histogram)
+                DestroyNow(record.histogram);
+            CloseCameraIfUnused(uniqueId, record);
+            return true;
+        }
+        return false;
+    };
+    for (auto& [uid, record] : m_registry) {
+        if (endIn(uid, *record))
+            return;
+    }
+    for (auto& [uid, record] : m_removed) {
+        if (!endIn(uid, *record))
+            continue;
+        // Ending this window may have ended others in the list meanwhile: look the record up again.
+        const CameraRecord* ended = record.get();
+        std::erase_if(m_removed, [ended](const auto& entry) {
+            return entry.second.get() == ended && !entry.second->HasWindows();
+        });
+        return;
+    }
+}
+
+void CMainFrame::CloseCameraIfUnused(uint32_t uniqueId, CameraRecord& record)
+{
+    if (record.UsesCamera())
+        return;
+    if (record.handle) {
+        m_library.CloseCamera(record.handle);
+        record.handle = nullptr;
+    }
+    if (m_activeCamera == uniqueId)
+        m_activeCamera = 0;
+}
+
+void CMainFrame::OnChildActivated(uint32_t uniqueId)
+{
+    m_activeCamera = uniqueId;
+    if (m_listFrame)
+        m_listFrame->SelectCamera(uniqueId);
+}
+
+void CMainFrame::OnCommandForwarding(quintptr selector, const CommandNotice& notice)
+{
+    CameraRecord* record = FindRecord(notice.uniqueId);
+    if (!record)
+        return;
+    CChildFrame* target = selector <= 1 ? record->controls : selector == 2 ? record->live : nullptr;
+    if (target)
+        target->OnForwardedCommand(notice);
+}
+
+void CMainFrame::OnCommandGetHandle(uint32_t uniqueId, camlib::CameraHandle* place)
+{
+    if (!place)
+        return;
+    const CameraRecord* record = FindRecord(uniqueId);
+    *place = record ? record->handle : nullptr;
+}
+
+void CMainFrame::RequestClose(CChildFrame* frame)
+{
+    if (frame)
+        frame->RequestClose();
+}
+
+void CMainFrame::DestroyNow(CChildFrame* frame)
+{
+    if (frame)
+        frame->DestroyWindow();
+}
+
+void CMainFrame::OnCameraRemoval(uint32_t uniqueId)
+{
+    auto found = m_registry.find(uniqueId);
+    if (found == m_registry.end())
+        return;
+    CameraRecord& record = *found->second;
+    // Each window that goes empties its slot through its end notice while this runs.
+    RequestClose(record.histogram);
+    RequestClose(record.controls);
+    RequestClose(record.live);
+    RequestClose(record.events);
+    RequestClose(record.serial);
+    DestroyNow(record.info);
+    std::unique_ptr<CameraRecord> removed = std::move(found->second);
+    m_registry.erase(found);
+    if (m_activeCamera == uniqueId)
+        m_activeCamera = 0;
+    // A busy live window closes later; its record stays with it until then.
+    if (removed->HasWindows())
+        m_removed.emplace_back(uniqueId, std::move(removed));
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    for (auto& [uid, record] : m_registry) {
+        if (record->handle && record->live)
+            record->live->hide();
+    }
+    for (auto& [uid, record] : m_registry) {
+        if (!record->handle)
+            continue;
+        RequestClose(record->live);
+        RequestClose(record->histogram);
+        RequestClose(record->controls);
+        DestroyNow(record->info);
+        RequestClose(record->events);
+        RequestClose(record->serial);
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void CMainFrame::OnLogoff()
+{
+    for (auto& [uid, record] : m_registry) {
+        if (!record->handle)
+            continue;
+        RequestClose(record->live);
+        RequestClose(record->histogram);
+        RequestClose(record->controls);
+        RequestClose(record->events);
+        RequestClose(record->serial);
+        DestroyNow(record->info);
+    }
+}
+
+bool CMainFrame::HasActiveLiveView()
+{
+    const CameraRecord* record = m_activeCamera ? FindRecord(m_activeCamera) : nullptr;
+    return record && record->live;
+}

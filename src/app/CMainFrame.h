@@ -1,0 +1,94 @@
+#pragma once
+// The main window and hub: the registry of cameras the user asked for, the opening and
+// closing of cameras, the one-window-per-kind rule, the routing of notices between a
+// camera's windows, and every error and warning box.
+
+#include "app/CameraRecord.h"
+#include "app/FrameHost.h"
+#include "camlib/CameraLibrary.h"
+
+#include <QIcon>
+#include <QMainWindow>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class CListFrame;
+class QMdiArea;
+struct CommandNotice;
+
+class CMainFrame : public QMainWindow, public FrameHost {
+    Q_OBJECT
+
+public:
+    CMainFrame(camlib::CameraLibrary& library, Prompts& prompts);
+    ~CMainFrame() override;
+
+    // Shows the window, then creates the camera list in it.
+    void ShowMainWindow();
+
+    // FrameHost
+    QObject* MessageTarget() override { return this; }
+    QMdiArea* MdiArea() override { return m_mdiArea; }
+    Prompts& GetPrompts() override { return m_prompts; }
+
+    camlib::ErrorCode EnsureCameraOpen(uint32_t uniqueId);
+    camlib::ErrorCode ReleaseCamera(uint32_t uniqueId);
+    CameraRecord* FindRecord(uint32_t uniqueId);
+
+    void ShowError(const char* text, uint32_t code);
+    void ShowWarning(const char* text);
+
+    bool HasActiveLiveView();
+    uint32_t ActiveCamera() const { return m_activeCamera; }
+    CListFrame* ListFrame() const { return m_listFrame; }
+
+    // The user's session is ending: close every camera's windows.
+    void OnLogoff();
+
+    QAction* SaveNextFrameAction() const { return m_saveNextFrameAction; }
+    QAction* AboutAction() const { return m_aboutAction; }
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // What differs between the window actions.
+    struct WindowAction {
+        CChildFrame* CameraRecord::*slot;
+        bool needsCamera;
+        const char* failureText;
+        const QIcon* icon;
+    };
+    // Builds and creates the window; returns it, or nullptr when its window failed.
+    using WindowFactory = std::function<std::unique_ptr<CChildFrame>(CameraRecord&)>;
+
+    void BuildMenus();
+    void OnCameraAction(uint32_t uniqueId, uint32_t action);
+    void OnCameraRemoval(uint32_t uniqueId);
+    void OnChildDestroyed(CChildFrame* frame);
+    void OnChildActivated(uint32_t uniqueId);
+    void OnCommandForwarding(quintptr selector, const CommandNotice& notice);
+    void OnCommandGetHandle(uint32_t uniqueId, camlib::CameraHandle* place);
+
+    void OpenWindow(uint32_t uniqueId, CameraRecord& record, const WindowAction& action,
+                    const std::function<bool(CameraRecord&)>& prepare, const WindowFactory& factory);
+    void CloseCameraIfUnused(uint32_t uniqueId, CameraRecord& record);
+    static void RequestClose(CChildFrame* frame);
+    static void DestroyNow(CChildFrame* frame);
+
+    camlib::CameraLibrary& m_library;
+    Prompts& m_prompts;
+    QMdiArea* m_mdiArea = nullptr;
+    CListFrame* m_listFrame = nullptr;
+    std::map<uint32_t, std::unique_ptr<CameraRecord>> m_registry;
+    // Records of removed cameras whose busy window has not ended yet; they go with it.
+    std::vector<std::pair<uint32_t, std::unique_ptr<CameraRecord>>> m_removed;
+    uint32_t m_activeCamera = 0;
+
+    QIcon m_infoIcon, m_controlsIcon, m_liveIcon, m_histogramIcon, m_eventsIcon, m_serialIcon, m_mainIcon;
+    QAction* m_saveNextFrameAction = nullptr;
+    QAction* m_aboutAction = nullptr;
+};

@@ -1,0 +1,61 @@
+#include "app/CameraApp.h"
+
+#include "app/CMainFrame.h"
+#include "app/Prompts.h"
+
+#include <QAction>
+#include <QCoreApplication>
+
+CameraApp::CameraApp(camlib::CameraLibrary& library, Prompts& prompts) : m_library(library), m_prompts(prompts) {}
+
+CameraApp::~CameraApp()
+{
+    delete m_mainFrame;
+    Shutdown();
+}
+
+bool CameraApp::Start()
+{
+    if (m_library.StartLibrary() != camlib::ErrSuccess) {
+        m_prompts.ShowMessage(nullptr, Prompts::Icon::Critical, QStringLiteral("Error!"),
+                              QStringLiteral("The Corvane API failed to be initialised!"));
+        return false;
+    }
+    // Per-user settings would live under this name; the program stores nothing.
+    QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Vistrel"));
+
+    m_mainFrame = new CMainFrame(m_library, m_prompts);
+    m_mainFrame->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(m_mainFrame->AboutAction(), &QAction::triggered, [this] { OnAbout(); });
+    QObject::connect(m_mainFrame->SaveNextFrameAction(), &QAction::triggered, [this] { OnSaveNextFrame(); });
+    m_mainFrame->ShowMainWindow();
+    return true;
+}
+
+void CameraApp::Shutdown()
+{
+    if (m_stopped)
+        return;
+    m_stopped = true;
+    m_saveFrameTool.reset();
+    m_library.StopLibrary();
+}
+
+void CameraApp::OnAbout()
+{
+    m_prompts.ShowAbout(m_mainFrame);
+}
+
+void CameraApp::OnSaveNextFrame()
+{
+    if (m_saveFrameTool && m_saveFrameTool->isVisible())
+        return;
+    m_saveFrameTool.reset();
+    if (!m_mainFrame || !m_mainFrame->HasActiveLiveView()) {
+        m_prompts.ShowMessage(nullptr, Prompts::Icon::Warning, QStringLiteral("Error!"),
+                              QStringLiteral("You need to start streaming from one of the open camera to use "
+                                             "this tool."));
+        return;
+    }
+}

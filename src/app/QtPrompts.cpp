@@ -1,0 +1,38 @@
+#include "app/QtPrompts.h"
+
+#include "app/CAboutDlg.h"
+#include "discovery/CAddressDlg.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+void QtPrompts::ShowMessage(QWidget* owner, Icon icon, const QString& title, const QString& text)
+{
+    const auto boxIcon = icon == Icon::Critical  ? QMessageBox::Critical
+                         : icon == Icon::Warning ? QMessageBox::Warning
+                                                 : QMessageBox::Information;
+    QMessageBox box(boxIcon, title, text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+QString QtPrompts::AskSaveFileName(QWidget* parent, const QString& caption, const QString& proposedPath,
+                                   const QString& filter)
+{
+    // Qt's dialog asks before replacing an existing file.
+    return QFileDialog::getSaveFileName(parent, caption, proposedPath, filter);
+}
+
+bool QtPrompts::AskAddress(QWidget* parent, uint32_t* address)
+{
+    CAddressDlg dialog(parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *address = dialog.GetAddress();
+    return true;
+}
+
+void QtPrompts::ShowAbout(QWidget* owner)
+{
+    CAboutDlg dialog(owner);
+    dialog.exec();
+}

@@ -1,0 +1,37 @@
+// Vistrel: a viewer and controller for machine-vision cameras.
+#include "app/CameraApp.h"
+#include "app/QtPrompts.h"
+#include "camlib/sim/SimulatedLibrary.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <cstdio>
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationVersion(QStringLiteral("1.24"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Vistrel"));
+    QApplication::setDesktopFileName(QStringLiteral("vistrel"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("View and control machine-vision cameras."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Use simulated cameras."));
+    parser.addOption(demo);
+    parser.process(application);
+
+    if (!parser.isSet(demo))
+        std::fputs("vistrel: real cameras are not supported yet; showing the simulated cameras.\n", stderr);
+    std::unique_ptr<camlib::CameraLibrary> library = std::make_unique<camlib::sim::SimulatedLibrary>();
+
+    QtPrompts prompts;
+    CameraApp app(*library, prompts);
+    if (!app.Start())
+        return 1;
+    const int code = QApplication::exec();
+    app.Shutdown();
+    return code;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The camera list: every camera the library knows, under "Host", kept current by plug and
+// unplug notices, with the toolbar that asks the main frame for an action on the selection.
+
+#include "camlib/CameraLibrary.h"
+
+#include <QMdiSubWindow>
+
+class FrameHost;
+class QMdiArea;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class CListFrame : public QMdiSubWindow {
+    Q_OBJECT
+
+public:
+    static constexpr uint32_t NoCameraMarker = 0xff000000u;
+    static constexpr int FrameWidth = 220;
+    static constexpr int FrameHeight = 300;
+
+    CListFrame(camlib::CameraLibrary& library, FrameHost& host);
+    ~CListFrame() override;
+
+    // Registers the link listeners, builds the window in the area and lists the cameras.
+    bool Create(QMdiArea* area);
+    void SelectCamera(uint32_t uniqueId);
+
+    QTreeWidget* Tree() const { return m_tree; }
+    QToolBar* ToolBar() const { return m_toolBar; }
+    QTreeWidgetItem* Root() const { return m_root; }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    static void OnLink(void* context, uint32_t ignored, uint32_t kind, uint32_t uniqueId);
+
+    void BuildToolBar();
+    void ListInitialCameras();
+    void OnPlugged(uint32_t uniqueId);
+    void OnUnplugged(uint32_t uniqueId);
+    void RequestAction(uint32_t action);
+    void LookUpByAddress();
+    void AppendCamera(uint32_t uniqueId, const char* serial, size_t serialSpan, const char* name, size_t nameSpan);
+    QTreeWidgetItem* FindCamera(uint32_t uniqueId) const;
+
+    camlib::CameraLibrary& m_library;
+    FrameHost& m_host;
+    QTreeWidget* m_tree = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QTreeWidgetItem* m_root = nullptr;
+    bool m_listening = false;
+};
