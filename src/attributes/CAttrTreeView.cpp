@@ -1,0 +1,61 @@
+#include "attributes/CAttrTreeView.h"
+
+#include "attributes/AttributeTree.h"
+#include "attributes/CAttrTreeListener.h"
+#include "attributes/CColumnTreeCtrl.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QTreeWidgetItem>
+#include <cmath>
+
+namespace {
+// Room kept beside the columns, so the tree's vertical scroll bar does not cover the values.
+constexpr int ColumnSlack = 15;
+constexpr double FirstColumnShare = 0.6;
+} // namespace
+
+CAttrTreeView::CAttrTreeView(QWidget* parent) : CColumnTreeView(parent)
+{
+    connect(Tree(), &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current, QTreeWidgetItem*) { OnCurrentItemChanged(current); });
+}
+
+bool CAttrTreeView::Create(CAttrTreeListener* listener, QWidget* parent, int id)
+{
+    listener_ = listener;
+    setObjectName(QStringLiteral("tree"));
+    setProperty("controlId", id);
+    setParent(parent);
+    show();
+    InsertColumn(0, QStringLiteral("Attributes"), Qt::AlignCenter, 0);
+    InsertColumn(1, QStringLiteral("Values"), Qt::AlignCenter, 0);
+    root_ = new QTreeWidgetItem(QStringList{QStringLiteral("/")});
+    Tree()->insertTopLevelItem(0, root_);
+    return true;
+}
+
+void CAttrTreeView::OnCurrentItemChanged(QTreeWidgetItem* current)
+{
+    if (listener_ && current && current != root_ && current->childCount() == 0)
+        listener_->OnAttributeSelected(AttributeTree::ItemName(current).toStdString());
+}
+
+bool CAttrTreeView::viewportEvent(QEvent* event)
+{
+    const bool handled = CColumnTreeView::viewportEvent(event);
+    if (event->type() == QEvent::Resize)
+        SplitColumns(viewport()->width());
+    return handled;
+}
+
+void CAttrTreeView::SplitColumns(int clientWidth)
+{
+    const int width = std::max(0, clientWidth - ColumnSlack);
+    const int first = static_cast<int>(std::floor(FirstColumnShare * width));
+    const QSignalBlocker quiet(Header()); // one update for both columns
+    Header()->resizeSection(0, first);
+    Header()->resizeSection(1, width - first);
+    UpdateColumns();
+    Tree()->viewport()->update();
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The control window's tree: "Attributes" and "Values" columns split 60/40, the root item "/",
+// and a notice to the listener when a leaf becomes selected.
+
+#include "attributes/CColumnTreeView.h"
+
+class CAttrTreeListener;
+class QTreeWidgetItem;
+
+class CAttrTreeView : public CColumnTreeView {
+    Q_OBJECT
+
+public:
+    explicit CAttrTreeView(QWidget* parent = nullptr);
+
+    // listener may be null (read-only windows): selections then notify nobody.
+    bool Create(CAttrTreeListener* listener, QWidget* parent, int id);
+    QTreeWidgetItem* RootItem() const { return root_; }
+
+protected:
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    void OnCurrentItemChanged(QTreeWidgetItem* current);
+    void SplitColumns(int clientWidth);
+
+    CAttrTreeListener* listener_ = nullptr;
+    QTreeWidgetItem* root_ = nullptr;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// A single button that runs a command attribute; it carries the command's name.
+
+#include "attributes/CValueView.h"
+
+class CCmdValueView : public CValueView {
+    Q_OBJECT
+
+public:
+    static constexpr int ButtonId = 1012;
+    using CValueView::CValueView;
+
+    void SetName(const std::string& name) override;
+
+protected:
+    void BuildControls() override;
+
+private:
+    QPushButton* button_ = nullptr;
+};

@@ -1,0 +1,69 @@
+#include "attributes/CColumnItemDelegate.h"
+
+#include "attributes/CColumnTreeCtrl.h"
+
+#include <QApplication>
+#include <QPainter>
+
+namespace {
+void DrawCut(QPainter* painter, const QRect& rect, const QString& text)
+{
+    if (rect.width() <= 0)
+        return;
+    // No mnemonic flag, so ampersands are shown as they are.
+    const QString cut = painter->fontMetrics().elidedText(text, Qt::ElideRight, rect.width());
+    painter->drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, cut);
+}
+} // namespace
+
+CColumnItemDelegate::CColumnItemDelegate(CColumnTreeCtrl* tree) : QStyledItemDelegate(tree), tree_(tree)
+{
+}
+
+void CColumnItemDelegate::PaintSeparators(QPainter* painter, const QStyleOptionViewItem& option) const
+{
+    const ColumnLayout& layout = tree_->Layout();
+    const QRect& row = option.rect;
+    painter->setPen(option.palette.color(QPalette::Midlight));
+    int x = 0;
+    for (int column = 0; column < layout.Count(); ++column) {
+        x += layout.Width(column);
+        painter->drawLine(x - 1, row.top(), x - 1, row.bottom());
+    }
+    if (layout.Total() > 0)
+        painter->drawLine(0, row.bottom(), layout.Total() - 1, row.bottom());
+}
+
+void CColumnItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const
+{
+    const ColumnLayout& layout = tree_->Layout();
+    const QStringList parts = index.data(Qt::DisplayRole).toString().split(QLatin1Char('\t'));
+    const QRect textBox = option.rect;
+    if (textBox.isEmpty())
+        return;
+
+    painter->save();
+    painter->setFont(option.font);
+    painter->fillRect(textBox, option.palette.color(QPalette::Base));
+    PaintSeparators(painter, option);
+
+    const QRect box = layout.FirstBox(textBox, option.fontMetrics.horizontalAdvance(parts[0]));
+    const bool selected = option.state & QStyle::State_Selected;
+    if (box.width() >= 0 && selected)
+        painter->fillRect(box, option.palette.color(QPalette::Highlight));
+    if (option.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(tree_);
+        focus.rect = box;
+        focus.backgroundColor = option.palette.color(selected ? QPalette::Highlight : QPalette::Base);
+        QApplication::style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, tree_);
+    }
+
+    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    DrawCut(painter, ColumnLayout::FirstTextRect(box), parts[0]);
+    painter->setPen(option.palette.color(QPalette::Text));
+    for (int column = 1; column < layout.Count() && column < parts.size(); ++column)
+        DrawCut(painter, layout.ColumnTextRect(column, textBox), parts[column]);
+    painter->restore();
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Drop-down list editor for enumerations and booleans.
+
+#include "attributes/CValueView.h"
+
+class QComboBox;
+
+class CEnumValueView : public CValueView {
+    Q_OBJECT
+
+public:
+    static constexpr int ListId = 1002;
+    using CValueView::CValueView;
+
+    // Comma-separated choices, in order; inner empty pieces become empty entries.
+    bool SetChoices(const std::string& choices);
+    // Selects the entry equal to text, ignoring case; false when there is none.
+    bool SetValue(const std::string& text);
+    // False when nothing is selected.
+    bool GetValue(std::string* text) const;
+
+protected:
+    void BuildControls() override;
+
+private:
+    QComboBox* list_ = nullptr;
+};

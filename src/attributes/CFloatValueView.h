@@ -1,0 +1,32 @@
+#pragma once
+// Number field for 32-bit float attributes, shown with three decimals.
+
+#include "attributes/CValueView.h"
+
+class QLineEdit;
+
+class CFloatValueView : public CValueView {
+    Q_OBJECT
+
+public:
+    static constexpr int FieldId = 1008;
+    using CValueView::CValueView;
+
+    bool SetRange(float min, float max);
+    bool SetValue(float value);
+    // The number at the start of the field, brought into the range; the field then shows
+    // what was taken.
+    bool GetValue(float* value);
+
+protected:
+    void BuildControls() override;
+
+private:
+    void Show(const QString& text);
+
+    QLineEdit* field_ = nullptr;
+    float min_ = 0;
+    float max_ = 0;
+    float shown_ = 0;
+    bool guard_ = false;
+};

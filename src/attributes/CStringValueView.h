@@ -1,0 +1,23 @@
+#pragma once
+// Text field editor for string attributes.
+
+#include "attributes/CValueView.h"
+
+class QLineEdit;
+
+class CStringValueView : public CValueView {
+    Q_OBJECT
+
+public:
+    static constexpr int FieldId = 1016;
+    using CValueView::CValueView;
+
+    bool SetValue(const std::string& text);
+    bool GetValue(std::string* text) const;
+
+protected:
+    void BuildControls() override;
+
+private:
+    QLineEdit* field_ = nullptr;
+};
