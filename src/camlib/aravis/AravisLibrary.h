@@ -1,0 +1,93 @@
+#pragma once
+// The camera access interface on Aravis 0.8: GigE Vision and USB3 Vision cameras.
+// Every operation runs under one lock, so Aravis objects are never used from two
+// threads at once; the library's own threads (the device scan, each stream's delivery)
+// call the program's callbacks without holding it.
+
+#include "camlib/CameraLibrary.h"
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace camlib::aravis {
+
+class CameraConnection;
+class DeviceDirectory;
+struct QueuedFrame;
+
+class AravisLibrary final : public CameraLibrary {
+public:
+    AravisLibrary();
+    // `scanInterval`: the pause between two scans for cameras that came or went.
+    explicit AravisLibrary(std::chrono::milliseconds scanInterval);
+    ~AravisLibrary() override;
+    AravisLibrary(const AravisLibrary&) = delete;
+    AravisLibrary& operator=(const AravisLibrary&) = delete;
+
+    ErrorCode StartLibrary() override;
+    ErrorCode StopLibrary() override;
+    ErrorCode AddLinkListener(LinkCallback callback, uint32_t kind, void* context) override;
+    ErrorCode RemoveLinkListener(LinkCallback callback, uint32_t kind) override;
+    uint32_t ListCameras(CameraListEntry* entries, uint32_t capacity, uint32_t* connected) override;
+    ErrorCode DescribeCamera(uint32_t uniqueId, CameraDescription* description, uint32_t size) override;
+    ErrorCode DescribeCameraAt(uint32_t ipAddress, CameraListEntry* entry, void* none) override;
+    ErrorCode OpenCamera(uint32_t uniqueId, uint32_t mode, CameraHandle* handle) override;
+    ErrorCode CloseCamera(CameraHandle handle) override;
+    ErrorCode AddEventListener(CameraHandle handle, EventCallback callback, void* context) override;
+    ErrorCode RemoveEventListener(CameraHandle handle, EventCallback callback) override;
+    ErrorCode ListAttributes(CameraHandle handle, const char* const** names, uint32_t* count) override;
+    ErrorCode GetAttributeInfo(CameraHandle handle, const char* name, AttributeInfo* info) override;
+    ErrorCode CheckAttributeAvailable(CameraHandle handle, const char* name) override;
+    ErrorCode CheckAttributeValue(CameraHandle handle, const char* name) override;
+    ErrorCode GetEnumChoices(CameraHandle handle, const char* name, char* buffer, uint32_t size,
+                             uint32_t* none) override;
+    ErrorCode GetUintRange(CameraHandle handle, const char* name, uint32_t* min, uint32_t* max) override;
+    ErrorCode GetFloatRange(CameraHandle handle, const char* name, float* min, float* max) override;
+    ErrorCode GetInt64Range(CameraHandle handle, const char* name, int64_t* min, int64_t* max) override;
+    ErrorCode RunCommand(CameraHandle handle, const char* name) override;
+    ErrorCode GetStringValue(CameraHandle handle, const char* name, char* buffer, uint32_t size,
+                             uint32_t* none) override;
+    ErrorCode SetStringValue(CameraHandle handle, const char* name, const char* value) override;
+    ErrorCode GetEnumValue(CameraHandle handle, const char* name, char* buffer, uint32_t size,
+                           uint32_t* none) override;
+    ErrorCode SetEnumValue(CameraHandle handle, const char* name, const char* value) override;
+    ErrorCode GetUintValue(CameraHandle handle, const char* name, uint32_t* value) override;
+    ErrorCode SetUintValue(CameraHandle handle, const char* name, uint32_t value) override;
+    ErrorCode GetFloatValue(CameraHandle handle, const char* name, float* value) override;
+    ErrorCode SetFloatValue(CameraHandle handle, const char* name, float value) override;
+    ErrorCode GetInt64Value(CameraHandle handle, const char* name, int64_t* value) override;
+    ErrorCode SetInt64Value(CameraHandle handle, const char* name, int64_t value) override;
+    ErrorCode GetBoolValue(CameraHandle handle, const char* name, bool* value) override;
+    ErrorCode SetBoolValue(CameraHandle handle, const char* name, bool value) override;
+    ErrorCode StartCapture(CameraHandle handle) override;
+    ErrorCode EndCapture(CameraHandle handle) override;
+    ErrorCode QueryCapture(CameraHandle handle, bool* started) override;
+    ErrorCode QueueFrame(CameraHandle handle, FrameRecord* frame, FrameDoneCallback callback) override;
+    ErrorCode ClearFrameQueue(CameraHandle handle) override;
+    ErrorCode NegotiatePacketSize(CameraHandle handle, uint32_t largestPacket) override;
+    ErrorCode InterpolateBayer(const FrameRecord* frame, void* red, void* green, void* blue,
+                               uint32_t pixelPadding, uint32_t linePadding) override;
+    ErrorCode ReadRegisters(CameraHandle handle, uint32_t count, const uint32_t* addresses, uint32_t* values,
+                            uint32_t* none) override;
+    ErrorCode WriteRegisters(CameraHandle handle, uint32_t count, const uint32_t* addresses,
+                             const uint32_t* values, uint32_t* none) override;
+
+private:
+    // Runs `operation` on the open camera under the lock: ErrBadHandle for an unknown
+    // handle, ErrUnplugged for a lost camera unless `evenIfLost`.
+    template <typename Operation>
+    ErrorCode WithCamera(CameraHandle handle, Operation&& operation, bool evenIfLost = false);
+    static void CompleteCancelled(const std::vector<QueuedFrame>& frames);
+    std::vector<QueuedFrame> CloseAll();
+
+    std::unique_ptr<DeviceDirectory> directory_;
+    std::mutex mutex_; // every Aravis object of an open camera is used under it
+    std::map<uintptr_t, std::unique_ptr<CameraConnection>> cameras_;
+    uintptr_t lastHandle_ = 0;
+};
+
+} // namespace camlib::aravis

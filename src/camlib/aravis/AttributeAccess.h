@@ -1,0 +1,63 @@
+#pragma once
+// The attribute operations of one open camera: names, information, ranges, choices,
+// values and commands, on the camera's GenICam features (FeatureModel). The caller
+// serialises the calls; nothing here is touched from another thread.
+
+#include "camlib/ErrorCode.h"
+#include "camlib/Records.h"
+#include "camlib/aravis/FeatureModel.h"
+
+#include <arv.h>
+
+#include <memory>
+
+namespace camlib::aravis {
+
+class AttributeAccess {
+public:
+    // `writable`: the camera was opened with full access; otherwise every write is refused.
+    AttributeAccess(ArvDevice* device, bool writable);
+
+    ErrorCode List(const char* const** names, uint32_t* count);
+    ErrorCode Info(const char* name, AttributeInfo* info);
+    ErrorCode CheckAvailable(const char* name);
+    ErrorCode CheckValue(const char* name);
+    ErrorCode EnumChoices(const char* name, char* buffer, uint32_t size, uint32_t* length);
+    ErrorCode UintRange(const char* name, uint32_t* min, uint32_t* max);
+    ErrorCode FloatRange(const char* name, float* min, float* max);
+    ErrorCode Int64Range(const char* name, int64_t* min, int64_t* max);
+    ErrorCode Run(const char* name);
+
+    ErrorCode GetString(const char* name, char* buffer, uint32_t size, uint32_t* length);
+    ErrorCode SetString(const char* name, const char* value);
+    ErrorCode GetEnum(const char* name, char* buffer, uint32_t size, uint32_t* length);
+    ErrorCode SetEnum(const char* name, const char* value);
+    ErrorCode GetUint(const char* name, uint32_t* value);
+    ErrorCode SetUint(const char* name, uint32_t value);
+    ErrorCode GetFloat(const char* name, float* value);
+    ErrorCode SetFloat(const char* name, float value);
+    ErrorCode GetInt64(const char* name, int64_t* value);
+    ErrorCode SetInt64(const char* name, int64_t value);
+    ErrorCode GetBool(const char* name, bool* value);
+    ErrorCode SetBool(const char* name, bool value);
+
+private:
+    const FeatureModel& Model();
+    // The attribute of `name`, or null with `error` set (4 for no name, 6 for an unknown one).
+    const FeatureAttribute* Resolve(const char* name, ErrorCode& error);
+    // The attribute when it is an integer (not an enumeration) node or derived value.
+    const FeatureAttribute* ResolveInteger(const char* name, ErrorCode& error);
+    // Like Resolve, and also refuses writes on a read-only camera or feature.
+    const FeatureAttribute* ResolveWritable(const char* name, ErrorCode& error);
+    ErrorCode ReadInteger(const FeatureAttribute& attribute, int64_t& value);
+    ErrorCode WriteInteger(const FeatureAttribute& attribute, int64_t value);
+    ErrorCode IntegerBounds(const FeatureAttribute& attribute, int64_t& min, int64_t& max);
+    ErrorCode ReadDerived(DerivedValue derived, int64_t& value);
+    uint32_t Flags(const FeatureAttribute& attribute) const;
+
+    ArvDevice* device_;
+    bool writable_;
+    std::unique_ptr<FeatureModel> model_;
+};
+
+} // namespace camlib::aravis

@@ -1,0 +1,101 @@
+#pragma once
+// The cameras that are there now: Aravis's device list (GigE Vision broadcast discovery
+// and USB3 Vision), plus GigE Vision cameras asked for by address. Aravis tells nobody
+// when a camera comes or goes, so a thread of this class scans again and again and calls
+// the link listeners with the difference.
+
+#include "camlib/ErrorCode.h"
+#include "camlib/Records.h"
+#include "camlib/aravis/UniqueIdTable.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace camlib::aravis {
+
+struct DeviceEntry {
+    uint32_t uniqueId = 0;
+    std::string identity; // protocol, vendor, model and serial: what the unique id stands for
+    std::string deviceId; // Aravis's id; empty for a camera known only by its address
+    std::string address;  // dotted IPv4 address of a GigE Vision camera
+    std::string vendor;
+    std::string model;
+    std::string serial;
+    uint32_t interfaceType = InterfaceGigE;
+    uint32_t interfaceId = 0; // a GigE Vision camera's IPv4 address, network byte order
+};
+
+class DeviceDirectory {
+public:
+    explicit DeviceDirectory(std::chrono::milliseconds scanInterval);
+    ~DeviceDirectory();
+    DeviceDirectory(const DeviceDirectory&) = delete;
+    DeviceDirectory& operator=(const DeviceDirectory&) = delete;
+
+    // The first scan runs here, so that the cameras are listed when Start returns.
+    void Start();
+    void Stop();
+
+    std::vector<DeviceEntry> Cameras() const;
+    std::optional<DeviceEntry> Find(uint32_t uniqueId) const;
+    // A listed camera at `address` (network byte order), or else the one that answers a
+    // discovery sent there; the address is then scanned from now on.
+    std::optional<DeviceEntry> LocateAddress(uint32_t address);
+
+    ErrorCode AddListener(LinkCallback callback, uint32_t kind, void* context);
+    ErrorCode RemoveListener(LinkCallback callback, uint32_t kind);
+
+    // An open camera lost its control channel: it counts as unplugged until it is closed.
+    // Safe from any thread.
+    void ReportLost(uint32_t uniqueId);
+    void ForgetLost(uint32_t uniqueId);
+    bool IsPresent(uint32_t uniqueId) const;
+
+    // Held around every use of Aravis's global device list, and around opening devices.
+    std::mutex& SystemMutex() { return systemMutex_; }
+
+private:
+    struct Listener {
+        LinkCallback callback;
+        uint32_t kind;
+        void* context;
+    };
+    struct Tracked {
+        DeviceEntry entry;
+        int misses = 0;
+    };
+
+    void Run();
+    std::vector<DeviceEntry> ScanAravis();
+    std::vector<DeviceEntry> ProbeAddresses();
+    // `scanned`: `seen` is a fresh scan, so that a camera missing from it counts a miss.
+    void Publish(std::vector<DeviceEntry> seen, bool notify, bool scanned);
+    void Dispatch(const std::vector<uint32_t>& ids, uint32_t kind);
+
+    const std::chrono::milliseconds scanInterval_;
+    std::mutex systemMutex_;
+
+    mutable std::mutex mutex_; // guards everything below up to the thread
+    UniqueIdTable ids_;
+    std::map<uint32_t, Tracked> present_;
+    std::set<uint32_t> lost_;
+    std::set<uint32_t> addresses_;
+    std::vector<DeviceEntry> lastScan_;
+    bool stopping_ = false;
+    bool wake_ = false;
+    std::condition_variable wakeUp_;
+    std::thread thread_;
+
+    std::mutex listenerMutex_; // held while listeners are called, so removal waits for them
+    std::vector<Listener> listeners_;
+};
+
+} // namespace camlib::aravis

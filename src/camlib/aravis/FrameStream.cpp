@@ -1,0 +1,218 @@
+#include "camlib/aravis/FrameStream.h"
+
+#include "camlib/aravis/AravisErrors.h"
+#include "camlib/aravis/PixelFormatMap.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace camlib::aravis {
+namespace {
+
+// How long the delivery thread waits for a buffer before it looks whether to stop.
+constexpr guint64 PopTimeoutMicroseconds = 100000;
+// More records than any live view queues; a runaway caller gets ErrQueueFull.
+constexpr size_t MaxQueuedFrames = 64;
+
+bool IsLoopback(ArvDevice* device)
+{
+    if (!ARV_IS_GV_DEVICE(device))
+        return false;
+    GObjectPtr<GSocketAddress> address(arv_gv_device_get_device_address(ARV_GV_DEVICE(device)));
+    if (!address || !G_IS_INET_SOCKET_ADDRESS(address.get()))
+        return false;
+    return g_inet_address_get_is_loopback(
+        g_inet_socket_address_get_address(G_INET_SOCKET_ADDRESS(address.get())));
+}
+
+void ClearResults(FrameRecord& frame)
+{
+    frame.imageSize = 0;
+    frame.ancillarySize = 0;
+    frame.width = 0;
+    frame.height = 0;
+    frame.regionX = 0;
+    frame.regionY = 0;
+}
+
+void CopyAncillary(ArvBuffer* buffer, size_t imageEnd, FrameRecord& frame)
+{
+    if (arv_buffer_get_payload_type(buffer) != ARV_BUFFER_PAYLOAD_TYPE_EXTENDED_CHUNK_DATA ||
+        frame.ancillaryBuffer == nullptr)
+        return;
+    size_t total = 0;
+    const auto* data = static_cast<const unsigned char*>(arv_buffer_get_data(buffer, &total));
+    if (data == nullptr || total <= imageEnd)
+        return;
+    const size_t length = std::min<size_t>(total - imageEnd, frame.ancillaryBufferSize);
+    std::memcpy(frame.ancillaryBuffer, data + imageEnd, length);
+    frame.ancillarySize = static_cast<uint32_t>(length);
+}
+
+} // namespace
+
+std::unique_ptr<FrameStream> FrameStream::Open(ArvDevice* device, ErrorCode& error)
+{
+    // A packet socket sees nothing on the loopback interface.
+    if (IsLoopback(device)) {
+        arv_gv_device_set_stream_options(ARV_GV_DEVICE(device), ARV_GV_STREAM_OPTION_PACKET_SOCKET_DISABLED);
+    }
+    GErrorSlot failure;
+    ArvStream* stream = arv_device_create_stream(device, nullptr, nullptr, failure.out());
+    if (stream == nullptr) {
+        error = failure ? ErrorFromGError(failure.get()) : ErrResources;
+        return nullptr;
+    }
+    if (ARV_IS_GV_STREAM(stream))
+        g_object_set(stream, "socket-buffer", ARV_GV_STREAM_SOCKET_BUFFER_AUTO, nullptr);
+    error = ErrSuccess;
+    std::unique_ptr<FrameStream> opened(new FrameStream(stream));
+    opened->StartDelivery();
+    return opened;
+}
+
+FrameStream::FrameStream(ArvStream* stream) : stream_(stream)
+{
+}
+
+FrameStream::~FrameStream()
+{
+    Close();
+}
+
+ErrorCode FrameStream::Queue(FrameRecord* frame, FrameDoneCallback callback)
+{
+    if (frame == nullptr || callback == nullptr || frame->imageBuffer == nullptr ||
+        frame->imageBufferSize == 0)
+        return ErrBadParameter;
+    std::scoped_lock lock(mutex_);
+    if (!stream_)
+        return ErrBadSequence;
+    if (queued_.size() >= MaxQueuedFrames)
+        return ErrQueueFull;
+    for (const auto& [buffer, queued] : queued_) {
+        if (queued.frame == frame)
+            return ErrBadParameter;
+    }
+    ArvBuffer* buffer = arv_buffer_new_full(frame->imageBufferSize, frame->imageBuffer, frame, nullptr);
+    queued_.emplace(static_cast<ArvBuffer*>(g_object_ref(buffer)), QueuedFrame{frame, callback});
+    arv_stream_push_buffer(stream_.get(), buffer);
+    return ErrSuccess;
+}
+
+void FrameStream::StartDelivery()
+{
+    delivering_ = true;
+    thread_ = std::thread([this] { Deliver(); });
+}
+
+void FrameStream::StopDelivery()
+{
+    delivering_ = false;
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void FrameStream::Deliver()
+{
+    while (delivering_) {
+        ArvBuffer* buffer = arv_stream_timeout_pop_buffer(stream_.get(), PopTimeoutMicroseconds);
+        if (buffer == nullptr)
+            continue;
+        QueuedFrame queued{nullptr, nullptr};
+        {
+            std::scoped_lock lock(mutex_);
+            if (auto found = queued_.find(buffer); found != queued_.end()) {
+                queued = found->second;
+                queued_.erase(found);
+                g_object_unref(buffer);
+            }
+        }
+        if (queued.frame != nullptr) {
+            FillRecord(buffer, *queued.frame);
+            queued.callback(queued.frame);
+        }
+        g_object_unref(buffer);
+    }
+}
+
+std::vector<QueuedFrame> FrameStream::TakeQueued()
+{
+    std::vector<QueuedFrame> taken;
+    std::scoped_lock lock(mutex_);
+    for (const auto& [buffer, queued] : queued_) {
+        taken.push_back(queued);
+        g_object_unref(buffer);
+    }
+    queued_.clear();
+    return taken;
+}
+
+std::vector<QueuedFrame> FrameStream::Cancel()
+{
+    if (!stream_)
+        return {};
+    StopDelivery();
+    arv_stream_stop_thread(stream_.get(), TRUE);
+    std::vector<QueuedFrame> taken = TakeQueued();
+    arv_stream_start_thread(stream_.get());
+    StartDelivery();
+    return taken;
+}
+
+std::vector<QueuedFrame> FrameStream::Close()
+{
+    if (!stream_)
+        return {};
+    StopDelivery();
+    arv_stream_stop_thread(stream_.get(), TRUE);
+    std::vector<QueuedFrame> taken = TakeQueued();
+    std::scoped_lock lock(mutex_);
+    stream_.reset();
+    return taken;
+}
+
+void FrameStream::FillRecord(ArvBuffer* buffer, FrameRecord& frame)
+{
+    ClearResults(frame);
+    frame.status = ErrorFromBufferStatus(arv_buffer_get_status(buffer));
+    frame.frameCount = static_cast<uint32_t>(arv_buffer_get_frame_id(buffer));
+    const guint64 timestamp = arv_buffer_get_timestamp(buffer);
+    frame.timestampLo = static_cast<uint32_t>(timestamp);
+    frame.timestampHi = static_cast<uint32_t>(timestamp >> 32);
+    if (frame.status != ErrSuccess)
+        return;
+
+    const ArvBufferPayloadType payload = arv_buffer_get_payload_type(buffer);
+    const auto mapped = MapPixelFormat(arv_buffer_get_image_pixel_format(buffer));
+    if ((payload != ARV_BUFFER_PAYLOAD_TYPE_IMAGE &&
+         payload != ARV_BUFFER_PAYLOAD_TYPE_EXTENDED_CHUNK_DATA) ||
+        !mapped) {
+        frame.status = ErrInvalidSetup; // nothing the program could show without garbage
+        return;
+    }
+    size_t size = 0;
+    const auto* image = static_cast<const unsigned char*>(arv_buffer_get_image_data(buffer, &size));
+    const auto* start = static_cast<const unsigned char*>(frame.imageBuffer);
+    const uint32_t width = static_cast<uint32_t>(std::max(0, arv_buffer_get_image_width(buffer)));
+    const uint32_t height = static_cast<uint32_t>(std::max(0, arv_buffer_get_image_height(buffer)));
+    if (image == nullptr || image < start || image + size > start + frame.imageBufferSize ||
+        size < ImageBytes(mapped->format, width, height)) {
+        frame.status = ErrDataMissing; // the geometry must never promise more bytes than arrived
+        return;
+    }
+    const size_t offset = static_cast<size_t>(image - start);
+    CopyAncillary(buffer, offset + size, frame);
+    if (offset != 0)
+        std::memmove(frame.imageBuffer, image, size);
+    frame.imageSize = static_cast<uint32_t>(size);
+    frame.width = width;
+    frame.height = height;
+    frame.regionX = static_cast<uint32_t>(std::max(0, arv_buffer_get_image_x(buffer)));
+    frame.regionY = static_cast<uint32_t>(std::max(0, arv_buffer_get_image_y(buffer)));
+    frame.format = mapped->format;
+    frame.bitDepth = mapped->bitDepth;
+    frame.bayerPattern = mapped->bayerPattern;
+}
+
+} // namespace camlib::aravis

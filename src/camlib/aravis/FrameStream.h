@@ -1,0 +1,60 @@
+#pragma once
+// One capture stream: Aravis's stream on a device, fed with buffers that wrap the
+// program's own FrameRecord image buffers (Aravis writes into them, nothing is copied),
+// and a thread of ours that takes completed buffers out and hands each record back with
+// its status and geometry. Aravis's own receiving thread is never called back into, and
+// the stream is only ever destroyed from outside both threads.
+
+#include "camlib/ErrorCode.h"
+#include "camlib/Records.h"
+#include "camlib/aravis/GObjectPtr.h"
+
+#include <arv.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace camlib::aravis {
+
+struct QueuedFrame {
+    FrameRecord* frame;
+    FrameDoneCallback callback;
+};
+
+class FrameStream {
+public:
+    // Null, with `error` set, when Aravis cannot open a stream channel.
+    static std::unique_ptr<FrameStream> Open(ArvDevice* device, ErrorCode& error);
+    ~FrameStream();
+    FrameStream(const FrameStream&) = delete;
+    FrameStream& operator=(const FrameStream&) = delete;
+
+    ErrorCode Queue(FrameRecord* frame, FrameDoneCallback callback);
+    // Takes every queued record back, to be completed as cancelled; the stream goes on.
+    // No callback runs once this returns, until records are queued again.
+    std::vector<QueuedFrame> Cancel();
+    // Stops for good and returns the records still queued.
+    std::vector<QueuedFrame> Close();
+
+    // Fills a record from a completed buffer that wrapped its image buffer.
+    static void FillRecord(ArvBuffer* buffer, FrameRecord& frame);
+
+private:
+    explicit FrameStream(ArvStream* stream);
+    void StartDelivery();
+    void StopDelivery();
+    void Deliver();
+    std::vector<QueuedFrame> TakeQueued();
+
+    GObjectPtr<ArvStream> stream_;
+    std::mutex mutex_;
+    std::unordered_map<ArvBuffer*, QueuedFrame> queued_; // each key holds a reference of ours
+    std::atomic<bool> delivering_{false};
+    std::thread thread_;
+};
+
+} // namespace camlib::aravis

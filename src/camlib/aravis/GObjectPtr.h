@@ -1,0 +1,42 @@
+#pragma once
+// Owning pointers for the GLib and GObject values that Aravis hands out, so that every
+// reference and every error is released on all paths.
+
+#include <glib-object.h>
+
+#include <memory>
+
+namespace camlib::aravis {
+
+struct GObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+
+struct GErrorFree {
+    void operator()(GError* error) const { g_error_free(error); }
+};
+
+template <typename T> using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+
+using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
+
+// Collects a GError from a call that takes a GError** and owns it afterwards.
+class GErrorSlot {
+public:
+    GError** out() { return &error_; }
+    const GError* get() const { return error_; }
+    explicit operator bool() const { return error_ != nullptr; }
+    ~GErrorSlot()
+    {
+        if (error_ != nullptr)
+            g_error_free(error_);
+    }
+    GErrorSlot() = default;
+    GErrorSlot(const GErrorSlot&) = delete;
+    GErrorSlot& operator=(const GErrorSlot&) = delete;
+
+private:
+    GError* error_ = nullptr;
+};
+
+} // namespace camlib::aravis

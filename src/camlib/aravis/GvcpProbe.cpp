@@ -1,0 +1,123 @@
+#include "camlib/aravis/GvcpProbe.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cstring>
+
+namespace camlib::aravis {
+namespace {
+
+constexpr uint16_t GvcpPort = 3956;
+constexpr unsigned char GvcpCommandKey = 0x42;
+constexpr unsigned char GvcpAckRequired = 0x01;
+constexpr uint16_t DiscoveryCommand = 0x0002;
+constexpr uint16_t DiscoveryAck = 0x0003;
+constexpr size_t HeaderSize = 8;
+constexpr size_t DiscoveryPayloadSize = 248;
+
+// Offsets of the texts in the discovery acknowledge's payload, with their lengths.
+struct TextSpan {
+    size_t offset;
+    size_t length;
+};
+constexpr TextSpan VendorSpan{72, 32};
+constexpr TextSpan ModelSpan{104, 32};
+constexpr TextSpan SerialSpan{216, 16};
+constexpr TextSpan UserNameSpan{232, 16};
+
+uint16_t ReadBigEndian16(const unsigned char* bytes)
+{
+    return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
+}
+
+std::string ReadText(const unsigned char* payload, TextSpan span)
+{
+    const char* start = reinterpret_cast<const char*>(payload + span.offset);
+    return std::string(start, strnlen(start, span.length));
+}
+
+class UdpSocket {
+public:
+    UdpSocket() : fd_(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {}
+    ~UdpSocket()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    UdpSocket(const UdpSocket&) = delete;
+    UdpSocket& operator=(const UdpSocket&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+std::optional<GvcpIdentity> GvcpProbe::ParseAck(const unsigned char* packet, size_t size, uint16_t requestId)
+{
+    if (size < HeaderSize + DiscoveryPayloadSize)
+        return std::nullopt;
+    const bool ok = ReadBigEndian16(packet) == 0 && ReadBigEndian16(packet + 2) == DiscoveryAck &&
+                    ReadBigEndian16(packet + 4) >= DiscoveryPayloadSize &&
+                    ReadBigEndian16(packet + 6) == requestId;
+    if (!ok)
+        return std::nullopt;
+    const unsigned char* payload = packet + HeaderSize;
+    return GvcpIdentity{ReadText(payload, VendorSpan), ReadText(payload, ModelSpan),
+                        ReadText(payload, SerialSpan), ReadText(payload, UserNameSpan)};
+}
+
+std::optional<GvcpIdentity> GvcpProbe::Discover(uint32_t address, std::chrono::milliseconds timeout)
+{
+    UdpSocket udp;
+    if (udp.fd() < 0)
+        return std::nullopt;
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(GvcpPort);
+    peer.sin_addr.s_addr = address;
+    if (connect(udp.fd(), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0)
+        return std::nullopt;
+
+    // Request id 0 is not allowed on the wire.
+    static std::atomic<uint16_t> lastRequestId{0};
+    uint16_t requestId = ++lastRequestId;
+    if (requestId == 0)
+        requestId = ++lastRequestId;
+    const std::array<unsigned char, HeaderSize> command{GvcpCommandKey,
+                                                        GvcpAckRequired,
+                                                        0,
+                                                        static_cast<unsigned char>(DiscoveryCommand),
+                                                        0,
+                                                        0,
+                                                        static_cast<unsigned char>(requestId >> 8),
+                                                        static_cast<unsigned char>(requestId & 0xff)};
+    if (send(udp.fd(), command.data(), command.size(), 0) != static_cast<ssize_t>(command.size()))
+        return std::nullopt;
+
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::array<unsigned char, 1024> reply{};
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return std::nullopt;
+        pollfd waiting{udp.fd(), POLLIN, 0};
+        if (poll(&waiting, 1, static_cast<int>(left.count())) <= 0)
+            return std::nullopt;
+        const ssize_t received = recv(udp.fd(), reply.data(), reply.size(), 0);
+        if (received < 0)
+            return std::nullopt;
+        if (auto identity = ParseAck(reply.data(), static_cast<size_t>(received), requestId))
+            return identity;
+    }
+}
+
+} // namespace camlib::aravis

@@ -1,0 +1,40 @@
+#include "camlib/aravis/UniqueIdTable.h"
+
+namespace camlib::aravis {
+namespace {
+
+constexpr uint32_t FnvOffset = 2166136261u;
+constexpr uint32_t FnvPrime = 16777619u;
+// 0 means "no camera" to the program, and the camera list marks its root item with this.
+constexpr uint32_t NoCameraMarker = 0xff000000u;
+
+} // namespace
+
+uint32_t UniqueIdTable::Hash(std::string_view identity)
+{
+    uint32_t hash = FnvOffset;
+    for (unsigned char c : identity) {
+        hash ^= c;
+        hash *= FnvPrime;
+    }
+    return hash;
+}
+
+bool UniqueIdTable::IsReserved(uint32_t id)
+{
+    return id == 0 || id == NoCameraMarker;
+}
+
+uint32_t UniqueIdTable::IdFor(const std::string& identity)
+{
+    if (auto found = byIdentity_.find(identity); found != byIdentity_.end())
+        return found->second;
+    uint32_t id = Hash(identity);
+    while (IsReserved(id) || taken_.count(id) != 0)
+        ++id;
+    byIdentity_.emplace(identity, id);
+    taken_.insert(id);
+    return id;
+}
+
+} // namespace camlib::aravis

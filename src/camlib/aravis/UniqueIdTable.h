@@ -1,0 +1,28 @@
+#pragma once
+// Gives every device a 32-bit unique id that stays the same across runs: a hash of the
+// device's identity, moved on to the next free value when two identities collide.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace camlib::aravis {
+
+class UniqueIdTable {
+public:
+    // The id of `identity`, assigned on first sight and kept for the table's life.
+    uint32_t IdFor(const std::string& identity);
+
+    // FNV-1a, the starting point of an identity's id.
+    static uint32_t Hash(std::string_view identity);
+
+private:
+    static bool IsReserved(uint32_t id);
+
+    std::unordered_map<std::string, uint32_t> byIdentity_;
+    std::unordered_set<uint32_t> taken_;
+};
+
+} // namespace camlib::aravis
