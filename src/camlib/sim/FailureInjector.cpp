@@ -1,0 +1,37 @@
+#include "camlib/sim/FailureInjector.h"
+
+namespace camlib::sim {
+
+void FailureInjector::Fail(std::string operation, std::string attribute, ErrorCode code, int times)
+{
+    if (times == 0) {
+        return;
+    }
+    failures_[{std::move(operation), std::move(attribute)}] = Failure{code, times};
+}
+
+ErrorCode FailureInjector::Take(std::string_view operation, const char* attribute)
+{
+    if (failures_.empty()) {
+        return ErrSuccess;
+    }
+    if (attribute != nullptr) {
+        const auto found = failures_.find({std::string(operation), std::string(attribute)});
+        if (found != failures_.end()) {
+            return Use(found);
+        }
+    }
+    const auto found = failures_.find({std::string(operation), std::string()});
+    return found != failures_.end() ? Use(found) : ErrSuccess;
+}
+
+ErrorCode FailureInjector::Use(std::map<std::pair<std::string, std::string>, Failure>::iterator found)
+{
+    const ErrorCode code = found->second.code;
+    if (found->second.times != Always && --found->second.times == 0) {
+        failures_.erase(found);
+    }
+    return code;
+}
+
+} // namespace camlib::sim

@@ -1,0 +1,127 @@
+#include "camlib/sim/SimAttributes.h"
+
+#include <utility>
+
+namespace camlib::sim {
+
+SimAttributes::SimAttributes(std::vector<SimAttributeSpec> specs)
+    : defaults_(std::move(specs)), current_(defaults_)
+{
+    for (size_t i = 0; i < defaults_.size(); ++i) {
+        index_.emplace(defaults_[i].name, i);
+        names_.push_back(defaults_[i].name.c_str());
+    }
+}
+
+void SimAttributes::Reset()
+{
+    current_ = defaults_;
+}
+
+const SimAttributeSpec* SimAttributes::Find(std::string_view name) const
+{
+    const auto found = index_.find(name);
+    return found == index_.end() ? nullptr : &current_[found->second];
+}
+
+SimAttributeSpec* SimAttributes::Find(std::string_view name)
+{
+    const auto found = index_.find(name);
+    return found == index_.end() ? nullptr : &current_[found->second];
+}
+
+const SimAttributeSpec& SimAttributes::Described(const SimAttributeSpec& current) const
+{
+    return defaults_[size_t(&current - current_.data())];
+}
+
+ErrorCode SimAttributes::Access(const char* name, AttributeType type, uint32_t flag, SimAttributeSpec** found)
+{
+    if (name == nullptr) {
+        return ErrBadParameter;
+    }
+    SimAttributeSpec* spec = Find(name);
+    if (spec == nullptr) {
+        return ErrNotFound;
+    }
+    if (spec->type != type) {
+        return ErrWrongType;
+    }
+    if (!IsAvailable(*spec)) {
+        return ErrUnavailable;
+    }
+    if ((spec->flags & flag) == 0) {
+        return flag == AttributeFlagWrite ? ErrForbidden : ErrBadParameter;
+    }
+    *found = spec;
+    return ErrSuccess;
+}
+
+bool SimAttributes::IsAvailable(const SimAttributeSpec& spec) const
+{
+    if (spec.availableWhen.empty()) {
+        return true;
+    }
+    const auto equals = spec.availableWhen.find('=');
+    const SimAttributeSpec* other = Find(std::string_view(spec.availableWhen).substr(0, equals));
+    return other != nullptr && equals != std::string::npos &&
+           ValueText(*other) == std::string_view(spec.availableWhen).substr(equals + 1);
+}
+
+bool SimAttributes::IsChoice(const SimAttributeSpec& spec, std::string_view value)
+{
+    std::string_view rest = spec.choices;
+    while (true) {
+        const auto comma = rest.find(',');
+        if (rest.substr(0, comma) == value) {
+            return true;
+        }
+        if (comma == std::string_view::npos) {
+            return false;
+        }
+        rest.remove_prefix(comma + 1);
+    }
+}
+
+int64_t SimAttributes::Integer(std::string_view name, int64_t fallback) const
+{
+    const auto* spec = Find(name);
+    return spec != nullptr ? spec->integer : fallback;
+}
+
+float SimAttributes::Real(std::string_view name, float fallback) const
+{
+    const auto* spec = Find(name);
+    return spec != nullptr ? spec->real : fallback;
+}
+
+std::string SimAttributes::Text(std::string_view name, std::string fallback) const
+{
+    const auto* spec = Find(name);
+    return spec != nullptr ? spec->text : fallback;
+}
+
+void SimAttributes::SetInteger(std::string_view name, int64_t value)
+{
+    if (auto* spec = Find(name)) {
+        spec->integer = value;
+    }
+}
+
+std::string SimAttributes::ValueText(const SimAttributeSpec& spec) const
+{
+    switch (spec.type) {
+    case AttributeTypeString:
+    case AttributeTypeEnum:
+        return spec.text;
+    case AttributeTypeBoolean:
+        return spec.integer != 0 ? "True" : "False";
+    case AttributeTypeUint32:
+    case AttributeTypeInt64:
+        return std::to_string(spec.integer);
+    default:
+        return {};
+    }
+}
+
+} // namespace camlib::sim

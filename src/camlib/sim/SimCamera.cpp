@@ -1,0 +1,464 @@
+#include "camlib/sim/SimCamera.h"
+
+#include "camlib/sim/TestPattern.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+namespace camlib::sim {
+namespace {
+
+// The attributes whose meaning the camera knows; a catalogue may leave any of them out.
+constexpr const char* Width = "Width";
+constexpr const char* Height = "Height";
+constexpr const char* PixelFormat = "PixelFormat";
+constexpr const char* SensorBits = "SensorBits";
+constexpr const char* FrameRate = "FrameRate";
+constexpr const char* ExposureValue = "ExposureValue";
+constexpr const char* PacketSize = "PacketSize";
+constexpr const char* AncillaryEnabled = "AncillaryEnabled";
+constexpr const char* AcquisitionMode = "AcquisitionMode";
+constexpr const char* AcquisitionFrameCount = "AcquisitionFrameCount";
+constexpr const char* TimeStampFrequency = "TimeStampFrequency";
+constexpr const char* TimeStampOffset = "TimeStampOffset";
+
+constexpr uint32_t DefaultWidth = 640;
+constexpr uint32_t DefaultHeight = 480;
+constexpr uint32_t DefaultSensorBits = 12;
+constexpr float DefaultFrameRate = 30;
+constexpr float SlowestFrameRate = 0.1f;
+constexpr float FastestFrameRate = 10000;
+constexpr uint32_t DefaultTickFrequency = 1000000;
+constexpr double MicrosecondsPerSecond = 1e6;
+constexpr uint32_t LongestText = 255;
+constexpr uint64_t NanosecondsPerSecond = 1000000000;
+
+constexpr float IdleTemperature = 38.0f;
+constexpr float AcquiringWarmth = 4.0f;
+constexpr float TemperatureSwing = 0.75f;
+constexpr double TemperaturePeriodSeconds = 60;
+constexpr float MilliDegrees = 1000;
+
+ErrorCode CopyText(const std::string& text, char* buffer, uint32_t size, uint32_t* length)
+{
+    if (length != nullptr) {
+        *length = uint32_t(text.size() + 1);
+    }
+    if (buffer == nullptr || size < text.size() + 1) {
+        return ErrBadParameter;
+    }
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return ErrSuccess;
+}
+
+} // namespace
+
+SimCamera::SimCamera(SimCameraSpec spec)
+    : spec_(std::move(spec)), attributes_(spec_.attributes), serial_(spec_.hasSerialPort),
+      serialDevice_([](std::string_view sent) { return std::string(sent); }), clockOrigin_(Clock::now()),
+      poweredUp_(clockOrigin_)
+{
+}
+
+void SimCamera::Plug()
+{
+    connected_ = true;
+    acquiring_ = false;
+    framesLeft_ = produced_ = delivered_ = dropped_ = 0;
+    attributes_.Reset();
+    serial_.Reset();
+    registers_.clear();
+    raised_.clear();
+    clockOrigin_ = poweredUp_ = Clock::now();
+}
+
+void SimCamera::Unplug()
+{
+    connected_ = false;
+    acquiring_ = false;
+}
+
+ErrorCode SimCamera::GetInfo(const char* name, AttributeInfo* info) const
+{
+    if (name == nullptr || info == nullptr) {
+        return ErrBadParameter;
+    }
+    const SimAttributeSpec* spec = attributes_.Find(name);
+    if (spec == nullptr) {
+        return ErrNotFound;
+    }
+    const SimAttributeSpec& described = attributes_.Described(*spec);
+    *info = AttributeInfo{};
+    info->type = described.type;
+    info->flags = described.flags;
+    info->category = described.category.c_str();
+    info->impact = described.impact.c_str();
+    return ErrSuccess;
+}
+
+ErrorCode SimCamera::CheckAvailable(const char* name) const
+{
+    if (name == nullptr) {
+        return ErrBadParameter;
+    }
+    const SimAttributeSpec* spec = attributes_.Find(name);
+    if (spec == nullptr) {
+        return ErrNotFound;
+    }
+    return attributes_.IsAvailable(*spec) ? ErrSuccess : ErrUnavailable;
+}
+
+// A value that was valid when written may stop being so when another changes: an
+// exposure longer than the frame period, or a frame rate too fast for the exposure.
+ErrorCode SimCamera::CheckValue(const char* name) const
+{
+    const ErrorCode available = CheckAvailable(name);
+    if (available != ErrSuccess) {
+        return available;
+    }
+    const SimAttributeSpec& spec = *attributes_.Find(name);
+    bool valid = true;
+    switch (spec.type) {
+    case AttributeTypeUint32:
+    case AttributeTypeInt64:
+        valid = spec.integer >= spec.minimum && spec.integer <= spec.maximum;
+        break;
+    case AttributeTypeFloat32:
+        valid = spec.real >= spec.realMinimum && spec.real <= spec.realMaximum;
+        break;
+    case AttributeTypeEnum:
+        valid = SimAttributes::IsChoice(spec, spec.text);
+        break;
+    default:
+        break;
+    }
+    const double exposure = double(attributes_.Integer(ExposureValue, 0));
+    const double period = MicrosecondsPerSecond / attributes_.Real(FrameRate, DefaultFrameRate);
+    if ((spec.name == ExposureValue || spec.name == FrameRate) && exposure > period) {
+        valid = false;
+    }
+    return valid ? ErrSuccess : ErrOutOfRange;
+}
+
+ErrorCode SimCamera::GetChoices(const char* name, char* buffer, uint32_t size, uint32_t* length)
+{
+    SimAttributeSpec* spec = nullptr;
+    const ErrorCode access = attributes_.Access(name, AttributeTypeEnum, AttributeFlagRead, &spec);
+    return access != ErrSuccess ? access : CopyText(spec->choices, buffer, size, length);
+}
+
+ErrorCode SimCamera::GetIntegerRange(const char* name, AttributeType type, int64_t* min, int64_t* max)
+{
+    SimAttributeSpec* spec = nullptr;
+    const ErrorCode access = attributes_.Access(name, type, AttributeFlagRead | AttributeFlagWrite, &spec);
+    if (access != ErrSuccess) {
+        return access;
+    }
+    *min = spec->minimum;
+    *max = spec->maximum;
+    return ErrSuccess;
+}
+
+ErrorCode SimCamera::GetFloatRange(const char* name, float* min, float* max)
+{
+    SimAttributeSpec* spec = nullptr;
+    const ErrorCode access =
+        attributes_.Access(name, AttributeTypeFloat32, AttributeFlagRead | AttributeFlagWrite, &spec);
+    if (access != ErrSuccess) {
+        return access;
+    }
+    *min = spec->realMinimum;
+    *max = spec->realMaximum;
+    return ErrSuccess;
+}
+
+ErrorCode SimCamera::Run(const char* name)
+{
+    SimAttributeSpec* spec = nullptr;
+    const ErrorCode access = Writable(name, AttributeTypeCommand, &spec);
+    if (access != ErrSuccess) {
+        return access;
+    }
+    if (spec->name == "AcquisitionStart") {
+        if (acquiring_) {
+            return ErrForbidden;
+        }
+        const std::string mode = attributes_.Text(AcquisitionMode, "Continuous");
+        framesLeft_ = mode == "SingleFrame"  ? 1
+                      : mode == "MultiFrame" ? uint32_t(attributes_.Integer(AcquisitionFrameCount, 1))
+                                             : 0;
+        acquiring_ = true;
+        Raise(EventAcquisitionStart);
+    } else if (spec->name == "AcquisitionStop") {
+        if (acquiring_) {
+            acquiring_ = false;
+            Raise(EventAcquisitionEnd, produced_);
+        }
+    } else if (spec->name == "TimeStampReset") {
+        clockOrigin_ = Clock::now();
+    } else if (spec->name == "StatReset") {
+        delivered_ = dropped_ = 0;
+    }
+    return ErrSuccess;
+}
+
+ErrorCode SimCamera::GetText(const char* name, AttributeType type, char* buffer, uint32_t size,
+                             uint32_t* length)
+{
+    SimAttributeSpec* spec = nullptr;
+    const ErrorCode access = attributes_.Access(name, type, AttributeFlagRead, &spec);
+    if (access != ErrSuccess) {
+        return access;
+    }
+    UpdateComputed(*spec);
+    return CopyText(spec->text, buffer, size, length);
+}
+
+ErrorCode SimCamera::SetText(const char* name, AttributeType type, const char* value)
+{
+    if (value == nullptr) {
+        return ErrBadParameter;
+    }
+    SimAttributeSpec* spec = nullptr;
+    const ErrorCode access = Writable(name, type, &spec);
+    if (access != ErrSuccess) {
+        return access;
+    }
+    if (std::strlen(value) > LongestText ||
+        (type == AttributeTypeEnum && !SimAttributes::IsChoice(*spec, value))) {
+        return ErrOutOfRange;
+    }
+    spec->text = value;
+    return ErrSuccess;
+}
+
+ErrorCode SimCamera::GetInteger(const char* name, AttributeType type, int64_t* value)
+{
+    SimAttributeSpec* spec = nullptr;
+    const ErrorCode access = attributes_.Access(name, type, AttributeFlagRead, &spec);
+    if (access != ErrSuccess) {
+        return access;
+    }
+    UpdateComputed(*spec);
+    *value = spec->integer;
+    return ErrSuccess;
+}
+
+ErrorCode SimCamera::SetInteger(const char* name, AttributeType type, int64_t value)
+{
+    SimAttributeSpec* spec = nullptr;
+    const ErrorCode access = Writable(name, type, &spec);
+    if (access != ErrSuccess) {
+        return access;
+    }
+    if (type == AttributeTypeBoolean) {
+        value = value != 0 ? 1 : 0;
+    } else if (value < spec->minimum || value > spec->maximum) {
+        return ErrOutOfRange;
+    }
+    spec->integer = value;
+    return ErrSuccess;
+}
+
+ErrorCode SimCamera::GetReal(const char* name, float* value)
+{
+    SimAttributeSpec* spec = nullptr;
+    const ErrorCode access = attributes_.Access(name, AttributeTypeFloat32, AttributeFlagRead, &spec);
+    if (access != ErrSuccess) {
+        return access;
+    }
+    UpdateComputed(*spec);
+    *value = spec->real;
+    return ErrSuccess;
+}
+
+ErrorCode SimCamera::SetReal(const char* name, float value)
+{
+    SimAttributeSpec* spec = nullptr;
+    const ErrorCode access = Writable(name, AttributeTypeFloat32, &spec);
+    if (access != ErrSuccess) {
+        return access;
+    }
+    if (!(value >= spec->realMinimum && value <= spec->realMaximum)) {
+        return ErrOutOfRange;
+    }
+    spec->real = value;
+    return ErrSuccess;
+}
+
+void SimCamera::NegotiatePacketSize(uint32_t largest)
+{
+    if (SimAttributeSpec* spec = attributes_.Find(PacketSize)) {
+        spec->integer = std::clamp<int64_t>(largest, spec->minimum, spec->maximum);
+    }
+}
+
+SimCamera::FrameShape SimCamera::Shape() const
+{
+    FrameShape shape{};
+    shape.format = TestPattern::FormatFromName(attributes_.Text(PixelFormat, "Mono8"));
+    if (shape.format >= ImageFormatCount) {
+        shape.format = Mono8;
+    }
+    shape.width = uint32_t(attributes_.Integer(Width, DefaultWidth));
+    shape.height = uint32_t(attributes_.Integer(Height, DefaultHeight));
+    shape.bitDepth =
+        TestPattern::BitDepth(shape.format, uint32_t(attributes_.Integer(SensorBits, DefaultSensorBits)));
+    shape.bytes = TestPattern::FrameBytes(shape.format, shape.width, shape.height);
+    shape.ancillary = attributes_.Integer(AncillaryEnabled, 0) != 0;
+    shape.exposure = uint32_t(attributes_.Integer(ExposureValue, 0));
+    return shape;
+}
+
+SimCamera::Clock::duration SimCamera::FramePeriod() const
+{
+    const float rate =
+        std::clamp(attributes_.Real(FrameRate, DefaultFrameRate), SlowestFrameRate, FastestFrameRate);
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+}
+
+uint32_t SimCamera::NextFrame()
+{
+    ++produced_;
+    if (framesLeft_ > 0 && --framesLeft_ == 0) {
+        acquiring_ = false;
+        Raise(EventAcquisitionEnd, produced_);
+    }
+    return produced_;
+}
+
+uint64_t SimCamera::Ticks() const
+{
+    const uint64_t frequency = uint64_t(attributes_.Integer(TimeStampFrequency, DefaultTickFrequency));
+    const auto elapsed =
+        uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - clockOrigin_).count());
+    const uint64_t ticks = elapsed / NanosecondsPerSecond * frequency +
+                           elapsed % NanosecondsPerSecond * frequency / NanosecondsPerSecond;
+    return ticks + uint64_t(attributes_.Integer(TimeStampOffset, 0));
+}
+
+ErrorCode SimCamera::TakeFrameStatus()
+{
+    if (statuses_.empty()) {
+        return ErrSuccess;
+    }
+    const ErrorCode status = statuses_.front();
+    statuses_.pop_front();
+    return status;
+}
+
+CameraEventRecord SimCamera::MakeEvent(uint32_t id, uint32_t data0, uint32_t data1) const
+{
+    const uint64_t ticks = Ticks();
+    CameraEventRecord event{};
+    event.eventId = id;
+    event.timestampLo = uint32_t(ticks);
+    event.timestampHi = uint32_t(ticks >> 32);
+    event.data[0] = data0;
+    event.data[1] = data1;
+    return event;
+}
+
+std::vector<CameraEventRecord> SimCamera::TakeRaisedEvents()
+{
+    return std::exchange(raised_, {});
+}
+
+std::vector<CameraEventRecord> SimCamera::SteadyEvents() const
+{
+    if (acquiring_) {
+        return {MakeEvent(EventExposureEnd, produced_, Shape().exposure),
+                MakeEvent(EventFrameTrigger, produced_)};
+    }
+    return {MakeEvent(EventTemperature, uint32_t(std::lround(Temperature() * MilliDegrees)))};
+}
+
+ErrorCode SimCamera::ReadRegisters(uint32_t count, const uint32_t* addresses, uint32_t* values) const
+{
+    if (count > 0 && (addresses == nullptr || values == nullptr)) {
+        return ErrBadParameter;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const ErrorCode check = SimSerialPort::Covers(addresses[i]) ? serial_.CheckRead(addresses[i])
+                                : addresses[i] % 4 != 0             ? ErrBadParameter
+                                                                    : ErrSuccess;
+        if (check != ErrSuccess) {
+            return check;
+        }
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const auto stored = registers_.find(addresses[i]);
+        values[i] = SimSerialPort::Covers(addresses[i]) ? serial_.Read(addresses[i])
+                    : stored != registers_.end()        ? stored->second
+                                                        : 0;
+    }
+    return ErrSuccess;
+}
+
+ErrorCode SimCamera::WriteRegisters(uint32_t count, const uint32_t* addresses, const uint32_t* values,
+                                    std::string* sent)
+{
+    if (count > 0 && (addresses == nullptr || values == nullptr)) {
+        return ErrBadParameter;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const ErrorCode check = SimSerialPort::Covers(addresses[i])
+                                    ? serial_.CheckWrite(addresses[i], values[i])
+                                : addresses[i] % 4 != 0 ? ErrBadParameter
+                                                        : ErrSuccess;
+        if (check != ErrSuccess) {
+            return check;
+        }
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        if (SimSerialPort::Covers(addresses[i])) {
+            sent->append(serial_.Write(addresses[i], values[i]));
+        } else {
+            registers_[addresses[i]] = values[i];
+        }
+    }
+    return ErrSuccess;
+}
+
+ErrorCode SimCamera::Writable(const char* name, AttributeType type, SimAttributeSpec** spec)
+{
+    const ErrorCode access = attributes_.Access(name, type, AttributeFlagWrite, spec);
+    if (access != ErrSuccess) {
+        return access;
+    }
+    return (*spec)->lockedWhileAcquiring && acquiring_ ? ErrForbidden : ErrSuccess;
+}
+
+void SimCamera::UpdateComputed(SimAttributeSpec& spec) const
+{
+    if (spec.name == "TotalBytesPerFrame") {
+        spec.integer = int64_t(std::min<uint64_t>(Shape().bytes, std::numeric_limits<uint32_t>::max()));
+    } else if (spec.name == "StatFramesCompleted") {
+        spec.integer = delivered_;
+    } else if (spec.name == "StatFramesDropped") {
+        spec.integer = dropped_;
+    } else if (spec.name == "DeviceTemperature") {
+        spec.real = Temperature();
+    } else if (spec.name == "TimeStampValue") {
+        spec.integer = int64_t(Ticks());
+    } else if (spec.name == "AcquisitionStatus") {
+        spec.text = acquiring_ ? "Running" : "Idle";
+    }
+}
+
+float SimCamera::Temperature() const
+{
+    const double seconds = std::chrono::duration<double>(Clock::now() - poweredUp_).count();
+    const double swing = std::sin(seconds * 2 * M_PI / TemperaturePeriodSeconds);
+    return IdleTemperature + (acquiring_ ? AcquiringWarmth : 0) + TemperatureSwing * float(swing);
+}
+
+void SimCamera::Raise(uint32_t id, uint32_t data0)
+{
+    raised_.push_back(MakeEvent(id, data0));
+}
+
+} // namespace camlib::sim

@@ -1,0 +1,602 @@
+#include "camlib/sim/SimulatedLibrary.h"
+
+#include "camlib/InterpolateBayer.h"
+#include "camlib/sim/SimulatedLibraryState.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace camlib::sim {
+namespace {
+
+constexpr size_t RecordedCalls = 4096;
+constexpr uintptr_t HandleSpacing = 16; // handles look like aligned pointers
+
+template <size_t N> void CopyText(char (&to)[N], const std::string& from)
+{
+    const size_t length = std::min(from.size(), N - 1);
+    std::memcpy(to, from.data(), length);
+    std::memset(to + length, 0, N - length);
+}
+
+} // namespace
+
+SimulatedLibrary::SimulatedLibrary(std::vector<SimCameraSpec> catalogue)
+{
+    for (auto& spec : catalogue) {
+        auto slot = std::make_unique<CameraSlot>();
+        const bool connected = spec.connectedAtStart;
+        slot->camera = std::make_unique<SimCamera>(std::move(spec));
+        if (connected) {
+            slot->camera->Plug();
+        }
+        cameras_.push_back(std::move(slot));
+    }
+}
+
+SimulatedLibrary::~SimulatedLibrary()
+{
+    StopLibrary();
+}
+
+ErrorCode SimulatedLibrary::StartLibrary()
+{
+    Lock lock(mutex_);
+    calls_.push_back("StartLibrary");
+    if (const ErrorCode failure = failures_.Take("StartLibrary", nullptr)) {
+        return failure;
+    }
+    if (started_) {
+        return ErrSuccess;
+    }
+    started_ = true;
+    stopping_ = false;
+    dispatchThread_ = std::thread([this] { DispatchLoop(); });
+    dispatchThreadId_ = dispatchThread_.get_id();
+    for (auto& slot : cameras_) {
+        slot->thread = std::thread([this, s = slot.get()] { StreamLoop(*s); });
+        slot->threadId = slot->thread.get_id();
+    }
+    return ErrSuccess;
+}
+
+ErrorCode SimulatedLibrary::StopLibrary()
+{
+    Lock lock(mutex_);
+    calls_.push_back("StopLibrary");
+    if (const ErrorCode failure = failures_.Take("StopLibrary", nullptr)) {
+        return failure;
+    }
+    if (!started_) {
+        return ErrSuccess;
+    }
+    while (!sessions_.empty()) {
+        CloseLocked(lock, sessions_.begin()->first);
+    }
+    stopping_ = true;
+    dispatcher_.notify_all();
+    for (auto& slot : cameras_) {
+        slot->wake.notify_all();
+    }
+    lock.unlock();
+    dispatchThread_.join();
+    for (auto& slot : cameras_) {
+        slot->thread.join();
+    }
+    lock.lock();
+    tasks_.clear();
+    started_ = false;
+    dispatchThreadId_ = {};
+    for (auto& slot : cameras_) {
+        slot->threadId = {};
+    }
+    return ErrSuccess;
+}
+
+ErrorCode SimulatedLibrary::AddLinkListener(LinkCallback callback, uint32_t kind, void* context)
+{
+    Lock lock(mutex_);
+    if (const ErrorCode code = Enter("AddLinkListener")) {
+        return code;
+    }
+    if (callback == nullptr || (kind != LinkPlugged && kind != LinkUnplugged)) {
+        return ErrBadParameter;
+    }
+    for (auto& listener : linkListeners_) {
+        if (listener.callback == callback && listener.kind == kind) {
+            listener.context = context;
+            return ErrSuccess;
+        }
+    }
+    linkListeners_.push_back({callback, kind, context});
+    return ErrSuccess;
+}
+
+ErrorCode SimulatedLibrary::RemoveLinkListener(LinkCallback callback, uint32_t kind)
+{
+    Lock lock(mutex_);
+    if (const ErrorCode code = Enter("RemoveLinkListener")) {
+        return code;
+    }
+    const auto found = std::find_if(linkListeners_.begin(), linkListeners_.end(), [&](const LinkListener& l) {
+        return l.callback == callback && l.kind == kind;
+    });
+    if (found == linkListeners_.end()) {
+        return ErrNotFound;
+    }
+    linkListeners_.erase(found);
+    WaitUnlessOnLibraryThread(lock, [this] { return !delivering_; });
+    return ErrSuccess;
+}
+
+uint32_t SimulatedLibrary::ListCameras(CameraListEntry* entries, uint32_t capacity, uint32_t* connected)
+{
+    Lock lock(mutex_);
+    uint32_t count = 0;
+    uint32_t filled = 0;
+    if (Enter("ListCameras") == ErrSuccess) {
+        for (const auto& slot : cameras_) {
+            if (!slot->camera->IsConnected()) {
+                continue;
+            }
+            if (entries != nullptr && filled < capacity) {
+                const SimCameraSpec& spec = slot->camera->Spec();
+                CameraListEntry& entry = entries[filled++];
+                entry.uniqueId = spec.uniqueId;
+                CopyText(entry.serialNumber, spec.serialNumber);
+                CopyText(entry.displayName, spec.displayName);
+            }
+            ++count;
+        }
+    }
+    if (connected != nullptr) {
+        *connected = count;
+    }
+    return filled;
+}
+
+ErrorCode SimulatedLibrary::DescribeCamera(uint32_t uniqueId, CameraDescription* description, uint32_t size)
+{
+    Lock lock(mutex_);
+    if (const ErrorCode code = Enter("DescribeCamera")) {
+        return code;
+    }
+    if (description == nullptr || size < sizeof(CameraDescription)) {
+        return ErrBadParameter;
+    }
+    const CameraSlot* slot = FindSlot(uniqueId);
+    if (slot == nullptr || !slot->camera->IsConnected()) {
+        return ErrNotFound;
+    }
+    const SimCameraSpec& spec = slot->camera->Spec();
+    *description = CameraDescription{};
+    description->uniqueId = spec.uniqueId;
+    CopyText(description->displayName, spec.displayName);
+    CopyText(description->partNumber, spec.partNumber);
+    CopyText(description->serialNumber, spec.serialNumber);
+    description->interfaceId = spec.interfaceId;
+    description->interfaceType = spec.interfaceType;
+    return ErrSuccess;
+}
+
+ErrorCode SimulatedLibrary::DescribeCameraAt(uint32_t ipAddress, CameraListEntry* entry, void* /*none*/)
+{
+    Lock lock(mutex_);
+    if (const ErrorCode code = Enter("DescribeCameraAt")) {
+        return code;
+    }
+    if (entry == nullptr) {
+        return ErrBadParameter;
+    }
+    const auto found = std::find_if(cameras_.begin(), cameras_.end(), [&](const auto& slot) {
+        return ipAddress != 0 && slot->camera->Spec().ipAddress == ipAddress;
+    });
+    if (found == cameras_.end()) {
+        return ErrNotFound;
+    }
+    const SimCameraSpec& spec = (*found)->camera->Spec();
+    *entry = CameraListEntry{};
+    entry->uniqueId = spec.uniqueId;
+    CopyText(entry->serialNumber, spec.serialNumber);
+    CopyText(entry->displayName, spec.displayName);
+    // A camera found by its address joins the host, as a real one does once it is reached.
+    if (!(*found)->camera->IsConnected()) {
+        PlugLocked(**found);
+    }
+    return ErrSuccess;
+}
+
+ErrorCode SimulatedLibrary::OpenCamera(uint32_t uniqueId, uint32_t mode, CameraHandle* handle)
+{
+    Lock lock(mutex_);
+    if (const ErrorCode code = Enter("OpenCamera")) {
+        return code;
+    }
+    if (handle == nullptr || (mode != AccessFull && mode != AccessReadOnly)) {
+        return ErrBadParameter;
+    }
+    CameraSlot* slot = FindSlot(uniqueId);
+    if (slot == nullptr || !slot->camera->IsConnected()) {
+        return ErrNotFound;
+    }
+    if (mode == AccessFull) {
+        const bool controlled = std::any_of(sessions_.begin(), sessions_.end(), [&](const auto& entry) {
+            return entry.second->slot == slot && !entry.second->dead && entry.second->mode == AccessFull;
+        });
+        if (controlled || slot->camera->Spec().refusesFullAccess) {
+            return ErrAccessDenied;
+        }
+    }
+    auto session = std::make_unique<Session>();
+    session->handle = reinterpret_cast<CameraHandle>(++lastHandle_ * HandleSpacing);
+    session->slot = slot;
+    session->mode = mode;
+    session->cancelling.reserve(FrameQueue::Capacity);
+    *handle = session->handle;
+    sessions_.emplace(session->handle, std::move(session));
+    return ErrSuccess;
+}
+
+ErrorCode SimulatedLibrary::CloseCamera(CameraHandle handle)
+{
+    Lock lock(mutex_);
+    if (const ErrorCode code = Enter("CloseCamera")) {
+        return code;
+    }
+    if (FindSession(handle) == nullptr) {
+        return ErrBadHandle;
+    }
+    CloseLocked(lock, handle);
+    return ErrSuccess;
+}
+
+ErrorCode SimulatedLibrary::AddEventListener(CameraHandle handle, EventCallback callback, void* context)
+{
+    Lock lock(mutex_);
+    Session* session = nullptr;
+    if (const ErrorCode code = Begin("AddEventListener", handle, &session)) {
+        return code;
+    }
+    if (callback == nullptr) {
+        return ErrBadParameter;
+    }
+    for (auto& listener : session->listeners) {
+        if (listener.first == callback) {
+            listener.second = context;
+            return ErrSuccess;
+        }
+    }
+    session->listeners.emplace_back(callback, context);
+    return ErrSuccess;
+}
+
+ErrorCode SimulatedLibrary::RemoveEventListener(CameraHandle handle, EventCallback callback)
+{
+    Lock lock(mutex_);
+    if (const ErrorCode code = Enter("RemoveEventListener")) {
+        return code;
+    }
+    Session* session = FindSession(handle);
+    if (session == nullptr) {
+        return ErrBadHandle;
+    }
+    auto& listeners = session->listeners;
+    const auto found =
+        std::find_if(listeners.begin(), listeners.end(), [&](const auto& l) { return l.first == callback; });
+    if (found == listeners.end()) {
+        return ErrNotFound;
+    }
+    listeners.erase(found);
+    WaitUnlessOnLibraryThread(lock, [this] { return !delivering_; });
+    return ErrSuccess;
+}
+
+ErrorCode SimulatedLibrary::InterpolateBayer(const FrameRecord* frame, void* red, void* green, void* blue,
+                                             uint32_t pixelPadding, uint32_t linePadding)
+{
+    {
+        Lock lock(mutex_);
+        if (const ErrorCode code = Enter("InterpolateBayer")) {
+            return code;
+        }
+    }
+    if (frame == nullptr) {
+        return ErrBadParameter;
+    }
+    return InterpolateBayerFrame(*frame, red, green, blue, pixelPadding, linePadding);
+}
+
+void SimulatedLibrary::Plug(uint32_t uniqueId)
+{
+    Lock lock(mutex_);
+    CameraSlot* slot = FindSlot(uniqueId);
+    if (slot != nullptr && !slot->camera->IsConnected()) {
+        PlugLocked(*slot);
+    }
+}
+
+void SimulatedLibrary::Unplug(uint32_t uniqueId)
+{
+    Lock lock(mutex_);
+    CameraSlot* slot = FindSlot(uniqueId);
+    if (slot == nullptr || !slot->camera->IsConnected()) {
+        return;
+    }
+    slot->camera->Unplug();
+    slot->captureSession = nullptr;
+    for (auto& entry : sessions_) {
+        if (entry.second->slot == slot) {
+            entry.second->dead = true;
+        }
+    }
+    tasks_.push_back(Task{Task::Kind::Link, uniqueId, LinkUnplugged, {}});
+    dispatcher_.notify_all();
+    slot->wake.notify_all();
+}
+
+void SimulatedLibrary::FailOperation(const std::string& operation, ErrorCode code, int times)
+{
+    Lock lock(mutex_);
+    failures_.Fail(operation, {}, code, times);
+}
+
+void SimulatedLibrary::FailAttribute(const std::string& operation, const std::string& attribute,
+                                     ErrorCode code, int times)
+{
+    Lock lock(mutex_);
+    failures_.Fail(operation, attribute, code, times);
+}
+
+void SimulatedLibrary::ClearFailures()
+{
+    Lock lock(mutex_);
+    failures_.Clear();
+}
+
+void SimulatedLibrary::QueueFrameStatus(uint32_t uniqueId, ErrorCode status)
+{
+    Lock lock(mutex_);
+    if (CameraSlot* slot = FindSlot(uniqueId)) {
+        slot->camera->QueueFrameStatus(status);
+    }
+}
+
+void SimulatedLibrary::QueueEvents(uint32_t uniqueId, std::vector<CameraEventRecord> batch)
+{
+    Lock lock(mutex_);
+    tasks_.push_back(Task{Task::Kind::Events, uniqueId, 0, std::move(batch)});
+    dispatcher_.notify_all();
+}
+
+void SimulatedLibrary::SetTransmitReady(uint32_t uniqueId, bool ready)
+{
+    Lock lock(mutex_);
+    if (CameraSlot* slot = FindSlot(uniqueId)) {
+        slot->camera->SetTransmitReady(ready);
+    }
+}
+
+void SimulatedLibrary::SetAutomaticEvents(bool on)
+{
+    Lock lock(mutex_);
+    automaticEvents_ = on;
+    dispatcher_.notify_all();
+}
+
+void SimulatedLibrary::SetEventPeriod(std::chrono::milliseconds period)
+{
+    Lock lock(mutex_);
+    eventPeriod_ = std::max(period, std::chrono::milliseconds(1));
+    dispatcher_.notify_all();
+}
+
+void SimulatedLibrary::SetSerialDevice(uint32_t uniqueId,
+                                       std::function<std::string(std::string_view sent)> device)
+{
+    Lock lock(mutex_);
+    if (CameraSlot* slot = FindSlot(uniqueId)) {
+        slot->camera->SetSerialDevice(std::move(device));
+    }
+}
+
+std::vector<std::string> SimulatedLibrary::Calls() const
+{
+    Lock lock(mutex_);
+    return {calls_.begin(), calls_.end()};
+}
+
+void SimulatedLibrary::ClearCalls()
+{
+    Lock lock(mutex_);
+    calls_.clear();
+}
+
+bool SimulatedLibrary::WaitIdle(std::chrono::milliseconds timeout)
+{
+    Lock lock(mutex_);
+    return idle_.wait_for(lock, timeout, [this] { return tasks_.empty() && !delivering_; });
+}
+
+uint64_t SimulatedLibrary::CameraTicks(uint32_t uniqueId) const
+{
+    Lock lock(mutex_);
+    const CameraSlot* slot = FindSlot(uniqueId);
+    return slot != nullptr ? slot->camera->Ticks() : 0;
+}
+
+ErrorCode SimulatedLibrary::Enter(const char* operation, const char* attribute)
+{
+    calls_.emplace_back(operation);
+    if (calls_.size() > RecordedCalls) {
+        calls_.pop_front();
+    }
+    if (!started_) {
+        return ErrBadSequence;
+    }
+    return failures_.Take(operation, attribute);
+}
+
+ErrorCode SimulatedLibrary::Begin(const char* operation, CameraHandle handle, Session** session,
+                                  const char* attribute)
+{
+    const ErrorCode code = Enter(operation, attribute);
+    return code != ErrSuccess ? code : Resolve(handle, session);
+}
+
+ErrorCode SimulatedLibrary::Resolve(CameraHandle handle, Session** session)
+{
+    *session = FindSession(handle);
+    if (*session == nullptr) {
+        return ErrBadHandle;
+    }
+    return (*session)->dead ? ErrUnplugged : ErrSuccess;
+}
+
+ErrorCode SimulatedLibrary::ResolveWritable(CameraHandle handle, Session** session)
+{
+    const ErrorCode code = Resolve(handle, session);
+    if (code != ErrSuccess) {
+        return code;
+    }
+    return (*session)->mode == AccessFull ? ErrSuccess : ErrAccessDenied;
+}
+
+SimulatedLibrary::Session* SimulatedLibrary::FindSession(CameraHandle handle) const
+{
+    const auto found = sessions_.find(handle);
+    return found == sessions_.end() ? nullptr : found->second.get();
+}
+
+SimulatedLibrary::CameraSlot* SimulatedLibrary::FindSlot(uint32_t uniqueId) const
+{
+    const auto found = std::find_if(cameras_.begin(), cameras_.end(),
+                                    [&](const auto& slot) { return slot->camera->UniqueId() == uniqueId; });
+    return found == cameras_.end() ? nullptr : found->get();
+}
+
+bool SimulatedLibrary::OnLibraryThread() const
+{
+    const auto self = std::this_thread::get_id();
+    return self == dispatchThreadId_ || std::any_of(cameras_.begin(), cameras_.end(),
+                                                    [&](const auto& slot) { return slot->threadId == self; });
+}
+
+void SimulatedLibrary::WaitUnlessOnLibraryThread(Lock& lock, const std::function<bool()>& done)
+{
+    if (!OnLibraryThread()) {
+        idle_.wait(lock, done);
+    }
+}
+
+void SimulatedLibrary::PlugLocked(CameraSlot& slot)
+{
+    slot.camera->Plug();
+    tasks_.push_back(Task{Task::Kind::Link, slot.camera->UniqueId(), LinkPlugged, {}});
+    dispatcher_.notify_all();
+    slot.wake.notify_all();
+}
+
+// Once this returns, no callback of the handle runs or will run and the handle is gone.
+void SimulatedLibrary::CloseLocked(Lock& lock, CameraHandle handle)
+{
+    Session* session = FindSession(handle);
+    CameraSlot* slot = session->slot;
+    session->listeners.clear();
+    session->captureStarted = false;
+    session->queued.Clear();
+    if (slot->captureSession == handle) {
+        slot->captureSession = nullptr;
+    }
+    if (session->mode == AccessFull && !session->dead) {
+        slot->camera->StopAcquisition();
+    }
+    WaitUnlessOnLibraryThread(lock, [&] { return !delivering_ && slot->callbacksRunning == 0; });
+    sessions_.erase(handle);
+}
+
+void SimulatedLibrary::PostRaisedEvents(SimCamera& camera)
+{
+    auto events = camera.TakeRaisedEvents();
+    if (automaticEvents_ && !events.empty()) {
+        tasks_.push_back(Task{Task::Kind::Events, camera.UniqueId(), 0, std::move(events)});
+        dispatcher_.notify_all();
+    }
+}
+
+void SimulatedLibrary::DispatchLoop()
+{
+    Lock lock(mutex_);
+    auto nextSteady = SimCamera::Clock::now() + eventPeriod_;
+    while (!stopping_) {
+        if (!tasks_.empty()) {
+            Task task = std::move(tasks_.front());
+            tasks_.pop_front();
+            DeliverTask(lock, task);
+            continue;
+        }
+        idle_.notify_all();
+        if (!automaticEvents_) {
+            dispatcher_.wait(lock);
+            nextSteady = SimCamera::Clock::now() + eventPeriod_;
+        } else if (SimCamera::Clock::now() < nextSteady) {
+            dispatcher_.wait_until(lock, std::min(nextSteady, SimCamera::Clock::now() + eventPeriod_));
+        } else {
+            QueueSteadyEvents();
+            nextSteady = SimCamera::Clock::now() + eventPeriod_;
+        }
+    }
+}
+
+void SimulatedLibrary::DeliverTask(Lock& lock, Task& task)
+{
+    std::vector<LinkListener> links;
+    std::vector<std::pair<Session*, std::pair<EventCallback, void*>>> listeners;
+    if (task.kind == Task::Kind::Link) {
+        std::copy_if(linkListeners_.begin(), linkListeners_.end(), std::back_inserter(links),
+                     [&](const LinkListener& l) { return l.kind == task.linkKind; });
+    } else {
+        for (auto& entry : sessions_) {
+            Session& session = *entry.second;
+            if (!session.dead && session.slot->camera->UniqueId() == task.uniqueId) {
+                for (const auto& listener : session.listeners) {
+                    listeners.emplace_back(&session, listener);
+                }
+            }
+        }
+    }
+    std::vector<CameraHandle> handles;
+    for (const auto& l : listeners) {
+        handles.push_back(l.first->handle);
+    }
+    delivering_ = true;
+    lock.unlock();
+    for (const auto& link : links) {
+        link.callback(link.context, 0, task.linkKind, task.uniqueId);
+    }
+    for (size_t i = 0; i < listeners.size(); ++i) {
+        const auto [callback, context] = listeners[i].second;
+        callback(context, handles[i], task.events.data(), uint32_t(task.events.size()));
+    }
+    lock.lock();
+    delivering_ = false;
+    idle_.notify_all();
+}
+
+void SimulatedLibrary::QueueSteadyEvents()
+{
+    for (const auto& slot : cameras_) {
+        if (!slot->camera->IsConnected()) {
+            continue;
+        }
+        const bool heard = std::any_of(sessions_.begin(), sessions_.end(), [&](const auto& entry) {
+            return entry.second->slot == slot.get() && !entry.second->dead &&
+                   !entry.second->listeners.empty();
+        });
+        if (heard) {
+            tasks_.push_back(
+                Task{Task::Kind::Events, slot->camera->UniqueId(), 0, slot->camera->SteadyEvents()});
+        }
+    }
+}
+
+} // namespace camlib::sim

@@ -1,0 +1,302 @@
+#include "camlib/sim/TestPattern.h"
+
+#include <algorithm>
+#include <array>
+
+namespace camlib::sim {
+namespace {
+
+constexpr std::array<const char*, ImageFormatCount> FormatNames = {
+    "Mono8",  "Mono16", "Bayer8", "Bayer16", "Rgb24",  "Rgb48",        "Yuv411",
+    "Yuv422", "Yuv444", "Bgr24",  "Rgba32",  "Bgra32", "Mono12Packed", "Bayer12Packed",
+};
+
+constexpr uint32_t MaxSampleBits = 16;
+constexpr uint32_t PackedBits = 12;
+constexpr uint8_t OpaqueAlpha = 0xFF;
+
+// Pixels and bytes of one group of the formats that pack several pixels together.
+struct Group {
+    uint32_t pixels;
+    uint32_t bytes;
+};
+
+constexpr Group GroupOf(uint32_t format)
+{
+    switch (format) {
+    case Mono8:
+    case Bayer8:
+        return {1, 1};
+    case Mono16:
+    case Bayer16:
+        return {1, 2};
+    case Rgb24:
+    case Bgr24:
+        return {1, 3};
+    case Rgb48:
+        return {1, 6};
+    case Rgba32:
+    case Bgra32:
+        return {1, 4};
+    case Yuv411:
+        return {4, 6};
+    case Yuv422:
+        return {2, 4};
+    case Yuv444:
+        return {2, 6};
+    case Mono12Packed:
+    case Bayer12Packed:
+        return {2, 3};
+    default:
+        return {1, 0};
+    }
+}
+
+inline void Put16(uint8_t* at, uint32_t value)
+{
+    at[0] = uint8_t(value);
+    at[1] = uint8_t(value >> 8);
+}
+
+inline uint8_t Clamp8(int value)
+{
+    return uint8_t(std::clamp(value, 0, 255));
+}
+
+// Walks the pixels of a frame in order, row after row, without a division per pixel.
+class PixelWalk {
+public:
+    explicit PixelWalk(uint32_t width) : width_(width) {}
+    uint32_t x() const { return x_; }
+    uint32_t y() const { return y_; }
+    void Next()
+    {
+        if (++x_ == width_) {
+            x_ = 0;
+            ++y_;
+        }
+    }
+
+private:
+    uint32_t width_;
+    uint32_t x_ = 0;
+    uint32_t y_ = 0;
+};
+
+} // namespace
+
+const char* TestPattern::FormatChoices()
+{
+    return "Mono8,Mono16,Bayer8,Bayer16,Rgb24,Rgb48,Yuv411,Yuv422,Yuv444,Bgr24,Rgba32,Bgra32,Mono12Packed,"
+           "Bayer12Packed";
+}
+
+const char* TestPattern::FormatName(uint32_t format)
+{
+    return format < FormatNames.size() ? FormatNames[format] : "";
+}
+
+uint32_t TestPattern::FormatFromName(std::string_view name)
+{
+    const auto found = std::find(FormatNames.begin(), FormatNames.end(), name);
+    return uint32_t(found - FormatNames.begin());
+}
+
+uint64_t TestPattern::FrameBytes(uint32_t format, uint32_t width, uint32_t height)
+{
+    const Group group = GroupOf(format);
+    const uint64_t pixels = uint64_t(width) * height;
+    return (pixels + group.pixels - 1) / group.pixels * group.bytes;
+}
+
+uint32_t TestPattern::BitDepth(uint32_t format, uint32_t sensorBits)
+{
+    switch (format) {
+    case Mono16:
+    case Bayer16:
+    case Rgb48:
+        return std::clamp<uint32_t>(sensorBits, 8, MaxSampleBits);
+    case Mono12Packed:
+    case Bayer12Packed:
+        return PackedBits;
+    default:
+        return 8;
+    }
+}
+
+TestPattern::TestPattern(uint32_t format, uint32_t width, uint32_t height, uint32_t bitDepth,
+                         BayerPattern bayer, uint32_t phase)
+    : format_(format), width_(width), height_(height),
+      bitDepth_(std::clamp<uint32_t>(bitDepth, 8, MaxSampleBits)), bayer_(bayer), phase_(phase)
+{
+}
+
+TestPattern::Rgb TestPattern::Colour(uint32_t x, uint32_t y) const
+{
+    return {(x + 2 * phase_) & 0xFF, (y + phase_) & 0xFF, (255 - ((x + y) / 2 + 3 * phase_)) & 0xFF};
+}
+
+uint32_t TestPattern::Grey(uint32_t x, uint32_t y) const
+{
+    return (x + y + 2 * phase_) & 0xFF;
+}
+
+uint32_t TestPattern::Mosaic(uint32_t x, uint32_t y) const
+{
+    // Which colour of the 2 x 2 cell sits at (x, y), per pattern: 0 red, 1 green, 2 blue.
+    static constexpr uint8_t cells[4][2][2] = {
+        {{0, 1}, {1, 2}}, {{1, 2}, {0, 1}}, {{1, 0}, {2, 1}}, {{2, 1}, {1, 0}}};
+    const Rgb c = Colour(x, y);
+    switch (cells[bayer_ & 3][y & 1][x & 1]) {
+    case 0:
+        return c.r;
+    case 1:
+        return c.g;
+    default:
+        return c.b;
+    }
+}
+
+// An 8-bit value spread over `bits` bits; the low bits carry a fine ramp so that the
+// extra depth is visible with digital gain.
+uint32_t TestPattern::Widen(uint32_t value, uint32_t x, uint32_t bits) const
+{
+    if (bits <= 8) {
+        return value;
+    }
+    const uint32_t extra = bits - 8;
+    return value << extra | (x & ((1u << extra) - 1));
+}
+
+void TestPattern::Render(uint8_t* out) const
+{
+    switch (format_) {
+    case Mono8:
+        RenderMono8(out);
+        break;
+    case Mono16:
+    case Bayer16:
+    case Rgb48:
+        RenderSamples16(out);
+        break;
+    case Bayer8:
+    case Rgb24:
+    case Bgr24:
+    case Rgba32:
+    case Bgra32:
+        RenderBytesPerPixel(out);
+        break;
+    case Mono12Packed:
+    case Bayer12Packed:
+        RenderPacked12(out);
+        break;
+    case Yuv411:
+    case Yuv422:
+    case Yuv444:
+        RenderYuv(out);
+        break;
+    default:
+        break;
+    }
+}
+
+void TestPattern::RenderMono8(uint8_t* out) const
+{
+    for (uint32_t y = 0; y < height_; ++y) {
+        uint8_t* row = out + size_t(y) * width_;
+        const uint32_t base = y + 2 * phase_;
+        for (uint32_t x = 0; x < width_; ++x) {
+            row[x] = uint8_t(x + base);
+        }
+    }
+}
+
+void TestPattern::RenderSamples16(uint8_t* out) const
+{
+    const uint32_t samples = format_ == Rgb48 ? 3 : 1;
+    for (uint32_t y = 0; y < height_; ++y) {
+        uint8_t* at = out + size_t(y) * width_ * samples * 2;
+        for (uint32_t x = 0; x < width_; ++x) {
+            if (format_ == Rgb48) {
+                const Rgb c = Colour(x, y);
+                Put16(at, Widen(c.r, x, bitDepth_));
+                Put16(at + 2, Widen(c.g, x, bitDepth_));
+                Put16(at + 4, Widen(c.b, x, bitDepth_));
+            } else {
+                Put16(at, Widen(format_ == Mono16 ? Grey(x, y) : Mosaic(x, y), x, bitDepth_));
+            }
+            at += samples * 2;
+        }
+    }
+}
+
+void TestPattern::RenderBytesPerPixel(uint8_t* out) const
+{
+    const uint32_t bytes = GroupOf(format_).bytes;
+    for (uint32_t y = 0; y < height_; ++y) {
+        uint8_t* at = out + size_t(y) * width_ * bytes;
+        for (uint32_t x = 0; x < width_; ++x, at += bytes) {
+            if (format_ == Bayer8) {
+                at[0] = uint8_t(Mosaic(x, y));
+                continue;
+            }
+            const Rgb c = Colour(x, y);
+            const bool blueFirst = format_ == Bgr24 || format_ == Bgra32;
+            at[0] = uint8_t(blueFirst ? c.b : c.r);
+            at[1] = uint8_t(c.g);
+            at[2] = uint8_t(blueFirst ? c.r : c.b);
+            if (bytes == 4) {
+                at[3] = OpaqueAlpha;
+            }
+        }
+    }
+}
+
+// Two 12-bit samples in three bytes: the first sample's upper eight bits, then its
+// lower four bits above the second sample's lower four, then the second's upper eight.
+void TestPattern::RenderPacked12(uint8_t* out) const
+{
+    const uint64_t pixels = uint64_t(width_) * height_;
+    PixelWalk walk(width_);
+    for (uint64_t i = 0; i < pixels; i += 2, out += 3) {
+        std::array<uint32_t, 2> p{0, 0};
+        for (uint32_t k = 0; k < 2 && i + k < pixels; ++k, walk.Next()) {
+            const uint32_t v =
+                format_ == Mono12Packed ? Grey(walk.x(), walk.y()) : Mosaic(walk.x(), walk.y());
+            p[k] = Widen(v, walk.x(), PackedBits);
+        }
+        out[0] = uint8_t(p[0] >> 4);
+        out[1] = uint8_t((p[0] & 0xF) << 4 | (p[1] & 0xF));
+        out[2] = uint8_t(p[1] >> 4);
+    }
+}
+
+void TestPattern::RenderYuv(uint8_t* out) const
+{
+    const Group group = GroupOf(format_);
+    const uint64_t pixels = uint64_t(width_) * height_;
+    PixelWalk walk(width_);
+    for (uint64_t i = 0; i < pixels; i += group.pixels, out += group.bytes) {
+        std::array<uint8_t, 4> y{}, u{}, v{};
+        for (uint32_t k = 0; k < group.pixels && i + k < pixels; ++k, walk.Next()) {
+            const Rgb c = Colour(walk.x(), walk.y());
+            const int r = int(c.r), g = int(c.g), b = int(c.b);
+            y[k] = Clamp8((77 * r + 150 * g + 29 * b) >> 8);
+            u[k] = Clamp8(((-43 * r - 85 * g + 128 * b) >> 8) + 128);
+            v[k] = Clamp8(((128 * r - 107 * g - 21 * b) >> 8) + 128);
+        }
+        switch (format_) {
+        case Yuv411: // U, Y1, Y2, V, Y3, Y4
+            out[0] = u[0], out[1] = y[0], out[2] = y[1], out[3] = v[0], out[4] = y[2], out[5] = y[3];
+            break;
+        case Yuv422: // U, Y1, V, Y2
+            out[0] = u[0], out[1] = y[0], out[2] = v[0], out[3] = y[1];
+            break;
+        default: // U1, Y1, V1, U2, Y2, V2
+            out[0] = u[0], out[1] = y[0], out[2] = v[0], out[3] = u[1], out[4] = y[1], out[5] = v[1];
+            break;
+        }
+    }
+}
+
+} // namespace camlib::sim

@@ -1,0 +1,57 @@
+#pragma once
+// The moving picture a simulated camera delivers: colour and grey ramps that shift with
+// every frame, in any of the fourteen pixel formats. Bayer and YUV frames are sampled
+// from the colour scene, so interpolation and colour conversion show on screen.
+
+#include "camlib/Records.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace camlib::sim {
+
+class TestPattern {
+public:
+    // The fourteen format names, in ImageFormat order, comma-separated as an enumeration's choices.
+    static const char* FormatChoices();
+    static const char* FormatName(uint32_t format);
+    // ImageFormatCount when the name is not a format.
+    static uint32_t FormatFromName(std::string_view name);
+
+    // Bytes one frame takes. Packed and YUV formats run their groups over the frame's
+    // pixels in order, so a last group may be partly filled.
+    static uint64_t FrameBytes(uint32_t format, uint32_t width, uint32_t height);
+    // Significant bits per sample: 8 for byte formats, 12 for the packed ones, the
+    // sensor's bits for 16-bit samples.
+    static uint32_t BitDepth(uint32_t format, uint32_t sensorBits);
+
+    TestPattern(uint32_t format, uint32_t width, uint32_t height, uint32_t bitDepth, BayerPattern bayer,
+                uint32_t phase);
+
+    // Writes FrameBytes() bytes; 16-bit samples little-endian in their low bitDepth bits.
+    void Render(uint8_t* out) const;
+
+private:
+    struct Rgb {
+        uint32_t r, g, b;
+    };
+    Rgb Colour(uint32_t x, uint32_t y) const;
+    uint32_t Grey(uint32_t x, uint32_t y) const;
+    uint32_t Mosaic(uint32_t x, uint32_t y) const;
+    uint32_t Widen(uint32_t value, uint32_t x, uint32_t bits) const;
+
+    void RenderMono8(uint8_t* out) const;
+    void RenderSamples16(uint8_t* out) const;
+    void RenderBytesPerPixel(uint8_t* out) const;
+    void RenderPacked12(uint8_t* out) const;
+    void RenderYuv(uint8_t* out) const;
+
+    uint32_t format_;
+    uint32_t width_;
+    uint32_t height_;
+    uint32_t bitDepth_;
+    BayerPattern bayer_;
+    uint32_t phase_;
+};
+
+} // namespace camlib::sim
