@@ -1,0 +1,138 @@
+#include "live/Histogram.h"
+#include "TestFrames.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using Counts = std::map<int, uint32_t>; // the non-empty bins
+
+Counts NonEmpty(const HistogramBins& bins)
+{
+    Counts counts;
+    for (int i = 0; i < HistogramBinCount; ++i)
+        if (bins[i])
+            counts[i] = bins[i];
+    return counts;
+}
+
+void Put16(TestFrame& frame, size_t index, uint16_t value)
+{
+    frame.pixels[2 * index] = uint8_t(value);
+    frame.pixels[2 * index + 1] = uint8_t(value >> 8);
+}
+
+struct CountCase {
+    const char* name;
+    uint32_t format;
+    uint32_t bitDepth;
+    std::vector<uint16_t> samples; // one per pixel, in a 1-row frame
+    Counts expected;
+};
+
+class HistogramCount : public testing::TestWithParam<CountCase> {};
+
+TEST_P(HistogramCount, CountsEachFormatAsItsSamplesSay)
+{
+    const CountCase& c = GetParam();
+    TestFrame frame = MakeFrame(c.format, uint32_t(c.samples.size()), 1, c.bitDepth);
+    const bool wide = c.format == camlib::Mono16 || c.format == camlib::Bayer16;
+    for (size_t i = 0; i < c.samples.size(); ++i)
+        if (wide)
+            Put16(frame, i, c.samples[i]);
+        else if (i < frame.pixels.size())
+            frame.pixels[i] = uint8_t(c.samples[i]);
+    HistogramBins bins;
+    bins.fill(7); // whatever the bins held before is replaced
+    CountHistogram(frame.record, bins);
+    EXPECT_EQ(NonEmpty(bins), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, HistogramCount,
+    testing::Values(
+        // Nine pixels: the tail after the groups of four is counted too.
+        CountCase{"Mono8",
+                  camlib::Mono8,
+                  8,
+                  {0, 255, 3, 3, 3, 3, 3, 128, 255},
+                  {{0, 1}, {3, 5}, {128, 1}, {255, 2}}},
+        CountCase{"Bayer8", camlib::Bayer8, 8, {9, 9, 200}, {{9, 2}, {200, 1}}},
+        // 12 significant bits: the top 8 count; samples above 0x0FFF do not.
+        CountCase{"Mono16Depth12",
+                  camlib::Mono16,
+                  12,
+                  {0x0FFF, 0x0FFF, 0x1000, 0xFFFF, 0x0010, 0x000F},
+                  {{255, 2}, {1, 1}, {0, 1}}},
+        CountCase{"Bayer16Depth10", camlib::Bayer16, 10, {0x03FF, 0x0004, 0x0400}, {{255, 1}, {1, 1}}},
+        CountCase{"Mono16Depth16", camlib::Mono16, 16, {0xFFFF, 0x0100}, {{255, 1}, {1, 1}}},
+        // Depths outside 8..16 never shift by a negative or oversized amount.
+        CountCase{"Mono16Depth4", camlib::Mono16, 4, {0x00FF, 0x0100}, {{255, 1}}},
+        CountCase{"Mono16Depth24", camlib::Mono16, 24, {0xFFFF, 0x00FF}, {{255, 1}, {0, 1}}},
+        CountCase{"Rgb24IsFlat", camlib::Rgb24, 8, {1, 2, 3}, {}},
+        CountCase{"Yuv422IsFlat", camlib::Yuv422, 8, {1, 2}, {}},
+        CountCase{"Mono12PackedIsFlat", camlib::Mono12Packed, 12, {1, 2}, {}},
+        CountCase{"UnknownFormatIsFlat", 99, 8, {1, 2}, {}}),
+    [](const testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
+
+TEST(HistogramCount, ReadsOnlyTheDeliveredBytesWithinTheBuffer)
+{
+    TestFrame frame = MakeFrame(camlib::Mono8, 4, 4, 8);
+    std::fill(frame.pixels.begin(), frame.pixels.end(), 50);
+    std::fill(frame.pixels.begin(), frame.pixels.begin() + 6, 10);
+    HistogramBins bins;
+
+    frame.record.imageSize = 6; // the geometry asks for 16 bytes; 6 arrived
+    CountHistogram(frame.record, bins);
+    EXPECT_EQ(NonEmpty(bins), (Counts{{10, 6}}));
+
+    frame.record.imageSize = 16;
+    frame.record.imageBufferSize = 5; // a size claimed beyond the buffer is not believed
+    CountHistogram(frame.record, bins);
+    EXPECT_EQ(NonEmpty(bins), (Counts{{10, 5}}));
+
+    TestFrame wide = MakeFrame(camlib::Mono16, 3, 1, 12);
+    wide.record.imageSize = 5; // two whole samples and half of the third
+    CountHistogram(wide.record, bins);
+    EXPECT_EQ(NonEmpty(bins), (Counts{{0, 2}}));
+
+    frame.record.imageBuffer = nullptr;
+    CountHistogram(frame.record, bins);
+    EXPECT_TRUE(NonEmpty(bins).empty());
+}
+
+TEST(HistogramCurve, ScalesTheFullestBinToTheHeight)
+{
+    // A 640 x 480 frame all of one grey: scale 2954, the peak at y = 104 - 103.
+    HistogramBins bins{};
+    bins[0x80] = 640 * 480;
+    const HistogramCurve curve = TraceHistogram(bins, 234, 104);
+    EXPECT_EQ(curve[0], QPoint(0, 104));
+    for (int i = 0; i < HistogramBinCount; ++i)
+        EXPECT_EQ(curve[i + 1], QPoint(i * 234 / 256, i == 0x80 ? 1 : 104)) << "bin " << i;
+    EXPECT_EQ(curve[0x80 + 1].x(), 117);
+    EXPECT_EQ(curve[256].x(), 233);
+}
+
+TEST(HistogramCurve, ShowsEveryNonEmptyBinAtLeastOnePixelHigh)
+{
+    HistogramBins bins{};
+    bins[0] = 1;
+    bins[10] = 1'000'000;
+    bins[20] = 20'000; // 20000 / 9616 = 2
+    const HistogramCurve curve = TraceHistogram(bins, 234, 104);
+    EXPECT_EQ(curve[0].y(), 104); // the start point takes the plain quotient
+    EXPECT_EQ(curve[1].y(), 103);
+    EXPECT_EQ(curve[11].y(), 1);
+    EXPECT_EQ(curve[21].y(), 102);
+    EXPECT_EQ(curve[2].y(), 104);
+
+    // Counts near the 32-bit limit neither wrap the scale nor leave the area.
+    bins[10] = 0xFFFFFFFF;
+    EXPECT_EQ(TraceHistogram(bins, 234, 104)[11].y(), 1);
+    EXPECT_EQ(TraceHistogram(HistogramBins{}, 234, 104)[128].y(), 104);
+}
+
+} // namespace
