@@ -1,0 +1,474 @@
+#include "live/CFinderFrame.h"
+
+#include "app/FrameHost.h"
+#include "app/Messages.h"
+#include "live/CHistFrame.h"
+#include "live/CImageView.h"
+
+#include <QContextMenuEvent>
+#include <QMdiArea>
+#include <QMenu>
+#include <QTimerEvent>
+#include <cmath>
+#include <new>
+
+using namespace camlib;
+
+namespace {
+// What "PacketSize" stands for when the camera does not tell.
+constexpr uint32_t DefaultPacketSize = 8228;
+// What "SensorBits" stands for when the camera does not tell; only 14-bit sensors allow gains 5 and 6.
+constexpr uint32_t DefaultSensorBits = 12;
+constexpr uint32_t HighGainSensorBits = 14;
+constexpr int MinimumWidth = 100;
+constexpr int MinimumHeight = 150;
+constexpr int HighGainFirst = 2009;
+// "CommandForwarding" selector for the controls window.
+constexpr quintptr ForwardToControls = 0;
+constexpr double ScaleFactors[] = {1.0, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2, 0.1};
+} // namespace
+
+CFinderFrame::CFinderFrame(FrameHost& host, CameraLibrary& library)
+    : CChildFrame(host), m_library(library), m_ring(new (std::nothrow) FrameRing)
+{
+    setMinimumSize(MinimumWidth, MinimumHeight);
+}
+
+CFinderFrame::~CFinderFrame()
+{
+    // Qt may delete the window with its parent without OnDestroy having run.
+    if (m_ring && !m_closing) {
+        m_closing = true;
+        StopSequence();
+    }
+    StopTimer();
+    ReleaseRing();
+}
+
+bool CFinderFrame::Create(CameraHandle handle, const CameraDescription& description, uint32_t width,
+                          uint32_t height)
+{
+    if (!m_ring)
+        return false;
+    m_width = width;
+    m_height = height;
+    m_handle = handle;
+
+    uint32_t packetSize = DefaultPacketSize, value = 0;
+    if (m_library.GetUintValue(handle, "PacketSize", &value) == ErrSuccess)
+        packetSize = value;
+    m_library.NegotiatePacketSize(handle, packetSize);
+
+    if (!CreateChild(description, ChildKind::View))
+        return false;
+    m_view = new CImageView(m_library, this);
+    setWidget(m_view);
+    FitClientArea(int(width), int(height));
+    CentreInMainArea();
+    BuildMenus();
+    PostWindowMessage(this, msg::LiveStart);
+    return true;
+}
+
+void CFinderFrame::StartStreaming(bool wait)
+{
+    wait ? void(SendWindowMessage(this, msg::LiveStart)) : PostWindowMessage(this, msg::LiveStart);
+}
+
+void CFinderFrame::StopStreaming(bool wait)
+{
+    wait ? void(SendWindowMessage(this, msg::LiveStop)) : PostWindowMessage(this, msg::LiveStop);
+}
+
+void CFinderFrame::SetHistogramWindow(CHistFrame* window)
+{
+    SendWindowMessage(this, msg::LiveHist, 0, reinterpret_cast<qintptr>(window));
+}
+
+void CFinderFrame::RequestFrameSave(bool on)
+{
+    std::scoped_lock lock(m_ring->Lock());
+    m_ring->saveRequest = on;
+}
+
+bool CFinderFrame::IsFrameSavePending()
+{
+    std::scoped_lock lock(m_ring->Lock());
+    return m_ring->saveRequest;
+}
+
+void CFinderFrame::OnSaveTiff()
+{
+    RequestFrameSave(true);
+}
+
+bool CFinderFrame::IsStreaming()
+{
+    std::scoped_lock lock(m_ring->Lock());
+    return m_ring->streaming;
+}
+
+bool CFinderFrame::event(QEvent* event)
+{
+    auto* message = dynamic_cast<WindowMessage*>(event);
+    if (!message)
+        return CChildFrame::event(event);
+    const QEvent::Type type = message->type();
+    if (type == msg::LiveStart)
+        StartSequence();
+    else if (type == msg::LiveStop)
+        StopSequence();
+    else if (type == msg::LiveHist)
+        m_histogram = reinterpret_cast<CHistFrame*>(message->lParam);
+    else if (type == msg::LiveErr)
+        ReportError("Streaming error detected", uint32_t(message->wParam));
+    else if (type == msg::LiveGrabbed)
+        OnFrameGrabbed(reinterpret_cast<FrameRecord*>(message->wParam));
+    else
+        return CChildFrame::event(event);
+    return true;
+}
+
+void CFinderFrame::StartSequence()
+{
+    bool started = false;
+    if (const ErrorCode code = m_library.QueryCapture(m_handle, &started))
+        return ReportError("Failed to talk to the camera", code);
+    if (started)
+        return ReportError("Camera is not in IDLE mode", 0);
+    if (const ErrorCode code = m_library.StartCapture(m_handle))
+        return ReportError("Failed to start continuous capture", code);
+    uint32_t totalBytes = 0;
+    // Left silent, a failed read would leave the window idle with no reason given.
+    if (const ErrorCode code = m_library.GetUintValue(m_handle, "TotalBytesPerFrame", &totalBytes))
+        return ReportError("Failed to talk to the camera", code);
+    if (totalBytes == 0)
+        return ReportError("Incorrect frame size", 0);
+    m_totalBytes = totalBytes;
+    if (!m_ring->AllocateBuffers(totalBytes))
+        return ReportError("Failed to allocate the buffers", ErrResources);
+
+    m_errorLatch = false;
+    if (!QueueAll())
+        return;
+    {
+        std::scoped_lock lock(m_ring->Lock());
+        m_ring->streaming = true;
+        m_ring->completed.clear();
+    }
+    const ErrorCode code = m_library.RunCommand(m_handle, "AcquisitionStart");
+    if (code != ErrSuccess && code != ErrForbidden)
+        return ReportError("Some error occured when starting acquisition", code);
+    ForwardAcquisition("AcquisitionStart");
+    if (m_timerId == 0)
+        m_timerId = startTimer(DisplayPeriodMs, Qt::PreciseTimer);
+}
+
+bool CFinderFrame::QueueAll()
+{
+    for (int i = 0; i < FrameRing::Size; ++i) {
+        FrameRecord* frame = &m_ring->Record(i);
+        {
+            // A record held for saving, or still with the library after a failed stop, stays where it is.
+            std::scoped_lock lock(m_ring->Lock());
+            if (m_ring->IsHeld(frame) || m_ring->IsQueued(frame))
+                continue;
+        }
+        if (const ErrorCode code = Queue(frame, false)) {
+            m_library.ClearFrameQueue(m_handle);
+            ReportError("Some error occured when enqueuing frames", code);
+            return false;
+        }
+    }
+    return true;
+}
+
+ErrorCode CFinderFrame::Queue(FrameRecord* frame, bool lockHeld)
+{
+    std::unique_lock lock(m_ring->Lock(), std::defer_lock);
+    if (!lockHeld)
+        lock.lock();
+    m_ring->MarkQueued(frame);
+    if (!lockHeld)
+        lock.unlock();
+    const ErrorCode code = m_library.QueueFrame(m_handle, frame, &FrameRing::OnFrameDone);
+    if (code != ErrSuccess) {
+        if (!lockHeld)
+            lock.lock();
+        m_ring->MarkNotQueued(frame);
+    }
+    return code;
+}
+
+void CFinderFrame::ForwardAcquisition(const char* command)
+{
+    CommandNotice notice;
+    notice.kind = CommandNoticeCommandRun;
+    notice.name = command;
+    ForwardCommand(ForwardToControls, notice);
+}
+
+void CFinderFrame::StopSequence()
+{
+    bool started = false;
+    const ErrorCode code = m_library.QueryCapture(m_handle, &started);
+    if (code == ErrSuccess) {
+        if (started) {
+            m_library.RunCommand(m_handle, "AcquisitionStop");
+            m_library.EndCapture(m_handle);
+            ForwardAcquisition("AcquisitionStop");
+        }
+        ClearStream();
+    } else if (code == ErrUnplugged) {
+        ClearStream();
+        ReportError("Failed to talk to the camera", ErrUnplugged);
+    }
+}
+
+void CFinderFrame::ClearStream()
+{
+    {
+        std::scoped_lock lock(m_ring->Lock());
+        m_ring->streaming = false;
+    }
+    // Without the lock: the cancelled records come back through the callback, which drops them.
+    m_library.ClearFrameQueue(m_handle);
+    {
+        std::scoped_lock lock(m_ring->Lock());
+        m_ring->completed.clear();
+    }
+    StopTimer();
+}
+
+void CFinderFrame::StopTimer()
+{
+    if (m_timerId != 0) {
+        killTimer(m_timerId);
+        m_timerId = 0;
+    }
+}
+
+void CFinderFrame::timerEvent(QTimerEvent*)
+{
+    DisplayTick();
+}
+
+void CFinderFrame::DisplayTick()
+{
+    std::scoped_lock lock(m_ring->Lock());
+    auto& completed = m_ring->completed;
+    if (!m_ring->streaming) {
+        completed.clear();
+        return;
+    }
+    if (completed.empty())
+        return;
+    FrameRecord* newest = completed.back();
+    completed.pop_back();
+    ProcessFrame(newest);
+    // Older frames go straight back unshown: only the newest is worth converting.
+    while (!completed.empty()) {
+        FrameRecord* older = completed.back();
+        completed.pop_back();
+        Queue(older, true);
+    }
+}
+
+void CFinderFrame::ProcessFrame(FrameRecord* frame)
+{
+    if (frame->status == ErrCancelled || !m_ring->streaming)
+        return;
+    switch (frame->status) {
+    case ErrDataMissing:
+        Queue(frame, true);
+        return;
+    case ErrSuccess:
+        HandleGoodFrame(frame);
+        return;
+    case ErrBandwidth:
+        if (!m_errorLatch) {
+            m_errorLatch = true;
+            PostWindowMessage(this, msg::LiveErr, ErrBandwidth);
+            PostWindowMessage(this, msg::LiveStop);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    if (!m_errorLatch)
+        Queue(frame, true);
+}
+
+void CFinderFrame::HandleGoodFrame(FrameRecord* frame)
+{
+    m_errorLatch = false;
+    if (m_histogram)
+        m_histogram->UpdateHistogram(*frame);
+    // Showing these formats narrows the raw samples in place, and the raw frame is what is saved.
+    const bool keepRaw = m_ring->saveRequest && (frame->format == Bayer16 || frame->format == Bayer12Packed);
+    if (m_view && isVisible() && !isMinimized() && !keepRaw)
+        m_view->DisplayFrame(*frame);
+    if (m_ring->saveRequest) {
+        m_ring->saveRequest = false;
+        m_ring->SetHeld(frame, true);
+        PostWindowMessage(this, msg::LiveGrabbed, reinterpret_cast<quintptr>(frame));
+    } else if (!m_errorLatch) {
+        Queue(frame, true);
+    }
+}
+
+void CFinderFrame::ReturnGrabbedFrame(FrameRecord* frame)
+{
+    bool queueAgain = false;
+    {
+        std::scoped_lock lock(m_ring->Lock());
+        m_ring->SetHeld(frame, false);
+        queueAgain = m_ring->streaming && !m_closing && !IsClosePending();
+    }
+    if (queueAgain)
+        Queue(frame, false);
+}
+
+void CFinderFrame::StopActivity()
+{
+    m_closing = true;
+    StopSequence();
+}
+
+void CFinderFrame::OnDestroy()
+{
+    if (m_ring && !m_closing) {
+        m_closing = true;
+        StopSequence();
+    }
+    StopTimer();
+    CancelQueuedRecords();
+    m_histogram = nullptr;
+    CChildFrame::OnDestroy();
+}
+
+void CFinderFrame::CancelQueuedRecords()
+{
+    if (!m_ring)
+        return;
+    // The buffers may only go once the library holds none of the records; a stop whose
+    // query failed leaves them queued, so they are cancelled here whatever the stop did.
+    bool queued = false;
+    {
+        std::scoped_lock lock(m_ring->Lock());
+        m_ring->streaming = false;
+        queued = m_ring->QueuedCount() > 0;
+    }
+    if (queued)
+        m_library.ClearFrameQueue(m_handle);
+}
+
+void CFinderFrame::ReleaseRing()
+{
+    CancelQueuedRecords();
+    // A library that still holds records after that gets them back into a ring that outlives us.
+    FrameRing::Abandon(std::move(m_ring));
+}
+
+void CFinderFrame::CentreInMainArea()
+{
+    if (QMdiArea* area = Host().MdiArea()) {
+        const QSize client = area->viewport()->size();
+        move((client.width() - width()) / 2, (client.height() - height()) / 2);
+    }
+}
+
+void CFinderFrame::BuildMenus()
+{
+    m_menu = new QMenu(this);
+    auto add = [this](QMenu* menu, int id, const QString& text, bool checkable) {
+        QAction* action = menu->addAction(text);
+        action->setCheckable(checkable);
+        connect(action, &QAction::triggered, this, [this, id] { OnViewCommand(id); });
+        m_items[id - CmdSaveTiff] = action;
+    };
+    QMenu* save = m_menu->addMenu(QStringLiteral("Save to disk ..."));
+    add(save, CmdSaveTiff, QStringLiteral("as TIFF"), false);
+    add(save, CmdSaveBmp, QStringLiteral("as BMP"), false);
+    add(m_menu, CmdInterpolation, QStringLiteral("Color Interpolation"), true);
+    add(m_menu, CmdAncillary, QStringLiteral("Show ancillary data"), true);
+    add(m_menu, CmdStretch, QStringLiteral("Scale"), true);
+    QMenu* gain = m_menu->addMenu(QStringLiteral("Digital gain ..."));
+    for (int k = 0; k <= CmdGain6 - CmdGain0; ++k)
+        add(gain, CmdGain0 + k, QString::number(k), true);
+    m_menu->addSeparator();
+    for (int k = 0; k <= CmdScale10 - CmdScale100; ++k)
+        add(m_menu, CmdScale100 + k, QStringLiteral("%1%").arg(100 - 10 * k), true);
+    MenuItem(CmdInterpolation)->setChecked(true);
+    MenuItem(CmdScale100)->setChecked(true);
+}
+
+QAction* CFinderFrame::MenuItem(int id) const
+{
+    return id >= CmdSaveTiff && id <= CmdScale10 ? m_items[id - CmdSaveTiff] : nullptr;
+}
+
+void CFinderFrame::PrepareContextMenu()
+{
+    uint32_t sensorBits = DefaultSensorBits, value = 0;
+    if (m_library.GetUintValue(m_handle, "SensorBits", &value) == ErrSuccess)
+        sensorBits = value;
+    if (sensorBits != HighGainSensorBits)
+        m_highGainsDisabled = true;
+    for (int id = HighGainFirst; id <= CmdGain6; ++id)
+        MenuItem(id)->setEnabled(!m_highGainsDisabled);
+    const ConversionOptions& options = m_view->Options();
+    for (int id = CmdGain0; id <= CmdGain6; ++id)
+        MenuItem(id)->setChecked(id - CmdGain0 == options.gain);
+    MenuItem(CmdStretch)->setChecked(m_view->IsStretched());
+    MenuItem(CmdInterpolation)->setChecked(options.interpolate);
+    MenuItem(CmdAncillary)->setChecked(options.showAncillary);
+}
+
+void CFinderFrame::ShowContextMenu(const QPoint& globalPos)
+{
+    if (!m_menu || !m_view)
+        return;
+    PrepareContextMenu();
+    m_menu->popup(globalPos);
+}
+
+void CFinderFrame::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (m_view && m_view->geometry().contains(event->pos()))
+        return ShowContextMenu(event->globalPos());
+    CChildFrame::contextMenuEvent(event);
+}
+
+void CFinderFrame::OnViewCommand(int id)
+{
+    if (!m_view)
+        return;
+    ConversionOptions& options = m_view->Options();
+    if (id == CmdSaveTiff)
+        OnSaveTiff();
+    else if (id == CmdSaveBmp)
+        OnSaveBitmap();
+    else if (id == CmdAncillary)
+        options.showAncillary = !options.showAncillary;
+    else if (id == CmdInterpolation)
+        options.interpolate = !options.interpolate;
+    else if (id >= CmdGain0 && id <= CmdGain6)
+        options.gain = id - CmdGain0;
+    else if (id == CmdStretch)
+        m_view->SetStretched(!m_view->IsStretched());
+    else if (id >= CmdScale100 && id <= CmdScale10)
+        ScaleTo(id);
+}
+
+void CFinderFrame::ScaleTo(int id)
+{
+    MenuItem(m_checkedScale)->setChecked(false);
+    MenuItem(id)->setChecked(true);
+    m_checkedScale = id;
+    if (isMaximized())
+        showNormal();
+    const double factor = ScaleFactors[id - CmdScale100];
+    FitClientArea(int(std::ceil(m_width * factor)), int(std::ceil(m_height * factor)));
+}

@@ -1,0 +1,116 @@
+#pragma once
+// The live window of a camera: runs the capture stream with a ring of five frame records,
+// shows the newest good frame every 22 ms through its image view, feeds an attached
+// histogram window and hands frames to the TIFF save.
+
+#include "camlib/CameraLibrary.h"
+#include "live/FrameRing.h"
+#include "windows/CChildFrame.h"
+
+#include <array>
+#include <memory>
+
+class CHistFrame;
+class CImageView;
+class QMenu;
+
+class CFinderFrame : public CChildFrame {
+    Q_OBJECT
+
+public:
+    // The context menu's commands.
+    enum Command : int {
+        CmdSaveTiff = 2000,
+        CmdSaveBmp = 2001,
+        CmdAncillary = 2002,
+        CmdInterpolation = 2003,
+        CmdGain0 = 2004,
+        CmdGain6 = 2010,
+        CmdStretch = 2011,
+        CmdScale100 = 2012,
+        CmdScale10 = 2021,
+    };
+    static constexpr int DisplayPeriodMs = 22;
+
+    CFinderFrame(FrameHost& host, camlib::CameraLibrary& library);
+    ~CFinderFrame() override;
+
+    bool Create(camlib::CameraHandle handle, const camlib::CameraDescription& description, uint32_t width,
+                uint32_t height);
+
+    // Send ("wait") or post "LiveStart" / "LiveStop" to the window itself.
+    void StartStreaming(bool wait);
+    void StopStreaming(bool wait);
+    // Sends "LiveHist"; nullptr detaches the histogram window.
+    void SetHistogramWindow(CHistFrame* window);
+    void RequestFrameSave(bool on);
+    bool IsFrameSavePending();
+
+    void StopActivity() override;
+
+    // "LiveGrabbed": saves the held record as TIFF, then gives it back with ReturnGrabbedFrame.
+    void OnFrameGrabbed(camlib::FrameRecord* frame);
+    // "as BMP": saves what the view shows now.
+    void OnSaveBitmap();
+    // "as TIFF": asks for the next good frame.
+    void OnSaveTiff();
+    // Ends the hold on a record taken for saving: it is queued again when the stream is
+    // still on and no close is pending, else it stays idle in the ring.
+    void ReturnGrabbedFrame(camlib::FrameRecord* frame);
+
+    // Shows the context menu at a screen point (the menu does not block).
+    void ShowContextMenu(const QPoint& globalPos);
+    // Steps before the menu shows: the gain items the sensor allows and the check marks.
+    void PrepareContextMenu();
+    void OnViewCommand(int id);
+
+    CImageView* View() const { return m_view; }
+    QMenu* ContextMenu() const { return m_menu; }
+    QAction* MenuItem(int id) const;
+    bool IsStreaming();
+    bool IsDisplayTimerRunning() const { return m_timerId != 0; }
+    camlib::CameraLibrary& Library() const { return m_library; }
+    camlib::CameraHandle Handle() const { return m_handle; }
+    // The lock that guards the stream's shared state (and the display image while a tick runs).
+    std::mutex& Lock() { return m_ring->Lock(); }
+
+protected:
+    bool event(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void OnDestroy() override;
+
+private:
+    void StartSequence();
+    bool QueueAll();
+    void StopSequence();
+    void ClearStream();
+    void DisplayTick();
+    void ProcessFrame(camlib::FrameRecord* frame);
+    void HandleGoodFrame(camlib::FrameRecord* frame);
+    // Calls QueueFrame with the ring's bookkeeping; the caller holds the lock or not as said.
+    camlib::ErrorCode Queue(camlib::FrameRecord* frame, bool lockHeld);
+    void ForwardAcquisition(const char* command);
+    void StopTimer();
+    void CancelQueuedRecords();
+    void ReleaseRing();
+    void BuildMenus();
+    void ScaleTo(int id);
+    void CentreInMainArea();
+
+    camlib::CameraLibrary& m_library;
+    camlib::CameraHandle m_handle = nullptr;
+    uint32_t m_width = 0;
+    uint32_t m_height = 0;
+    uint32_t m_totalBytes = 0;
+    std::unique_ptr<FrameRing> m_ring;
+    bool m_closing = false;
+    bool m_errorLatch = false;
+    int m_timerId = 0;
+    CHistFrame* m_histogram = nullptr;
+    CImageView* m_view = nullptr;
+    QMenu* m_menu = nullptr;
+    std::array<QAction*, CmdScale10 - CmdSaveTiff + 1> m_items{};
+    int m_checkedScale = CmdScale100;
+    bool m_highGainsDisabled = false;
+};

@@ -1,0 +1,109 @@
+#include "live/FrameRing.h"
+
+#include <algorithm>
+#include <new>
+
+FrameRing::FrameRing()
+{
+    completed.reserve(Size);
+    for (auto& record : m_records)
+        record.context[0] = this;
+}
+
+FrameRing::~FrameRing() = default;
+
+int FrameRing::IndexOf(const camlib::FrameRecord* frame) const
+{
+    return int(frame - m_records.data());
+}
+
+bool FrameRing::AllocateBuffers(uint32_t imageBytes)
+{
+    std::scoped_lock lock(m_lock);
+    for (int i = 0; i < Size; ++i) {
+        camlib::FrameRecord& record = m_records[i];
+        if (m_queued[i] || m_held[i])
+            continue;
+        if (record.imageBufferSize != imageBytes || !m_images[i]) {
+            m_images[i].reset();
+            record.imageBuffer = nullptr;
+            record.imageBufferSize = 0;
+            m_images[i].reset(new (std::nothrow) uint8_t[imageBytes]);
+            if (!m_images[i])
+                return false;
+            record.imageBuffer = m_images[i].get();
+            record.imageBufferSize = imageBytes;
+        }
+        if (!m_ancillary[i]) {
+            m_ancillary[i].reset(new (std::nothrow) uint8_t[AncillaryBytes]);
+            if (!m_ancillary[i])
+                return false;
+            record.ancillaryBuffer = m_ancillary[i].get();
+            record.ancillaryBufferSize = AncillaryBytes;
+        }
+        record.context[0] = this;
+    }
+    return true;
+}
+
+void FrameRing::OnFrameDone(camlib::FrameRecord* frame)
+{
+    auto* ring = static_cast<FrameRing*>(frame->context[0]);
+    bool last = false;
+    {
+        std::scoped_lock lock(ring->m_lock);
+        ring->m_queued[ring->IndexOf(frame)] = false;
+        if (ring->m_abandoned)
+            last = std::none_of(ring->m_queued.begin(), ring->m_queued.end(), [](bool q) { return q; });
+        else if (ring->streaming)
+            ring->completed.push_back(frame);
+    }
+    if (last)
+        delete ring;
+}
+
+void FrameRing::MarkQueued(camlib::FrameRecord* frame)
+{
+    m_queued[IndexOf(frame)] = true;
+}
+
+void FrameRing::MarkNotQueued(camlib::FrameRecord* frame)
+{
+    m_queued[IndexOf(frame)] = false;
+}
+
+int FrameRing::QueuedCount() const
+{
+    return int(std::count(m_queued.begin(), m_queued.end(), true));
+}
+
+bool FrameRing::IsQueued(const camlib::FrameRecord* frame) const
+{
+    return m_queued[IndexOf(frame)];
+}
+
+void FrameRing::SetHeld(camlib::FrameRecord* frame, bool held)
+{
+    m_held[IndexOf(frame)] = held;
+}
+
+bool FrameRing::IsHeld(const camlib::FrameRecord* frame) const
+{
+    return m_held[IndexOf(frame)];
+}
+
+void FrameRing::Abandon(std::unique_ptr<FrameRing> ring)
+{
+    if (!ring)
+        return;
+    {
+        std::scoped_lock lock(ring->m_lock);
+        ring->streaming = false;
+        ring->completed.clear();
+        if (std::any_of(ring->m_queued.begin(), ring->m_queued.end(), [](bool q) { return q; })) {
+            ring->m_abandoned = true;
+            ring.release(); // the last completion deletes it
+            return;
+        }
+    }
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The live window's five frame records with their buffers, and the state the library's
+// completion callback shares with the window thread: the streaming flag, the completed
+// list and the save request, all under one lock. Slot 0 of each record's context points
+// here, so a record that comes back late never reaches a window that is gone: a window
+// that ends while the library still holds records leaves the ring to free itself when the
+// last of them returns.
+
+#include "camlib/Records.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class FrameRing {
+public:
+    static constexpr int Size = 5;
+    static constexpr uint32_t AncillaryBytes = 256;
+
+    FrameRing();
+    ~FrameRing();
+    FrameRing(const FrameRing&) = delete;
+    FrameRing& operator=(const FrameRing&) = delete;
+
+    camlib::FrameRecord& Record(int index) { return m_records[index]; }
+
+    // Takes the lock. Gives every record an image buffer of `imageBytes` (keeping buffers of
+    // that size) and an ancillary buffer. Stops at the first record whose buffer cannot be allocated, which
+    // keeps none and a size of 0; returns false then. Held or queued records are skipped.
+    bool AllocateBuffers(uint32_t imageBytes);
+
+    // The completion callback handed to QueueFrame.
+    static void OnFrameDone(camlib::FrameRecord* frame);
+
+    // Bookkeeping around QueueFrame, with Lock() held: a record is counted as the library's
+    // from just before the call until it comes back or the call fails.
+    void MarkQueued(camlib::FrameRecord* frame);
+    void MarkNotQueued(camlib::FrameRecord* frame);
+    int QueuedCount() const;
+    bool IsQueued(const camlib::FrameRecord* frame) const;
+
+    // With Lock() held: a record kept out of circulation for saving, which the start
+    // sequence neither reallocates nor queues.
+    void SetHeld(camlib::FrameRecord* frame, bool held);
+    bool IsHeld(const camlib::FrameRecord* frame) const;
+
+    // Hands ownership to the ring itself: it deletes itself once the library has returned
+    // every record it holds (at once when it holds none).
+    static void Abandon(std::unique_ptr<FrameRing> ring);
+
+    // Everything below is guarded by Lock().
+    std::mutex& Lock() { return m_lock; }
+    bool streaming = false;
+    bool saveRequest = false;
+    std::vector<camlib::FrameRecord*> completed; // capacity for every record: appending never allocates
+
+private:
+    int IndexOf(const camlib::FrameRecord* frame) const;
+
+    std::mutex m_lock;
+    std::array<camlib::FrameRecord, Size> m_records{};
+    std::array<std::unique_ptr<uint8_t[]>, Size> m_images;
+    std::array<std::unique_ptr<uint8_t[]>, Size> m_ancillary;
+    std::array<bool, Size> m_queued{};
+    std::array<bool, Size> m_held{};
+    bool m_abandoned = false;
+};

@@ -1,0 +1,22 @@
+#pragma once
+// A plain, slow rendering of the display conversion written straight from its arithmetic,
+// which the optimised converter must match byte for byte.
+
+#include "camlib/Records.h"
+
+#include <cstdint>
+#include <vector>
+
+struct ReferenceImage {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t stride = 0;
+    bool colour = false;
+    std::vector<uint8_t> bits;
+};
+
+// `record` must deliver all the bytes its geometry needs; it is not modified.
+ReferenceImage ReferenceConvert(const camlib::FrameRecord& record, bool interpolate, int gain);
+
+// One pixel of the YUV formula in double precision: blue, green, red.
+void ReferenceYuv(int y, int u, int v, uint8_t bgr[3]);
