@@ -14,6 +14,11 @@ CameraApp::~CameraApp()
     Shutdown();
 }
 
+CMainFrame* CameraApp::MainFrame() const
+{
+    return m_mainFrame;
+}
+
 bool CameraApp::Start()
 {
     if (m_library.StartLibrary() != camlib::ErrSuccess) {

@@ -21,7 +21,7 @@ public:
     // Stops the library; runs after a failed start too.
     void Shutdown();
 
-    CMainFrame* MainFrame() const { return m_mainFrame; }
+    CMainFrame* MainFrame() const;
     void OnAbout();
     void OnSaveNextFrame();
 

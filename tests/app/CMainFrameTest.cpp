@@ -1,0 +1,166 @@
+#include "AppFixture.h"
+
+#include "app/ActionCodes.h"
+#include "app/Messages.h"
+#include "discovery/CListFrame.h"
+#include "windows/CChildFrame.h"
+
+#include <QMdiArea>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace apptest;
+
+namespace {
+int OpenChildWindows(CMainFrame& frame)
+{
+    int count = 0;
+    for (QMdiSubWindow* window : frame.MdiArea()->subWindowList()) {
+        auto* child = qobject_cast<CChildFrame*>(window);
+        count += child && !child->IsDestroyed();
+    }
+    return count;
+}
+} // namespace
+
+TEST(MainFrame, InformationWindowIsOnePerCameraAndNeedsNoOpenCamera)
+{
+    AppFixture app;
+    app.Act(MonoId, ID_CAMERA_INFO);
+    CameraRecord* record = app.frame->FindRecord(MonoId);
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->info, nullptr);
+    EXPECT_EQ(record->handle, nullptr);
+    EXPECT_EQ(record->info->windowTitle(), "S-101 (Bench mono) - Information");
+
+    CChildFrame* first = record->info;
+    app.Act(MonoId, ID_CAMERA_INFO);
+    EXPECT_EQ(record->info, first);
+    EXPECT_EQ(OpenChildWindows(*app.frame), 1);
+    EXPECT_TRUE(app.prompts.shown.empty());
+}
+
+TEST(MainFrame, UnknownActionRegistersTheCameraAndOpensNothing)
+{
+    AppFixture app;
+    app.Act(MonoId, 99);
+    const CameraRecord* record = app.frame->FindRecord(MonoId);
+    ASSERT_NE(record, nullptr);
+    EXPECT_FALSE(record->HasWindows());
+    EXPECT_EQ(record->handle, nullptr);
+    EXPECT_TRUE(app.prompts.shown.empty());
+}
+
+TEST(MainFrame, DescriptionFailureLeavesNoRecord)
+{
+    AppFixture app;
+    app.library.FailOperation("DescribeCamera", camlib::ErrCameraFault, 1);
+    app.Act(MonoId, ID_CAMERA_INFO);
+    EXPECT_EQ(app.frame->FindRecord(MonoId), nullptr);
+    ASSERT_EQ(app.prompts.shown.size(), 1u);
+    EXPECT_EQ(app.prompts.shown[0].title, "Error ...");
+    EXPECT_EQ(app.prompts.shown[0].text, "Failed to get camera's info : Unexpected camera fault");
+}
+
+TEST(MainFrame, OpensFullThenFallsBackToReadOnlyOnlyOnRefusal)
+{
+    AppFixture app;
+    app.Act(MonoId, 99);
+    app.Act(ReadOnlyId, 99);
+    ASSERT_EQ(app.frame->EnsureCameraOpen(MonoId), camlib::ErrSuccess);
+    EXPECT_TRUE(app.frame->FindRecord(MonoId)->fullAccess);
+    ASSERT_EQ(app.frame->EnsureCameraOpen(ReadOnlyId), camlib::ErrSuccess);
+    EXPECT_FALSE(app.frame->FindRecord(ReadOnlyId)->fullAccess);
+    EXPECT_NE(app.frame->FindRecord(ReadOnlyId)->handle, nullptr);
+
+    // Any other refusal is returned as it is, and the camera stays closed.
+    app.Act(FireWireId, 99);
+    app.library.FailOperation("OpenCamera", camlib::ErrUnplugged, 1);
+    EXPECT_EQ(app.frame->EnsureCameraOpen(FireWireId), camlib::ErrUnplugged);
+    EXPECT_EQ(app.frame->FindRecord(FireWireId)->handle, nullptr);
+
+    EXPECT_EQ(app.frame->ReleaseCamera(MonoId), camlib::ErrSuccess);
+    EXPECT_EQ(app.frame->FindRecord(MonoId)->handle, nullptr);
+    EXPECT_EQ(app.frame->ReleaseCamera(MonoId), camlib::ErrSuccess) << "nothing to close";
+}
+
+TEST(MainFrame, HistogramNeedsALiveView)
+{
+    AppFixture app;
+    app.Act(MonoId, ID_CAMERA_HISTOGRAM);
+    ASSERT_EQ(app.prompts.shown.size(), 1u);
+    EXPECT_EQ(app.prompts.shown[0].text, "You must be streaming from this camera before opening the histogram");
+    EXPECT_EQ(app.frame->FindRecord(MonoId)->histogram, nullptr);
+}
+
+TEST(MainFrame, UnplugClosesTheWindowsAndDropsTheRecord)
+{
+    AppFixture app;
+    app.Act(MonoId, ID_CAMERA_INFO);
+    ASSERT_EQ(OpenChildWindows(*app.frame), 1);
+    app.library.Unplug(MonoId);
+    ASSERT_TRUE(app.PumpUntil([&] { return app.frame->FindRecord(MonoId) == nullptr; }));
+    EXPECT_EQ(OpenChildWindows(*app.frame), 0);
+
+    // Plugged again, the camera is described anew on the next action.
+    app.library.Plug(MonoId);
+    ASSERT_TRUE(app.PumpUntil([&] { return app.frame->ListFrame()->Root()->childCount() == 3; }));
+    app.Act(MonoId, ID_CAMERA_INFO);
+    ASSERT_NE(app.frame->FindRecord(MonoId), nullptr);
+    EXPECT_NE(app.frame->FindRecord(MonoId)->info, nullptr);
+}
+
+TEST(MainFrame, ActivationSelectsTheCameraInTheList)
+{
+    AppFixture app;
+    app.Act(FireWireId, ID_CAMERA_INFO);
+    EXPECT_EQ(app.frame->ActiveCamera(), FireWireId);
+    QTreeWidgetItem* current = app.frame->ListFrame()->Tree()->currentItem();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->text(0), "S-103 (Old bus camera)");
+}
+
+TEST(MainFrame, ReportsBecomeBoxes)
+{
+    AppFixture app;
+    static const char error[] = "You must select a camera first.";
+    static const char warning[] = "Some side effects have made this attribute invalid.";
+    PostWindowMessage(app.frame, msg::ErrorReport, reinterpret_cast<quintptr>(error), 0);
+    PostWindowMessage(app.frame, msg::WarningReport, reinterpret_cast<quintptr>(warning), 0);
+    app.Pump();
+    ASSERT_EQ(app.prompts.shown.size(), 2u);
+    EXPECT_EQ(app.prompts.shown[0].text, error);
+    EXPECT_EQ(app.prompts.shown[0].icon, Prompts::Icon::Warning);
+    EXPECT_EQ(app.prompts.shown[1].title, "Warning ...");
+    EXPECT_EQ(app.prompts.shown[1].text, warning);
+    EXPECT_EQ(app.prompts.shown[1].icon, Prompts::Icon::Information);
+}
+
+TEST(MainFrame, NoticesForUnknownWindowsAndCamerasChangeNothing)
+{
+    AppFixture app;
+    app.Act(MonoId, ID_CAMERA_INFO);
+    int stranger = 0;
+    SendWindowMessage(app.frame, msg::ChildEvent, msg::ChildDestroyed, reinterpret_cast<qintptr>(&stranger));
+    EXPECT_NE(app.frame->FindRecord(MonoId)->info, nullptr);
+
+    int marker = 0;
+    camlib::CameraHandle handle = &marker;
+    SendWindowMessage(app.frame, msg::CommandGetHandle, 4242, reinterpret_cast<qintptr>(&handle));
+    EXPECT_EQ(handle, nullptr);
+    CommandNotice notice{4242, CommandNoticeCommandRun, "AcquisitionStart"};
+    SendWindowMessage(app.frame, msg::CommandForwarding, 0, reinterpret_cast<qintptr>(&notice));
+    EXPECT_TRUE(app.prompts.shown.empty());
+}
+
+TEST(MainFrame, ClosingTheMainWindowEndsEveryCameraWindow)
+{
+    AppFixture app;
+    app.Act(MonoId, ID_CAMERA_INFO);
+    app.Act(FireWireId, ID_CAMERA_INFO);
+    app.frame->EnsureCameraOpen(MonoId);
+    app.frame->close();
+    app.Pump();
+    EXPECT_EQ(app.frame->FindRecord(MonoId)->info, nullptr);
+    EXPECT_NE(app.frame->FindRecord(FireWireId)->info, nullptr) << "a closed camera's windows go with the frame";
+}

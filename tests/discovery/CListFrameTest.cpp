@@ -1,0 +1,180 @@
+#include "discovery/CListFrame.h"
+
+#include "FakeFrameHost.h"
+#include "app/ActionCodes.h"
+#include "app/Messages.h"
+#include "camlib/sim/SimulatedLibrary.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using camlib::sim::SimCameraSpec;
+
+namespace {
+std::vector<SimCameraSpec> Cameras(int count, int connected)
+{
+    std::vector<SimCameraSpec> cameras;
+    for (int i = 0; i < count; ++i) {
+        SimCameraSpec camera;
+        camera.uniqueId = 500 + i;
+        camera.displayName = "Cam" + std::to_string(i);
+        camera.serialNumber = "SN" + std::to_string(i);
+        camera.connectedAtStart = i < connected;
+        camera.ipAddress = camlib::sim::Ipv4(10, 0, 0, static_cast<uint8_t>(i + 1));
+        cameras.push_back(camera);
+    }
+    return cameras;
+}
+
+struct ListFixture {
+    explicit ListFixture(std::vector<SimCameraSpec> cameras) : library(std::move(cameras))
+    {
+        library.StartLibrary();
+        list = new CListFrame(library, host);
+        created = list->Create(&host.area);
+    }
+    ~ListFixture()
+    {
+        delete list;
+        library.StopLibrary();
+        QCoreApplication::sendPostedEvents();
+    }
+    QStringList Items() const
+    {
+        QStringList texts;
+        for (int i = 0; i < list->Root()->childCount(); ++i)
+            texts << list->Root()->child(i)->text(0);
+        return texts;
+    }
+    QString Selected() const
+    {
+        const QTreeWidgetItem* item = list->Tree()->currentItem();
+        return item ? item->text(0) : QString();
+    }
+    template <typename Predicate> bool PumpUntil(Predicate done)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < 2000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(2);
+        }
+        return done();
+    }
+    void Trigger(uint32_t command)
+    {
+        for (QAction* action : list->ToolBar()->actions()) {
+            if (action->data().toUInt() == command)
+                action->trigger();
+        }
+        QCoreApplication::sendPostedEvents();
+    }
+
+    camlib::sim::SimulatedLibrary library;
+    FakeFrameHost host;
+    CListFrame* list = nullptr;
+    bool created = false;
+};
+} // namespace
+
+TEST(CameraList, ListsConnectedCamerasWithTheFirstSelected)
+{
+    ListFixture f(Cameras(4, 3));
+    ASSERT_TRUE(f.created);
+    EXPECT_EQ(f.list->windowTitle(), "Cameras");
+    EXPECT_EQ(f.list->Root()->text(0), "Host");
+    EXPECT_EQ(f.Items(), QStringList({"SN0 (Cam0)", "SN1 (Cam1)", "SN2 (Cam2)"}));
+    EXPECT_EQ(f.Selected(), "SN0 (Cam0)");
+    EXPECT_TRUE(f.list->Root()->isExpanded());
+    EXPECT_EQ(f.list->ToolBar()->actions().size(), 8);
+    EXPECT_EQ(f.list->ToolBar()->actions()[2]->statusTip(), "Show live view from the camera");
+}
+
+TEST(CameraList, MoreConnectedThanListedShowsOnlyTheRoot)
+{
+    ListFixture f(Cameras(51, 51));
+    EXPECT_TRUE(f.Items().isEmpty());
+    EXPECT_EQ(f.Selected(), "");
+}
+
+TEST(CameraList, FollowsPlugAndUnplug)
+{
+    ListFixture f(Cameras(3, 2));
+    f.library.Plug(502);
+    ASSERT_TRUE(f.PumpUntil([&] { return f.Items().size() == 3; }));
+    EXPECT_EQ(f.Items().last(), "SN2 (Cam2)");
+    EXPECT_EQ(f.Selected(), "SN0 (Cam0)") << "a plug keeps the selection";
+
+    // A second plug notice for a listed camera adds nothing.
+    PostWindowMessage(f.list, msg::OrvixCameraEvent, camlib::LinkPlugged, 502);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(f.Items().size(), 3);
+
+    f.library.Unplug(500);
+    ASSERT_TRUE(f.PumpUntil([&] { return f.Items().size() == 2; }));
+    EXPECT_EQ(f.Selected(), "SN1 (Cam1)") << "the new first camera is selected";
+    ASSERT_TRUE(f.PumpUntil([&] { return f.host.recorder.Count(msg::CameraRemoval) == 1; }));
+    EXPECT_EQ(f.host.recorder.received.back().wParam, 500u);
+
+    // An unplug of an unlisted camera still reaches the main frame while any camera is listed.
+    PostWindowMessage(f.list, msg::OrvixCameraEvent, camlib::LinkUnplugged, 999);
+    EXPECT_TRUE(f.PumpUntil([&] { return f.host.recorder.Count(msg::CameraRemoval) == 2; }));
+}
+
+TEST(CameraList, UnplugOfTheLastCameraLeavesNothingSelected)
+{
+    ListFixture f(Cameras(1, 1));
+    PostWindowMessage(f.list, msg::OrvixCameraEvent, camlib::LinkUnplugged, 500);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(f.Items().isEmpty());
+    EXPECT_EQ(f.Selected(), "");
+    PostWindowMessage(f.list, msg::OrvixCameraEvent, camlib::LinkUnplugged, 500);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(f.host.recorder.Count(msg::CameraRemoval), 1) << "an empty list ignores unplugs";
+}
+
+TEST(CameraList, CommandsNeedASelectedCamera)
+{
+    ListFixture f(Cameras(2, 2));
+    f.list->SelectCamera(501);
+    f.Trigger(ID_CAMERA_LIVE);
+    ASSERT_EQ(f.host.recorder.Count(msg::CameraAction), 1);
+    EXPECT_EQ(f.host.recorder.received.back().wParam, 501u);
+    EXPECT_EQ(f.host.recorder.received.back().lParam, ID_CAMERA_LIVE);
+
+    f.list->Tree()->setCurrentItem(f.list->Root());
+    f.Trigger(ID_CAMERA_INFO);
+    EXPECT_EQ(f.host.recorder.Count(msg::CameraAction), 1);
+    ASSERT_EQ(f.host.recorder.Count(msg::ErrorReport), 1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(f.host.recorder.received.back().wParam),
+                 "You must select a camera first.");
+}
+
+TEST(CameraList, AddressLookup)
+{
+    ListFixture f(Cameras(3, 2));
+    // Cancelled, then an incomplete address: nothing is asked of the library.
+    f.Trigger(ID_CAMERA_BY_ADDRESS);
+    f.host.prompts.addressAnswers = {0};
+    f.Trigger(ID_CAMERA_BY_ADDRESS);
+    EXPECT_EQ(f.host.recorder.Count(msg::ErrorReport), 0);
+
+    f.host.prompts.addressAnswers = {camlib::sim::Ipv4(10, 9, 9, 9)};
+    f.Trigger(ID_CAMERA_BY_ADDRESS);
+    ASSERT_EQ(f.host.recorder.Count(msg::ErrorReport), 1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(f.host.recorder.received.back().wParam),
+                 "Sorry, no such camera was detected.");
+
+    // A camera that answers is listed only when its plug notice follows.
+    f.host.prompts.addressAnswers = {camlib::sim::Ipv4(10, 0, 0, 3)};
+    f.Trigger(ID_CAMERA_BY_ADDRESS);
+    EXPECT_EQ(f.host.recorder.Count(msg::ErrorReport), 1);
+    ASSERT_TRUE(f.PumpUntil([&] { return f.Items().size() == 3; }));
+    EXPECT_EQ(f.Items().last(), "SN2 (Cam2)");
+    EXPECT_EQ(f.host.prompts.addressRequests, 4);
+}
