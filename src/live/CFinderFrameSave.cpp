@@ -1,15 +1,90 @@
+// The live window's two saves: "as BMP" writes the picture on screen now, "LiveGrabbed"
+// writes the frame held for the TIFF save. Both ask for the file while the window is
+// busy, so a close asked for meanwhile waits for the dialog.
+
 #include "live/CFinderFrame.h"
 
-// Saving is not available in this build: say so instead of pretending, and give a held
-// frame back to the stream.
+#include "app/FrameHost.h"
+#include "app/Prompts.h"
+#include "app/WaitCursor.h"
+#include "live/CImageView.h"
+#include "live/SaveBitmap.h"
+#include "live/StagedFile.h"
+#include "live/TiffWriter.h"
+
+#include <QDir>
+#include <mutex>
+
+namespace {
+
+const char* const SaveFailedText = "Failed to save the grabbed frame!";
+const char* const YuvRefusedText = "Sorry, YUV formated frame cannot be saved.";
+const char* const SaveCaption = "Save As";
+const char* const BitmapFilter = "BMP Files (*.bmp)";
+const char* const TiffFilter = "TIFF Files (*.tif)";
+const char* const SnapshotPrefix = "NEW";
+
+// Marks the window busy for a dialog's length, then carries out a close asked for meanwhile.
+class BusyScope {
+public:
+    explicit BusyScope(CChildFrame& frame) : m_frame(frame) { m_frame.SetBusy(true); }
+    ~BusyScope()
+    {
+        m_frame.SetBusy(false);
+        m_frame.CloseIfPending();
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    CChildFrame& m_frame;
+};
+
+bool IsYuv(uint32_t format)
+{
+    return format == camlib::Yuv411 || format == camlib::Yuv422 || format == camlib::Yuv444;
+}
+
+// Asks for the file and writes the frame; the text of what went wrong, or none.
+const char* SaveTiff(Prompts& prompts, QWidget* parent, const camlib::FrameRecord& frame)
+{
+    if (IsYuv(frame.format))
+        return YuvRefusedText;
+    const QString path = prompts.AskSaveFileName(parent, SaveCaption, QString(), TiffFilter);
+    if (path.isEmpty())
+        return nullptr;
+    const WaitCursor wait;
+    return WriteTiffFrame(path, frame) ? nullptr : SaveFailedText;
+}
+
+} // namespace
 
 void CFinderFrame::OnFrameGrabbed(camlib::FrameRecord* frame)
 {
-    ReportError("Failed to save the grabbed frame!", 0);
+    const BusyScope busy(*this);
+    if (const char* failure = SaveTiff(Host().GetPrompts(), this, *frame))
+        ReportError(failure, 0);
     ReturnGrabbedFrame(frame);
 }
 
 void CFinderFrame::OnSaveBitmap()
 {
-    ReportError("Failed to save the grabbed frame!", 0);
+    // The picture is written out before the dialog opens: what is saved is what was on
+    // screen when the command was chosen, whatever frames arrive meanwhile.
+    StagedFile snapshot(QDir::tempPath(), SnapshotPrefix);
+    if (!snapshot.IsOpen())
+        return;
+    {
+        const WaitCursor wait;
+        const DisplayImage noPicture;
+        const std::scoped_lock lock(Lock());
+        if (!SaveBitmap(snapshot.File(), View() ? View()->Image() : noPicture))
+            return;
+    }
+    const BusyScope busy(*this);
+    const QString path = Host().GetPrompts().AskSaveFileName(this, SaveCaption, QString(), BitmapFilter);
+    if (path.isEmpty())
+        return;
+    const WaitCursor wait;
+    snapshot.MoveTo(path);
 }
