@@ -15,7 +15,24 @@ struct LinkNotice {
     std::thread::id thread;
 };
 
+// Listens to the given link kinds for its lifetime.
 struct LinkLog {
+    LinkLog(sim::SimulatedLibrary& library, std::vector<uint32_t> kinds)
+        : library(library), kinds(std::move(kinds))
+    {
+        for (uint32_t kind : this->kinds) {
+            EXPECT_EQ(library.AddLinkListener(&LinkLog::OnLink, kind, this), ErrSuccess);
+        }
+    }
+    ~LinkLog()
+    {
+        for (uint32_t kind : kinds) {
+            library.RemoveLinkListener(&LinkLog::OnLink, kind);
+        }
+    }
+
+    sim::SimulatedLibrary& library;
+    std::vector<uint32_t> kinds;
     Mailbox mailbox;
     std::vector<LinkNotice> notices;
 
@@ -67,9 +84,7 @@ TEST_F(Discovery, DescribesConnectedCamerasOnly)
 
 TEST_F(Discovery, PlugAndUnplugReachLinkListenersFromALibraryThread)
 {
-    LinkLog log;
-    ASSERT_EQ(library.AddLinkListener(&LinkLog::OnLink, LinkPlugged, &log), ErrSuccess);
-    ASSERT_EQ(library.AddLinkListener(&LinkLog::OnLink, LinkUnplugged, &log), ErrSuccess);
+    LinkLog log(library, {LinkPlugged, LinkUnplugged});
 
     library.Unplug(MonoGigE);
     library.Plug(MonoGigE);
@@ -85,7 +100,7 @@ TEST_F(Discovery, PlugAndUnplugReachLinkListenersFromALibraryThread)
 
 TEST_F(Discovery, RemovedLinkListenerHearsNothingMore)
 {
-    LinkLog log;
+    LinkLog log(library, {});
     ASSERT_EQ(library.AddLinkListener(&LinkLog::OnLink, LinkUnplugged, &log), ErrSuccess);
     ASSERT_EQ(library.RemoveLinkListener(&LinkLog::OnLink, LinkUnplugged), ErrSuccess);
     library.Unplug(ColourGigE);
@@ -96,8 +111,7 @@ TEST_F(Discovery, RemovedLinkListenerHearsNothingMore)
 
 TEST_F(Discovery, LookupByAddressDescribesTheCameraAndPlugsIt)
 {
-    LinkLog log;
-    ASSERT_EQ(library.AddLinkListener(&LinkLog::OnLink, LinkPlugged, &log), ErrSuccess);
+    LinkLog log(library, {LinkPlugged});
 
     CameraListEntry entry{};
     EXPECT_EQ(library.DescribeCameraAt(sim::Ipv4(10, 0, 0, 1), &entry, nullptr), ErrNotFound);

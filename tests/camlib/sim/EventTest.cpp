@@ -9,7 +9,16 @@ namespace {
 
 using namespace camlib;
 
+// Stops listening when it goes, so that no callback reaches it afterwards.
 struct EventLog {
+    EventLog(sim::SimulatedLibrary& library, CameraHandle camera) : library(library), camera(camera)
+    {
+        EXPECT_EQ(library.AddEventListener(camera, &EventLog::OnEvents, this), ErrSuccess);
+    }
+    ~EventLog() { library.RemoveEventListener(camera, &EventLog::OnEvents); }
+
+    sim::SimulatedLibrary& library;
+    CameraHandle camera;
     Mailbox mailbox;
     std::vector<std::vector<CameraEventRecord>> batches;
     std::vector<CameraHandle> handles;
@@ -56,10 +65,8 @@ TEST_F(Events, AQueuedBatchReachesEveryListenerOfTheCameraAsOneBatch)
 {
     const CameraHandle full = Open(FireWire);
     const CameraHandle monitor = Open(FireWire, AccessReadOnly);
-    EventLog fullLog;
-    EventLog monitorLog;
-    ASSERT_EQ(library.AddEventListener(full, &EventLog::OnEvents, &fullLog), ErrSuccess);
-    ASSERT_EQ(library.AddEventListener(monitor, &EventLog::OnEvents, &monitorLog), ErrSuccess);
+    EventLog fullLog(library, full);
+    EventLog monitorLog(library, monitor);
 
     library.QueueEvents(FireWire, {Event(7, 0x1'0000'0002ull, 1), Event(8, 5, 2), Event(9, 6, 3)});
     ASSERT_TRUE(fullLog.WaitForBatches(1));
@@ -80,8 +87,7 @@ TEST_F(Events, AQueuedBatchReachesEveryListenerOfTheCameraAsOneBatch)
 TEST_F(Events, TheSteadyStreamCarriesTicksOfTheCameraClock)
 {
     const CameraHandle camera = Open(MonoGigE);
-    EventLog log;
-    ASSERT_EQ(library.AddEventListener(camera, &EventLog::OnEvents, &log), ErrSuccess);
+    EventLog log(library, camera);
     const uint64_t before = library.CameraTicks(MonoGigE);
     library.SetEventPeriod(std::chrono::milliseconds(10));
     library.SetAutomaticEvents(true);
@@ -119,9 +125,8 @@ TEST_F(Events, TheSteadyStreamCarriesTicksOfTheCameraClock)
 TEST_F(Events, RemoveEventListenerWaitsForARunningCallbackAndEndsDelivery)
 {
     const CameraHandle camera = Open(ColourGigE);
-    EventLog log;
+    EventLog log(library, camera);
     log.delay = std::chrono::milliseconds(50);
-    ASSERT_EQ(library.AddEventListener(camera, &EventLog::OnEvents, &log), ErrSuccess);
     library.QueueEvents(ColourGigE, {Event(1, 1, 0)});
     while (!log.inside) {
         std::this_thread::yield();
@@ -139,8 +144,7 @@ TEST_F(Events, RemoveEventListenerWaitsForARunningCallbackAndEndsDelivery)
 TEST_F(Events, AnUnpluggedCameraStillLetsItsListenerGo)
 {
     const CameraHandle camera = Open(ColourGigE);
-    EventLog log;
-    ASSERT_EQ(library.AddEventListener(camera, &EventLog::OnEvents, &log), ErrSuccess);
+    EventLog log(library, camera);
     library.Unplug(ColourGigE);
     library.QueueEvents(ColourGigE, {Event(1, 1, 0)});
     ASSERT_TRUE(library.WaitIdle());
