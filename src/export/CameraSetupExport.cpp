@@ -1,0 +1,114 @@
+#include "export/CameraSetupExport.h"
+
+#include "app/Prompts.h"
+// Before WaitCursor.h, which uses QCursor without including it.
+#include "app/WaitCursor.h"
+#include "export/ExportHost.h"
+#include <QCursor>
+
+#include <QSaveFile>
+#include <cstdio>
+
+namespace {
+
+const char* const DialogTitle = "Exporting camera setup ...";
+const char* const FileFilter = "TEXT Files (*.txt)";
+const char* const FileSuffix = ".txt";
+const char* const OpenFailure = "Failed to open the camera";
+constexpr uint32_t TextBufferSize = 128;
+
+bool HasLine(uint32_t type)
+{
+    switch (type) {
+    case camlib::AttributeTypeString:
+    case camlib::AttributeTypeEnum:
+    case camlib::AttributeTypeUint32:
+    case camlib::AttributeTypeFloat32:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string Printed(const char* format, auto value)
+{
+    char text[64];
+    const int length = std::snprintf(text, sizeof text, format, value);
+    return std::string(text, static_cast<size_t>(length));
+}
+
+// Signed and boolean values have no line in a setup file.
+struct ValueText {
+    std::optional<std::string> operator()(const std::string& text) const { return text; }
+    std::optional<std::string> operator()(uint32_t value) const
+    {
+        return Printed("%lu", static_cast<unsigned long>(value));
+    }
+    std::optional<std::string> operator()(float value) const
+    {
+        return Printed("%g", static_cast<double>(value));
+    }
+    std::optional<std::string> operator()(int64_t) const { return std::nullopt; }
+    std::optional<std::string> operator()(bool) const { return std::nullopt; }
+};
+
+} // namespace
+
+std::optional<std::string> SetupValueText(const AttributeValue& value)
+{
+    return std::visit(ValueText{}, value);
+}
+
+void WriteAttributeLine(camlib::CameraLibrary& library, camlib::CameraHandle handle, const char* name,
+                        QIODevice& file)
+{
+    camlib::AttributeInfo info{};
+    if (library.GetAttributeInfo(handle, name, &info) != camlib::ErrSuccess || !HasLine(info.type))
+        return;
+    const auto value = ReadAttributeValue(library, handle, name, info.type, TextBufferSize);
+    const auto text = value ? SetupValueText(*value) : std::nullopt;
+    if (!text)
+        return;
+    const std::string line = std::string(name) + " = " + *text + "\n";
+    file.write(line.data(), static_cast<qint64>(line.size()));
+}
+
+bool WriteSetupFile(camlib::CameraLibrary& library, camlib::CameraHandle handle, const QString& path)
+{
+    // Written beside the target and moved over it at the end, so a failure part-way never
+    // leaves a damaged file where the old one was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const char* const* names = nullptr;
+    uint32_t count = 0;
+    const bool listed = library.ListAttributes(handle, &names, &count) == camlib::ErrSuccess;
+    if (listed) {
+        for (uint32_t i = 0; i < count; ++i)
+            WriteAttributeLine(library, handle, names[i], file);
+    }
+    return file.commit() && listed;
+}
+
+void ExportCameraSetup(ExportHost& host, camlib::CameraLibrary& library, uint32_t uniqueId)
+{
+    const camlib::CameraDescription* description = host.CameraDescriptionOf(uniqueId);
+    if (!description)
+        return;
+    const auto serial = QString::fromLatin1(
+        description->serialNumber, qstrnlen(description->serialNumber, sizeof description->serialNumber));
+    const QString path = host.GetPrompts().AskSaveFileName(
+        host.DialogOwner(), QString::fromLatin1(DialogTitle), serial + QLatin1String(FileSuffix),
+        QString::fromLatin1(FileFilter));
+    if (path.isEmpty())
+        return;
+
+    WaitCursor wait;
+    if (const camlib::ErrorCode opened = host.EnsureCameraOpen(uniqueId); opened != camlib::ErrSuccess) {
+        host.ShowError(OpenFailure, opened);
+        return;
+    }
+    WriteSetupFile(library, host.CameraHandleOf(uniqueId), path);
+    if (!host.HasCameraWindow(uniqueId))
+        host.ReleaseCamera(uniqueId);
+}

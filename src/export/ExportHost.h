@@ -1,0 +1,29 @@
+#pragma once
+// What the camera setup export needs of the main frame: the camera's record, opening and
+// closing the camera by the registry's rules, the error box and the save dialog.
+
+#include "camlib/ErrorCode.h"
+#include "camlib/Records.h"
+
+#include <cstdint>
+
+class Prompts;
+class QWidget;
+
+class ExportHost {
+public:
+    virtual ~ExportHost() = default;
+    // nullptr when the camera has no record.
+    virtual const camlib::CameraDescription* CameraDescriptionOf(uint32_t uniqueId) = 0;
+    // The open camera's handle, nullptr while it is closed.
+    virtual camlib::CameraHandle CameraHandleOf(uint32_t uniqueId) = 0;
+    // Whether a live view, controls, events or serial I/O window of the camera is open.
+    virtual bool HasCameraWindow(uint32_t uniqueId) = 0;
+    virtual camlib::ErrorCode EnsureCameraOpen(uint32_t uniqueId) = 0;
+    virtual camlib::ErrorCode ReleaseCamera(uint32_t uniqueId) = 0;
+    // The text must be static.
+    virtual void ShowError(const char* text, uint32_t code) = 0;
+    virtual Prompts& GetPrompts() = 0;
+    // The window that owns the save dialog.
+    virtual QWidget* DialogOwner() = 0;
+};

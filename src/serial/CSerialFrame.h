@@ -1,0 +1,54 @@
+#pragma once
+
+#include "serial/CRegisterSerialPort.h"
+#include "serial/LibraryRegisterAccess.h"
+#include "windows/CChildFrame.h"
+
+#include <memory>
+
+class CSerialView;
+
+namespace camlib {
+class CameraLibrary;
+}
+
+// The fixed-size window that configures a camera's serial port and sends and receives
+// lines through it, polling for received bytes while connected.
+class CSerialFrame : public CChildFrame {
+    Q_OBJECT
+
+public:
+    enum class State { NoPort, Disconnected, Connected };
+
+    static constexpr int FrameWidth = 610;
+    static constexpr int FrameHeight = 420;
+    static constexpr int PollIntervalMs = 250;
+
+    CSerialFrame(FrameHost& host, camlib::CameraLibrary& library);
+    ~CSerialFrame() override;
+
+    bool Create(camlib::CameraHandle handle, const camlib::CameraDescription& description);
+    void OnForwardedCommand(const CommandNotice&) override {}
+
+    CSerialView* View() const { return m_view; }
+    State GetState() const { return m_state; }
+    bool IsPolling() const { return m_timerId != 0; }
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void FillSettings(const SerialPortInquiry& inquiry);
+    void ChangeSetting(SerialSetting setting, int index);
+    void Connect();
+    void Disconnect();
+    void Send();
+    void Poll();
+    void EnterState(State state);
+
+    LibraryRegisterAccess m_registers;
+    std::unique_ptr<CRegisterSerialPort> m_port;
+    CSerialView* m_view = nullptr;
+    State m_state = State::NoPort;
+    int m_timerId = 0;
+};

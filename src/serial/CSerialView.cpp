@@ -1,0 +1,81 @@
+#include "serial/CSerialView.h"
+
+#include "windows/DialogUnits.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+constexpr int FormWidth = 400;
+constexpr int FormHeight = 249;
+// The closed height of a drop-down list; its template height is that of the open list.
+constexpr int ComboHeight = 14;
+
+void Place(QWidget* control, int id, int x, int y, int width, int height)
+{
+    control->setObjectName(QString::number(id));
+    control->setGeometry(DialogX(x), DialogY(y), DialogX(width), DialogY(height));
+}
+
+void AddLabel(QWidget* parent, const char* text, int x, int y, int width, int height)
+{
+    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    label->setGeometry(DialogX(x), DialogY(y), DialogX(width), DialogY(height));
+}
+} // namespace
+
+CSerialView::CSerialView(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("SerialView"));
+    resize(DialogX(FormWidth), DialogY(FormHeight));
+
+    AddLabel(this, "Baud rate", 63, 19, 32, 8);
+    AddLabel(this, "Parity", 179, 19, 20, 8);
+    AddLabel(this, "Character length", 61, 36, 55, 8);
+    AddLabel(this, "Stop bits", 177, 36, 29, 8);
+
+    struct BoxPlace {
+        int id, x, y, width;
+    };
+    const BoxPlace boxes[] = {
+        {1027, 101, 17, 70}, {1028, 211, 17, 48}, {1029, 123, 34, 48}, {1030, 211, 34, 48}};
+    for (size_t i = 0; i < AllSerialSettings.size(); ++i) {
+        m_settingBoxes[i] = new QComboBox(this);
+        Place(m_settingBoxes[i], boxes[i].id, boxes[i].x, boxes[i].y, boxes[i].width, ComboHeight);
+        m_settingBoxes[i]->setEnabled(false);
+    }
+
+    m_connect = new QPushButton(QStringLiteral("Connect"), this);
+    Place(m_connect, 1023, 281, 17, 50, 14);
+    m_disconnect = new QPushButton(QStringLiteral("Disconnect"), this);
+    Place(m_disconnect, 1022, 282, 34, 50, 14);
+
+    m_list = new QListWidget(this);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Place(m_list, 1020, 7, 59, 386, 154);
+
+    m_edit = new QLineEdit(this);
+    Place(m_edit, 1024, 7, 220, 326, 14);
+    m_send = new QPushButton(QStringLiteral("Send"), this);
+    m_send->setDefault(true);
+    Place(m_send, 1021, 335, 220, 50, 14);
+
+    for (QWidget* control : {static_cast<QWidget*>(m_connect), static_cast<QWidget*>(m_disconnect),
+                             static_cast<QWidget*>(m_edit), static_cast<QWidget*>(m_send)})
+        control->setEnabled(false);
+}
+
+QComboBox* CSerialView::SettingBox(SerialSetting setting) const
+{
+    return m_settingBoxes[static_cast<size_t>(setting)];
+}
+
+void CSerialView::AppendLine(const QString& line)
+{
+    m_list->addItem(line);
+    m_list->setCurrentRow(m_list->count() - 1);
+    m_list->scrollToBottom();
+}

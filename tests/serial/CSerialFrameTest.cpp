@@ -1,0 +1,269 @@
+#include "serial/CSerialFrame.h"
+
+#include "FakeFrameHost.h"
+#include "app/Messages.h"
+#include "camlib/sim/SimulatedLibrary.h"
+#include "serial/CSerialView.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using camlib::sim::SimCameraSpec;
+
+namespace {
+
+constexpr uint32_t PortCamera = 7300;
+constexpr uint32_t PortlessCamera = 7301;
+
+SimCameraSpec Camera(uint32_t uniqueId, bool hasPort)
+{
+    SimCameraSpec camera;
+    camera.uniqueId = uniqueId;
+    camera.displayName = "Serial Cam";
+    camera.serialNumber = "SP-" + std::to_string(uniqueId);
+    camera.hasSerialPort = hasPort;
+    return camera;
+}
+
+QStringList Texts(QComboBox* box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+
+class SerialWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(library.StartLibrary(), camlib::ErrSuccess);
+        library.SetAutomaticEvents(false);
+    }
+    void TearDown() override
+    {
+        if (frame)
+            frame->DestroyWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (handle)
+            library.CloseCamera(handle);
+        library.StopLibrary();
+    }
+
+    void Open(uint32_t uniqueId)
+    {
+        ASSERT_EQ(library.OpenCamera(uniqueId, camlib::AccessFull, &handle), camlib::ErrSuccess);
+        ASSERT_EQ(library.DescribeCamera(uniqueId, &description, sizeof description), camlib::ErrSuccess);
+        frame = new CSerialFrame(host, library);
+        ASSERT_TRUE(frame->Create(handle, description));
+    }
+
+    uint32_t ReadRegister(uint32_t address)
+    {
+        uint32_t value = 0;
+        EXPECT_EQ(library.ReadRegisters(handle, 1, &address, &value, nullptr), camlib::ErrSuccess);
+        return value;
+    }
+    void WriteRegister(uint32_t address, uint32_t value)
+    {
+        EXPECT_EQ(library.WriteRegisters(handle, 1, &address, &value, nullptr), camlib::ErrSuccess);
+    }
+
+    int RegisterCalls() const
+    {
+        const auto calls = library.Calls();
+        return static_cast<int>(std::count(calls.begin(), calls.end(), "ReadRegisters") +
+                                std::count(calls.begin(), calls.end(), "WriteRegisters"));
+    }
+
+    // Enabled states of: combos, Connect, Disconnect, Send, edit, list.
+    std::vector<bool> Enabled() const
+    {
+        CSerialView* view = frame->View();
+        std::vector<bool> enabled;
+        for (SerialSetting setting : AllSerialSettings)
+            enabled.push_back(view->SettingBox(setting)->isEnabled());
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{view->ConnectButton(), view->DisconnectButton(),
+                                             view->SendButton(), view->Edit(), view->List()})
+            enabled.push_back(control->isEnabled());
+        return enabled;
+    }
+
+    void SendText(const QString& text)
+    {
+        frame->View()->Edit()->setText(text);
+        frame->View()->SendButton()->click();
+    }
+
+    // Runs the window's timer until the list holds `lines` lines.
+    bool WaitForLines(int lines)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (frame->View()->List()->count() < lines && waited.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return frame->View()->List()->count() == lines;
+    }
+
+    camlib::sim::SimulatedLibrary library{{Camera(PortCamera, true), Camera(PortlessCamera, false)}};
+    camlib::CameraHandle handle = nullptr;
+    camlib::CameraDescription description{};
+    FakeFrameHost host;
+    CSerialFrame* frame = nullptr;
+};
+
+TEST_F(SerialWindowTest, APortOffersWhatTheCameraSupportsAndSelectsItsSettings)
+{
+    Open(PortCamera);
+    EXPECT_EQ(frame->windowTitle(), "SP-7300 (Serial Cam) - SerialIO");
+    EXPECT_EQ(frame->size(), QSize(CSerialFrame::FrameWidth, CSerialFrame::FrameHeight));
+    EXPECT_EQ(frame->GetState(), CSerialFrame::State::Disconnected);
+    EXPECT_EQ(Enabled(), (std::vector<bool>{true, true, true, true, true, false, false, false, true}));
+
+    CSerialView* view = frame->View();
+    EXPECT_EQ(
+        Texts(view->SettingBox(SerialSetting::BaudRate)),
+        (QStringList{"300", "600", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"}));
+    EXPECT_EQ(Texts(view->SettingBox(SerialSetting::Parity)), (QStringList{"None", "Odd", "Even"}));
+    EXPECT_EQ(Texts(view->SettingBox(SerialSetting::CharacterLength)), (QStringList{"7 bits", "8 bits"}));
+    EXPECT_EQ(Texts(view->SettingBox(SerialSetting::StopBits)), (QStringList{"1 bit", "2 bits"}));
+    EXPECT_EQ(view->SettingBox(SerialSetting::CharacterLength)->itemData(1).toUInt(), 3u);
+
+    const QStringList selected{"9600", "None", "8 bits", "1 bit"};
+    for (size_t i = 0; i < AllSerialSettings.size(); ++i)
+        EXPECT_EQ(view->SettingBox(AllSerialSettings[i])->currentText(), selected[static_cast<int>(i)]);
+    EXPECT_FALSE(frame->IsPolling());
+}
+
+TEST_F(SerialWindowTest, ACameraWithoutAPortLeavesOnlyTheListEnabled)
+{
+    Open(PortlessCamera);
+    EXPECT_EQ(frame->GetState(), CSerialFrame::State::NoPort);
+    EXPECT_EQ(Enabled(), (std::vector<bool>{false, false, false, false, false, false, false, false, true}));
+    for (SerialSetting setting : AllSerialSettings)
+        EXPECT_EQ(frame->View()->SettingBox(setting)->count(), 0);
+    EXPECT_FALSE(frame->IsPolling());
+}
+
+TEST_F(SerialWindowTest, ASettingWithoutAnOfferedChoiceShowsNoSelection)
+{
+    ASSERT_EQ(library.OpenCamera(PortCamera, camlib::AccessFull, &handle), camlib::ErrSuccess);
+    WriteRegister(serialreg::ModeSettings, 0xC0A); // 230400 baud
+    library.CloseCamera(handle);
+    handle = nullptr;
+    Open(PortCamera);
+    EXPECT_EQ(frame->View()->SettingBox(SerialSetting::BaudRate)->currentIndex(), -1);
+    EXPECT_EQ(frame->View()->SettingBox(SerialSetting::Parity)->currentText(), "None");
+}
+
+TEST_F(SerialWindowTest, ChoosingASettingWritesItToTheCamera)
+{
+    Open(PortCamera);
+    frame->View()->SettingBox(SerialSetting::Parity)->setCurrentIndex(2);
+    EXPECT_EQ(ReadRegister(serialreg::ModeSettings), 0xE05u);
+    frame->View()->SettingBox(SerialSetting::BaudRate)->setCurrentIndex(9);
+    EXPECT_EQ(ReadRegister(serialreg::ModeSettings), 0xE09u);
+}
+
+TEST_F(SerialWindowTest, SentLinesAreEchoedBackThroughThePoll)
+{
+    Open(PortCamera);
+    frame->View()->ConnectButton()->click();
+    EXPECT_EQ(frame->GetState(), CSerialFrame::State::Connected);
+    EXPECT_TRUE(frame->IsPolling());
+    EXPECT_EQ(Enabled(), (std::vector<bool>{false, false, false, false, false, true, true, true, true}));
+
+    SendText("hello");
+    QListWidget* list = frame->View()->List();
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), "> hello");
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_TRUE(frame->View()->Edit()->text().isEmpty());
+
+    ASSERT_TRUE(WaitForLines(2));
+    EXPECT_EQ(list->item(1)->text(), "< hello\r");
+    EXPECT_EQ(list->currentRow(), 1);
+}
+
+TEST_F(SerialWindowTest, SendCutsTheTextAndLeavesAnEmptyFieldAlone)
+{
+    std::vector<std::string> sent;
+    library.SetSerialDevice(PortCamera, [&sent](std::string_view bytes) {
+        sent.emplace_back(bytes);
+        return std::string();
+    });
+    Open(PortCamera);
+    frame->View()->ConnectButton()->click();
+
+    const int before = RegisterCalls();
+    SendText(QString());
+    EXPECT_EQ(RegisterCalls(), before);
+    EXPECT_EQ(frame->View()->List()->count(), 0);
+
+    SendText(QString(600, QLatin1Char('w')));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], std::string(512, 'w') + "\r");
+    EXPECT_EQ(frame->View()->List()->item(0)->text(), "> " + QString(512, QLatin1Char('w')));
+}
+
+TEST_F(SerialWindowTest, APortThatNeverGetsReadyKeepsTheTypedText)
+{
+    Open(PortCamera);
+    frame->View()->ConnectButton()->click();
+    library.SetTransmitReady(PortCamera, false);
+    SendText("stuck");
+    EXPECT_EQ(frame->View()->List()->count(), 0);
+    EXPECT_EQ(frame->View()->Edit()->text(), "stuck");
+
+    library.SetTransmitReady(PortCamera, true);
+    frame->View()->SendButton()->click();
+    EXPECT_EQ(frame->View()->List()->item(0)->text(), "> stuck");
+}
+
+TEST_F(SerialWindowTest, ConnectAndDisconnectSwitchTheStateAndThePoll)
+{
+    Open(PortCamera);
+    library.FailOperation("WriteRegisters", camlib::ErrCameraFault, 1);
+    frame->View()->ConnectButton()->click();
+    EXPECT_EQ(frame->GetState(), CSerialFrame::State::Disconnected);
+    EXPECT_FALSE(frame->IsPolling());
+
+    for (int round = 0; round < 2; ++round) {
+        frame->View()->ConnectButton()->click();
+        EXPECT_EQ(frame->GetState(), CSerialFrame::State::Connected);
+        EXPECT_TRUE(frame->IsPolling());
+        EXPECT_EQ(ReadRegister(serialreg::TransmitControl), 3u);
+        frame->View()->DisconnectButton()->click();
+        EXPECT_EQ(frame->GetState(), CSerialFrame::State::Disconnected);
+        EXPECT_FALSE(frame->IsPolling());
+        EXPECT_EQ(ReadRegister(serialreg::TransmitControl), 0u);
+    }
+
+    // A failing close still ends the connection in the window.
+    frame->View()->ConnectButton()->click();
+    library.FailOperation("WriteRegisters", camlib::ErrCameraFault, 1);
+    frame->View()->DisconnectButton()->click();
+    EXPECT_EQ(frame->GetState(), CSerialFrame::State::Disconnected);
+    EXPECT_FALSE(frame->IsPolling());
+}
+
+TEST_F(SerialWindowTest, ClosingWhileConnectedWritesNoRegister)
+{
+    Open(PortCamera);
+    frame->View()->ConnectButton()->click();
+    library.ClearCalls();
+    frame->DestroyWindow();
+    frame = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(RegisterCalls(), 0);
+    EXPECT_EQ(host.recorder.Count(msg::ChildEvent), 1);
+    EXPECT_EQ(ReadRegister(serialreg::ReceiveControl), 3u);
+}
+
+} // namespace
