@@ -272,9 +272,12 @@ TEST_F(CtrlFrameTest, FloatFieldAppliesItsLeadingNumber)
         const char* shown;
     };
     const std::vector<Case> cases = {
-        {"2.5abc", 2.5f, "2.5"}, {"abc", 1.0f, "1.000"}, // no number reads 0, then it is brought into the
-                                                         // range
-        {"99", 10.0f, "10.000"}, {"-7", 1.0f, "1.000"},  {"3.14159", 3.14159f, "3.14159"},
+        {"2.5abc", 2.5f, "2.5"},
+        {"abc", 1.0f, "1.000"}, // no number reads 0, then it is brought into the
+                                // range
+        {"99", 10.0f, "10.000"},
+        {"-7", 1.0f, "1.000"},
+        {"3.14159", 3.14159f, "3.14159"},
         {"4-", 4.0f, "4-"}, // only characters outside "0123456789.-" are cut
     };
     library.At("Ratio").floatMin = 1.0f;
