@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numbers>
 #include <utility>
 
 namespace camlib::sim {
@@ -452,7 +453,7 @@ void SimCamera::UpdateComputed(SimAttributeSpec& spec) const
 float SimCamera::Temperature() const
 {
     const double seconds = std::chrono::duration<double>(Clock::now() - poweredUp_).count();
-    const double swing = std::sin(seconds * 2 * M_PI / TemperaturePeriodSeconds);
+    const double swing = std::sin(seconds * 2 * std::numbers::pi / TemperaturePeriodSeconds);
     return IdleTemperature + (acquiring_ ? AcquiringWarmth : 0) + TemperatureSwing * float(swing);
 }
 
