@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QTimerEvent>
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -31,7 +32,6 @@ constexpr double ScaleFactors[] = {1.0, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2, 
 CFinderFrame::CFinderFrame(FrameHost& host, CameraLibrary& library)
     : CChildFrame(host), m_library(library), m_ring(new (std::nothrow) FrameRing)
 {
-    setMinimumSize(MinimumWidth, MinimumHeight);
 }
 
 CFinderFrame::~CFinderFrame()
@@ -63,7 +63,7 @@ bool CFinderFrame::Create(CameraHandle handle, const CameraDescription& descript
         return false;
     m_view = new CImageView(m_library, this);
     setWidget(m_view);
-    FitClientArea(int(width), int(height));
+    FitToClient(width, height);
     CentreInMainArea();
     BuildMenus();
     PostWindowMessage(this, msg::LiveStart);
@@ -470,5 +470,13 @@ void CFinderFrame::ScaleTo(int id)
     if (isMaximized())
         showNormal();
     const double factor = ScaleFactors[id - CmdScale100];
-    FitClientArea(int(std::ceil(m_width * factor)), int(std::ceil(m_height * factor)));
+    FitToClient(uint32_t(std::ceil(m_width * factor)), uint32_t(std::ceil(m_height * factor)));
+}
+
+void CFinderFrame::FitToClient(uint32_t width, uint32_t height)
+{
+    // The smallest size the user can drag to never overrides a size the program asks for.
+    setMinimumSize(0, 0);
+    FitClientArea(int(width), int(height));
+    setMinimumSize(std::min(MinimumWidth, this->width()), std::min(MinimumHeight, this->height()));
 }

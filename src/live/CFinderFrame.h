@@ -96,6 +96,7 @@ private:
     void ReleaseRing();
     void BuildMenus();
     void ScaleTo(int id);
+    void FitToClient(uint32_t width, uint32_t height);
     void CentreInMainArea();
 
     camlib::CameraLibrary& m_library;

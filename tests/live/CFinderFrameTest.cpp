@@ -1,0 +1,324 @@
+#include "live/CFinderFrame.h"
+
+#include "FakeStreamLibrary.h"
+#include "LiveHarness.h"
+#include "live/CImageView.h"
+
+#include <QMenu>
+#include <gtest/gtest.h>
+
+using namespace camlib;
+
+namespace {
+
+using Errors = std::vector<std::pair<std::string, uint32_t>>;
+CameraHandle const Handle = reinterpret_cast<CameraHandle>(0x1234);
+
+class LiveWindow : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(live.Open(Handle)); }
+
+    FakeStreamLibrary library;
+    LiveHarness live{library};
+};
+
+} // namespace
+
+TEST_F(LiveWindow, StartQueuesTheRingAndForwardsTheCommand)
+{
+    EXPECT_EQ(library.queued.size(), 5u);
+    for (const FrameRecord* frame : library.queued) {
+        EXPECT_EQ(frame->imageBufferSize, 16u);
+        EXPECT_EQ(frame->ancillaryBufferSize, 256u);
+    }
+    EXPECT_EQ(library.Count("NegotiatePacketSize 1500"), 1);
+    EXPECT_TRUE(live.frame->IsStreaming());
+    EXPECT_TRUE(live.frame->IsDisplayTimerRunning());
+    EXPECT_EQ(live.forwarded, std::vector<std::string>{"AcquisitionStart"});
+    EXPECT_TRUE(live.Errors().empty());
+}
+
+TEST(LiveWindowStart, FailuresAreReportedAndEndTheSequence)
+{
+    struct Case {
+        const char* failing;
+        ErrorCode code;
+        Errors expected;
+        bool timer;
+    };
+    const Case cases[] = {
+        {"QueryCapture", ErrCameraFault, {{"Failed to talk to the camera", 1}}, false},
+        {"StartCapture", ErrBadHandle, {{"Failed to start continuous capture", 3}}, false},
+        {"TotalBytesPerFrame", ErrUnavailable, {{"Failed to talk to the camera", 21}}, false},
+        {"QueueFrame", ErrQueueFull, {{"Some error occured when enqueuing frames", 12}}, false},
+        {"AcquisitionStart", ErrCameraFault, {{"Some error occured when starting acquisition", 1}}, false},
+        {"AcquisitionStart", ErrForbidden, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        FakeStreamLibrary library;
+        library.failures[c.failing] = c.code;
+        LiveHarness live(library);
+        ASSERT_TRUE(live.Open(Handle));
+        live.Deliver();
+        EXPECT_EQ(live.Errors(), c.expected);
+        EXPECT_EQ(live.frame->IsDisplayTimerRunning(), c.timer);
+        EXPECT_TRUE(library.queued.empty() || library.queued.size() == 5u)
+            << "no record lost on a failed queue";
+    }
+
+    FakeStreamLibrary empty;
+    empty.uints["TotalBytesPerFrame"] = 0;
+    LiveHarness zero(empty);
+    ASSERT_TRUE(zero.Open(Handle));
+    zero.Deliver();
+    EXPECT_EQ(zero.Errors(), (Errors{{"Incorrect frame size", 0}}));
+
+    FakeStreamLibrary busy;
+    busy.captureStarted = true;
+    LiveHarness notIdle(busy);
+    ASSERT_TRUE(notIdle.Open(Handle));
+    notIdle.Deliver();
+    EXPECT_EQ(notIdle.Errors(), (Errors{{"Camera is not in IDLE mode", 0}}));
+    EXPECT_EQ(busy.Count("StartCapture"), 0);
+}
+
+TEST_F(LiveWindow, ShowsTheNewestFrameAndGivesOlderOnesBack)
+{
+    library.Complete(ErrSuccess, Mono8, 4, 4, 0x11);
+    library.Complete(ErrSuccess, Mono8, 4, 4, 0x22);
+    live.Tick();
+    const DisplayImage& image = live.frame->View()->Image();
+    ASSERT_EQ(image.Width(), 4u);
+    EXPECT_EQ(image.Bits()[0], 0x22);
+    EXPECT_EQ(library.queued.size(), 5u) << "both records went back";
+}
+
+TEST_F(LiveWindow, FrameStatusesDecideWhatGoesBack)
+{
+    struct Case {
+        ErrorCode status;
+        bool queuedAgain;
+    };
+    for (const Case c : {Case{ErrDataMissing, true}, Case{ErrDataLost, true}, Case{ErrTimeout, true},
+                         Case{ErrCancelled, false}}) {
+        FrameRecord* frame = library.Complete(c.status);
+        live.Tick();
+        EXPECT_EQ(library.IsQueued(frame), c.queuedAgain) << "status " << c.status;
+        EXPECT_TRUE(live.frame->View()->Image().IsEmpty()) << "an error frame is never shown";
+    }
+}
+
+TEST_F(LiveWindow, BandwidthErrorStopsOnceAndAGoodFrameClearsTheLatch)
+{
+    FrameRecord* first = library.Complete(ErrBandwidth);
+    live.Tick();
+    FrameRecord* second = library.Complete(ErrBandwidth);
+    live.Tick();
+    EXPECT_FALSE(library.IsQueued(first));
+    EXPECT_FALSE(library.IsQueued(second)) << "latched: not given back";
+    FrameRecord* good = library.Complete(ErrSuccess);
+    live.Tick();
+    EXPECT_TRUE(library.IsQueued(good)) << "the good frame cleared the latch";
+
+    library.captureStarted = true;
+    live.Deliver(); // the posted "LiveErr" and "LiveStop"
+    EXPECT_EQ(live.Errors(), (Errors{{"Streaming error detected", 11}}));
+    EXPECT_EQ(library.Count("AcquisitionStop"), 1);
+    EXPECT_FALSE(live.frame->IsStreaming());
+    EXPECT_FALSE(live.frame->IsDisplayTimerRunning());
+}
+
+TEST_F(LiveWindow, FramesAfterTheStopAreDropped)
+{
+    library.honourClear = false;
+    live.frame->StopStreaming(true);
+    FrameRecord* late = library.Complete(ErrSuccess);
+    live.Tick();
+    EXPECT_FALSE(library.IsQueued(late));
+    EXPECT_TRUE(live.frame->View()->Image().IsEmpty());
+}
+
+TEST_F(LiveWindow, SavingABayer16FrameKeepsItRawAndHeld)
+{
+    live.frame->RequestFrameSave(true);
+    FrameRecord* frame = library.Complete(ErrSuccess, Bayer16, 2, 2, 0xAB);
+    live.Tick();
+    live.Deliver();
+    EXPECT_FALSE(live.frame->IsFrameSavePending());
+    EXPECT_EQ(live.catcher.grabbed, std::vector<FrameRecord*>{frame});
+    EXPECT_TRUE(live.frame->View()->Image().IsEmpty()) << "not shown that tick";
+    EXPECT_EQ(static_cast<uint8_t*>(frame->imageBuffer)[7], 0xAB) << "raw samples intact";
+    EXPECT_FALSE(library.IsQueued(frame));
+
+    // A restart meanwhile leaves the held record alone.
+    library.captureStarted = true;
+    live.frame->StopStreaming(true);
+    live.frame->StartStreaming(true);
+    EXPECT_EQ(library.queued.size(), 4u);
+    EXPECT_FALSE(library.IsQueued(frame));
+    live.frame->ReturnGrabbedFrame(frame);
+    EXPECT_TRUE(library.IsQueued(frame));
+}
+
+TEST_F(LiveWindow, RestartReallocatesOnlyWhenTheFrameSizeChanges)
+{
+    auto buffers = [&] {
+        std::vector<void*> pointers;
+        for (const FrameRecord* frame : library.queued)
+            pointers.push_back(frame->imageBuffer);
+        std::sort(pointers.begin(), pointers.end());
+        return pointers;
+    };
+    const auto before = buffers();
+    library.captureStarted = true;
+    live.frame->StopStreaming(true);
+    live.frame->StartStreaming(true);
+    EXPECT_EQ(buffers(), before);
+
+    library.uints["TotalBytesPerFrame"] = 4096;
+    library.captureStarted = true;
+    live.frame->StopStreaming(true);
+    live.frame->StartStreaming(true);
+    ASSERT_EQ(library.queued.size(), 5u);
+    for (const FrameRecord* frame : library.queued)
+        EXPECT_EQ(frame->imageBufferSize, 4096u);
+}
+
+TEST_F(LiveWindow, ClosingStopsOnceAndCancelsBeforeReleasing)
+{
+    library.captureStarted = true;
+    live.frame->DestroyWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(live.frame.isNull());
+    EXPECT_EQ(library.Count("AcquisitionStop"), 1);
+    EXPECT_EQ(library.Count("ClearFrameQueue"), 1);
+    EXPECT_TRUE(library.queued.empty());
+}
+
+TEST_F(LiveWindow, RecordsTheLibraryKeepsPastTheCloseAreNeverTouchedFreed)
+{
+    // The stop's query fails, and the library does not give records back on a clear.
+    library.failures["QueryCapture"] = ErrCameraFault;
+    library.honourClear = false;
+    live.frame->DestroyWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_GE(library.Count("ClearFrameQueue"), 1) << "cancelled whatever the stop did";
+    ASSERT_EQ(library.queued.size(), 5u);
+    while (!library.queued.empty())
+        library.Complete(ErrSuccess); // the ring outlives the window and frees itself at the last one
+}
+
+TEST_F(LiveWindow, UnpluggedCameraStopsTheStreamWithAReport)
+{
+    library.failures["QueryCapture"] = ErrUnplugged;
+    live.frame->StopStreaming(true);
+    live.Deliver();
+    EXPECT_EQ(live.Errors(), (Errors{{"Failed to talk to the camera", 8}}));
+    EXPECT_FALSE(live.frame->IsStreaming());
+    EXPECT_FALSE(live.frame->IsDisplayTimerRunning());
+    EXPECT_EQ(library.Count("AcquisitionStop"), 0);
+}
+
+TEST_F(LiveWindow, BusyCloseStopsNowAndClosesAfterwards)
+{
+    library.captureStarted = true;
+    live.frame->SetBusy(true);
+    live.frame->RequestClose();
+    EXPECT_FALSE(live.frame->IsStreaming());
+    EXPECT_FALSE(live.frame->IsDestroyed());
+    live.frame->SetBusy(false);
+    live.frame->CloseIfPending();
+    EXPECT_TRUE(live.frame->IsDestroyed());
+    EXPECT_EQ(library.Count("AcquisitionStop"), 1) << "stopped once";
+}
+
+TEST_F(LiveWindow, ContextMenuListsTheCommandsInOrder)
+{
+    QStringList texts;
+    for (QAction* action : live.frame->ContextMenu()->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(texts.join('|').toStdString(), "Save to disk ...|Color Interpolation|Show ancillary data|Scale|"
+                                             "Digital gain ...|-|100%|90%|80%|70%|60%|50%|40%|30%|20%|10%");
+    EXPECT_EQ(live.frame->MenuItem(2000)->text(), "as TIFF");
+    EXPECT_EQ(live.frame->MenuItem(2001)->text(), "as BMP");
+    EXPECT_EQ(live.frame->MenuItem(2001)->parentWidget(), live.frame->MenuItem(2000)->parentWidget());
+    for (int k = 0; k <= 6; ++k)
+        EXPECT_EQ(live.frame->MenuItem(2004 + k)->text(), QString::number(k));
+    EXPECT_TRUE(live.frame->MenuItem(2003)->isChecked());
+    EXPECT_TRUE(live.frame->MenuItem(2012)->isChecked());
+}
+
+TEST_F(LiveWindow, CommandsSetTheViewOptions)
+{
+    CImageView* view = live.frame->View();
+    live.frame->OnViewCommand(2007);
+    live.frame->OnViewCommand(2003);
+    live.frame->OnViewCommand(2002);
+    live.frame->OnViewCommand(2011);
+    live.frame->PrepareContextMenu();
+    EXPECT_EQ(view->Options().gain, 3);
+    EXPECT_TRUE(live.frame->MenuItem(2007)->isChecked());
+    EXPECT_FALSE(live.frame->MenuItem(2004)->isChecked());
+    EXPECT_FALSE(view->Options().interpolate);
+    EXPECT_FALSE(live.frame->MenuItem(2003)->isChecked());
+    EXPECT_TRUE(view->Options().showAncillary);
+    EXPECT_TRUE(live.frame->MenuItem(2002)->isChecked());
+    EXPECT_TRUE(view->IsStretched());
+    EXPECT_TRUE(live.frame->MenuItem(2011)->isChecked());
+
+    live.frame->OnViewCommand(2000);
+    EXPECT_TRUE(live.frame->IsFrameSavePending());
+}
+
+TEST(LiveWindowMenu, HighGainsOnlyForFourteenBitSensors)
+{
+    struct Case {
+        uint32_t sensorBits;
+        bool readFails;
+        bool enabled;
+    };
+    for (const Case c :
+         {Case{12, false, false}, Case{14, false, true}, Case{14, true, false}, Case{16, false, false}}) {
+        FakeStreamLibrary library;
+        library.uints["SensorBits"] = c.sensorBits;
+        if (c.readFails)
+            library.failures["SensorBits"] = ErrUnavailable;
+        LiveHarness live(library);
+        ASSERT_TRUE(live.Open(Handle));
+        live.frame->PrepareContextMenu();
+        EXPECT_EQ(live.frame->MenuItem(2009)->isEnabled(), c.enabled) << c.sensorBits;
+        EXPECT_EQ(live.frame->MenuItem(2010)->isEnabled(), c.enabled);
+        EXPECT_TRUE(live.frame->MenuItem(2008)->isEnabled());
+    }
+
+    FakeStreamLibrary library;
+    LiveHarness live(library);
+    ASSERT_TRUE(live.Open(Handle));
+    live.frame->PrepareContextMenu();
+    library.uints["SensorBits"] = 14;
+    live.frame->PrepareContextMenu();
+    EXPECT_FALSE(live.frame->MenuItem(2009)->isEnabled()) << "never enabled again";
+}
+
+TEST(LiveWindowMenu, ScaleItemsSizeTheClientArea)
+{
+    struct Case {
+        uint32_t width, height;
+        int command;
+        QSize client;
+    };
+    for (const Case c : {Case{1000, 750, 2017, {500, 375}}, Case{1024, 768, 2021, {103, 77}},
+                         Case{320, 240, 2012, {320, 240}}}) {
+        FakeStreamLibrary library;
+        LiveHarness live(library);
+        live.host.area.resize(1600, 1200);
+        ASSERT_TRUE(live.Open(Handle, c.width, c.height));
+        live.frame->showMaximized();
+        live.frame->OnViewCommand(c.command);
+        EXPECT_FALSE(live.frame->isMaximized());
+        EXPECT_EQ(live.frame->View()->size(), c.client) << c.command;
+        EXPECT_TRUE(live.frame->MenuItem(c.command)->isChecked());
+        EXPECT_EQ(live.frame->MenuItem(2012)->isChecked(), c.command == 2012);
+    }
+}

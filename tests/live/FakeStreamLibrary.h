@@ -1,0 +1,182 @@
+#pragma once
+// A camera library that streams only when a test says so: it keeps the queued records,
+// completes them through the callback on request and records the calls, so the live
+// window's frame handling can be followed step by step. Everything else succeeds.
+
+#include "camlib/CameraLibrary.h"
+#include "camlib/InterpolateBayer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+class FakeStreamLibrary : public camlib::CameraLibrary {
+public:
+    using ErrorCode = camlib::ErrorCode;
+    using FrameRecord = camlib::FrameRecord;
+    using Handle = camlib::CameraHandle;
+
+    std::deque<FrameRecord*> queued;
+    camlib::FrameDoneCallback callback = nullptr;
+    bool captureStarted = false;
+    bool honourClear = true; // false: ClearFrameQueue leaves the records with the library
+    std::map<std::string, uint32_t> uints{
+        {"TotalBytesPerFrame", 16}, {"PacketSize", 1500}, {"SensorBits", 12}};
+    std::map<std::string, ErrorCode> failures; // operation or attribute name -> code
+    std::vector<std::string> calls;
+
+    int Count(const std::string& call) const { return int(std::count(calls.begin(), calls.end(), call)); }
+    bool IsQueued(const FrameRecord* frame) const
+    {
+        return std::find(queued.begin(), queued.end(), frame) != queued.end();
+    }
+
+    // Hands the oldest queued record back with this status and, for a good frame, the geometry.
+    FrameRecord* Complete(ErrorCode status, uint32_t format = camlib::Mono8, uint32_t width = 4,
+                          uint32_t height = 4, uint8_t fill = 0x55)
+    {
+        FrameRecord* frame = queued.front();
+        queued.pop_front();
+        frame->status = status;
+        frame->format = format;
+        frame->width = width;
+        frame->height = height;
+        frame->bitDepth = 8;
+        frame->imageSize =
+            std::min(frame->imageBufferSize, width * height * (format == camlib::Bayer16 ? 2 : 1));
+        std::memset(frame->imageBuffer, fill, frame->imageSize);
+        callback(frame);
+        return frame;
+    }
+
+    ErrorCode Fail(const std::string& name)
+    {
+        calls.push_back(name);
+        const auto found = failures.find(name);
+        return found == failures.end() ? camlib::ErrSuccess : found->second;
+    }
+
+    ErrorCode StartLibrary() override { return camlib::ErrSuccess; }
+    ErrorCode StopLibrary() override { return camlib::ErrSuccess; }
+    ErrorCode AddLinkListener(camlib::LinkCallback, uint32_t, void*) override { return camlib::ErrSuccess; }
+    ErrorCode RemoveLinkListener(camlib::LinkCallback, uint32_t) override { return camlib::ErrSuccess; }
+    uint32_t ListCameras(camlib::CameraListEntry*, uint32_t, uint32_t* connected) override
+    {
+        *connected = 0;
+        return 0;
+    }
+    ErrorCode DescribeCamera(uint32_t, camlib::CameraDescription*, uint32_t) override
+    {
+        return camlib::ErrSuccess;
+    }
+    ErrorCode DescribeCameraAt(uint32_t, camlib::CameraListEntry*, void*) override
+    {
+        return camlib::ErrNotFound;
+    }
+    ErrorCode OpenCamera(uint32_t, uint32_t, Handle*) override { return camlib::ErrSuccess; }
+    ErrorCode CloseCamera(Handle) override { return camlib::ErrSuccess; }
+    ErrorCode AddEventListener(Handle, camlib::EventCallback, void*) override { return camlib::ErrSuccess; }
+    ErrorCode RemoveEventListener(Handle, camlib::EventCallback) override { return camlib::ErrSuccess; }
+    ErrorCode ListAttributes(Handle, const char* const**, uint32_t* count) override
+    {
+        *count = 0;
+        return camlib::ErrSuccess;
+    }
+    ErrorCode GetAttributeInfo(Handle, const char*, camlib::AttributeInfo*) override
+    {
+        return camlib::ErrNotFound;
+    }
+    ErrorCode CheckAttributeAvailable(Handle, const char*) override { return camlib::ErrSuccess; }
+    ErrorCode CheckAttributeValue(Handle, const char*) override { return camlib::ErrSuccess; }
+    ErrorCode GetEnumChoices(Handle, const char*, char*, uint32_t, uint32_t*) override
+    {
+        return camlib::ErrNotFound;
+    }
+    ErrorCode GetUintRange(Handle, const char*, uint32_t*, uint32_t*) override { return camlib::ErrNotFound; }
+    ErrorCode GetFloatRange(Handle, const char*, float*, float*) override { return camlib::ErrNotFound; }
+    ErrorCode GetInt64Range(Handle, const char*, int64_t*, int64_t*) override { return camlib::ErrNotFound; }
+    ErrorCode RunCommand(Handle, const char* name) override { return Fail(name); }
+    ErrorCode GetStringValue(Handle, const char*, char*, uint32_t, uint32_t*) override
+    {
+        return camlib::ErrNotFound;
+    }
+    ErrorCode SetStringValue(Handle, const char*, const char*) override { return camlib::ErrNotFound; }
+    ErrorCode GetEnumValue(Handle, const char*, char*, uint32_t, uint32_t*) override
+    {
+        return camlib::ErrNotFound;
+    }
+    ErrorCode SetEnumValue(Handle, const char*, const char*) override { return camlib::ErrNotFound; }
+    ErrorCode GetUintValue(Handle, const char* name, uint32_t* value) override
+    {
+        if (const ErrorCode code = Fail(name))
+            return code;
+        const auto found = uints.find(name);
+        if (found == uints.end())
+            return camlib::ErrNotFound;
+        *value = found->second;
+        return camlib::ErrSuccess;
+    }
+    ErrorCode SetUintValue(Handle, const char*, uint32_t) override { return camlib::ErrNotFound; }
+    ErrorCode GetFloatValue(Handle, const char*, float*) override { return camlib::ErrNotFound; }
+    ErrorCode SetFloatValue(Handle, const char*, float) override { return camlib::ErrNotFound; }
+    ErrorCode GetInt64Value(Handle, const char*, int64_t*) override { return camlib::ErrNotFound; }
+    ErrorCode SetInt64Value(Handle, const char*, int64_t) override { return camlib::ErrNotFound; }
+    ErrorCode GetBoolValue(Handle, const char*, bool*) override { return camlib::ErrNotFound; }
+    ErrorCode SetBoolValue(Handle, const char*, bool) override { return camlib::ErrNotFound; }
+
+    ErrorCode StartCapture(Handle) override
+    {
+        if (const ErrorCode code = Fail("StartCapture"))
+            return code;
+        captureStarted = true;
+        return camlib::ErrSuccess;
+    }
+    ErrorCode EndCapture(Handle) override
+    {
+        captureStarted = false;
+        return Fail("EndCapture");
+    }
+    ErrorCode QueryCapture(Handle, bool* started) override
+    {
+        if (const ErrorCode code = Fail("QueryCapture"))
+            return code;
+        *started = captureStarted;
+        return camlib::ErrSuccess;
+    }
+    ErrorCode QueueFrame(Handle, FrameRecord* frame, camlib::FrameDoneCallback done) override
+    {
+        if (const ErrorCode code = Fail("QueueFrame"))
+            return code;
+        callback = done;
+        queued.push_back(frame);
+        return camlib::ErrSuccess;
+    }
+    ErrorCode ClearFrameQueue(Handle) override
+    {
+        calls.push_back("ClearFrameQueue");
+        while (honourClear && !queued.empty())
+            Complete(camlib::ErrCancelled);
+        return camlib::ErrSuccess;
+    }
+    ErrorCode NegotiatePacketSize(Handle, uint32_t size) override
+    {
+        calls.push_back("NegotiatePacketSize " + std::to_string(size));
+        return camlib::ErrSuccess;
+    }
+    ErrorCode InterpolateBayer(const FrameRecord* frame, void* red, void* green, void* blue,
+                               uint32_t pixelPadding, uint32_t linePadding) override
+    {
+        return camlib::InterpolateBayerFrame(*frame, red, green, blue, pixelPadding, linePadding);
+    }
+    ErrorCode ReadRegisters(Handle, uint32_t, const uint32_t*, uint32_t*, uint32_t*) override
+    {
+        return camlib::ErrNotFound;
+    }
+    ErrorCode WriteRegisters(Handle, uint32_t, const uint32_t*, const uint32_t*, uint32_t*) override
+    {
+        return camlib::ErrNotFound;
+    }
+};

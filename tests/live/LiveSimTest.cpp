@@ -1,0 +1,107 @@
+// The live window against the simulated cameras: real library threads and every format.
+#include "live/CFinderFrame.h"
+
+#include "LiveHarness.h"
+#include "camlib/sim/SimulatedLibrary.h"
+#include "live/CImageView.h"
+
+#include <gtest/gtest.h>
+
+using namespace camlib;
+
+namespace {
+
+constexpr uint32_t ColourCamera = 102;
+
+class LiveOnSimulator : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(library.StartLibrary(), ErrSuccess);
+        library.SetAutomaticEvents(false);
+        ASSERT_EQ(library.OpenCamera(ColourCamera, AccessFull, &handle), ErrSuccess);
+        ASSERT_EQ(library.SetUintValue(handle, "Width", 64), ErrSuccess);
+        ASSERT_EQ(library.SetUintValue(handle, "Height", 48), ErrSuccess);
+        ASSERT_EQ(library.SetFloatValue(handle, "FrameRate", 120.0f), ErrSuccess);
+    }
+    void TearDown() override
+    {
+        live.reset();
+        library.CloseCamera(handle);
+        library.StopLibrary();
+    }
+
+    bool WaitForImage(ImageKind kind)
+    {
+        return LiveHarness::PumpUntil([&] {
+            const DisplayImage& image = live->frame->View()->Image();
+            return !image.IsEmpty() && image.Kind() == kind && image.Width() == 64 && image.Height() == 48;
+        });
+    }
+
+    sim::SimulatedLibrary library;
+    CameraHandle handle = nullptr;
+    std::unique_ptr<LiveHarness> live = std::make_unique<LiveHarness>(library);
+};
+
+const char* const FormatNames[] = {"Mono8",  "Mono16", "Bayer8",       "Bayer16",      "Rgb24",
+                                   "Rgb48",  "Yuv411", "Yuv422",       "Yuv444",       "Bgr24",
+                                   "Rgba32", "Bgra32", "Mono12Packed", "Bayer12Packed"};
+
+} // namespace
+
+TEST_F(LiveOnSimulator, EveryPixelFormatStreamsToTheView)
+{
+    ASSERT_TRUE(live->Open(handle, 64, 48));
+    for (uint32_t format = 0; format < ImageFormatCount; ++format) {
+        SCOPED_TRACE(FormatNames[format]);
+        live->frame->StopStreaming(true);
+        ASSERT_EQ(library.SetEnumValue(handle, "PixelFormat", FormatNames[format]), ErrSuccess);
+        live->frame->StartStreaming(true);
+        const ImageKind kind = format == Mono8 || format == Mono16 || format == Mono12Packed
+                                   ? ImageKind::Grey
+                                   : ImageKind::Colour;
+        ASSERT_TRUE(WaitForImage(kind));
+        const DisplayImage& image = live->frame->View()->Image();
+        EXPECT_TRUE(std::any_of(image.Bits(), image.Bits() + image.Stride() * image.Height(),
+                                [](uint8_t byte) { return byte != 0; }));
+    }
+    EXPECT_TRUE(live->Errors().empty());
+}
+
+TEST_F(LiveOnSimulator, BandwidthErrorStopsTheStream)
+{
+    // Slow enough that every frame is the newest of its tick, so none is given back unseen.
+    ASSERT_EQ(library.SetFloatValue(handle, "FrameRate", 10.0f), ErrSuccess);
+    ASSERT_TRUE(live->Open(handle, 64, 48));
+    library.QueueFrameStatus(ColourCamera, ErrBandwidth);
+    ASSERT_TRUE(LiveHarness::PumpUntil([&] { return !live->frame->IsStreaming(); }));
+    live->Deliver();
+    bool started = true;
+    EXPECT_EQ(library.QueryCapture(handle, &started), ErrSuccess);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(live->Errors(),
+              (std::vector<std::pair<std::string, uint32_t>>{{"Streaming error detected", 11}}));
+}
+
+TEST_F(LiveOnSimulator, UnplugWhileStreamingEndsCleanly)
+{
+    ASSERT_TRUE(live->Open(handle, 64, 48));
+    ASSERT_TRUE(WaitForImage(ImageKind::Colour));
+    library.Unplug(ColourCamera);
+    live->frame->StopStreaming(true);
+    live->Deliver();
+    EXPECT_EQ(live->Errors(),
+              (std::vector<std::pair<std::string, uint32_t>>{{"Failed to talk to the camera", 8}}));
+    EXPECT_FALSE(live->frame->IsStreaming());
+}
+
+TEST_F(LiveOnSimulator, ClosingWhileStreamingReturnsEveryRecord)
+{
+    ASSERT_TRUE(live->Open(handle, 64, 48));
+    ASSERT_TRUE(WaitForImage(ImageKind::Colour));
+    live.reset(); // destroys the window mid-stream
+    bool started = true;
+    EXPECT_EQ(library.QueryCapture(handle, &started), ErrSuccess);
+    EXPECT_FALSE(started);
+}
