@@ -22,12 +22,16 @@ size_t CountablePixels(const camlib::FrameRecord& frame, size_t bytesPerSample)
 
 void Count8(const uint8_t* pixels, size_t count, LaneBins& lanes)
 {
+    auto& [a, b, c, d] = lanes;
     size_t i = 0;
-    for (; i + Lanes <= count; i += Lanes)
-        for (size_t lane = 0; lane < Lanes; ++lane)
-            ++lanes[lane][pixels[i + lane]];
+    for (; i + Lanes <= count; i += Lanes) {
+        ++a[pixels[i]];
+        ++b[pixels[i + 1]];
+        ++c[pixels[i + 2]];
+        ++d[pixels[i + 3]];
+    }
     for (; i < count; ++i)
-        ++lanes[0][pixels[i]];
+        ++a[pixels[i]];
 }
 
 uint32_t Bin16(const uint8_t* sample, int shift)
@@ -38,12 +42,17 @@ uint32_t Bin16(const uint8_t* sample, int shift)
 
 void Count16(const uint8_t* samples, size_t count, int shift, LaneBins& lanes)
 {
+    auto& [a, b, c, d] = lanes;
     size_t i = 0;
-    for (; i + Lanes <= count; i += Lanes)
-        for (size_t lane = 0; lane < Lanes; ++lane)
-            ++lanes[lane][Bin16(samples + 2 * (i + lane), shift)];
+    for (; i + Lanes <= count; i += Lanes) {
+        const uint8_t* s = samples + 2 * i;
+        ++a[Bin16(s, shift)];
+        ++b[Bin16(s + 2, shift)];
+        ++c[Bin16(s + 4, shift)];
+        ++d[Bin16(s + 6, shift)];
+    }
     for (; i < count; ++i)
-        ++lanes[0][Bin16(samples + 2 * i, shift)];
+        ++a[Bin16(samples + 2 * i, shift)];
 }
 
 // Shifts a sample's top 8 significant bits down; depths outside 8..16 shift by nothing or 8.
