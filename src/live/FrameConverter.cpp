@@ -23,6 +23,18 @@ const uint8_t* Source(const FrameRecord& record)
     return static_cast<const uint8_t*>(record.imageBuffer);
 }
 
+// Copies whole rows; when the image's rows carry no padding the rows are one block.
+void CopyRows(const FrameRecord& record, uint64_t rowBytes, DisplayImage& image)
+{
+    const uint64_t rows = std::min<uint64_t>(image.Height(), AvailableBytes(record) / rowBytes);
+    if (rowBytes == image.Stride()) {
+        std::memcpy(image.Bits(), Source(record), rows * rowBytes);
+        return;
+    }
+    for (uint64_t y = 0; y < rows; ++y)
+        std::memcpy(image.Row(uint32_t(y)), Source(record) + y * rowBytes, rowBytes);
+}
+
 // Runs `convert(source row, image row)` for every whole source row the record delivered.
 template <typename Convert>
 void ForEachRow(const FrameRecord& record, uint64_t sourceRowBytes, DisplayImage& image, Convert convert)
@@ -220,8 +232,7 @@ void FrameConverter::ConvertPixels(FrameRecord& record, const ConversionOptions&
     const bool interpolate = options.interpolate;
     switch (record.format) {
     case Mono8:
-        return ForEachRow(record, width, image,
-                          [&](const uint8_t* src, uint8_t* dst) { std::memcpy(dst, src, width); });
+        return CopyRows(record, width, image);
     case Mono16:
         return ForEachRow(record, uint64_t(width) * 2, image, [&](const uint8_t* src, uint8_t* dst) {
             pixel::ShiftSamples(src, dst, width, shift);
