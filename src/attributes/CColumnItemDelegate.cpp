@@ -10,9 +10,14 @@ void DrawCut(QPainter* painter, const QRect& rect, const QString& text)
 {
     if (rect.width() <= 0)
         return;
-    // No mnemonic flag, so ampersands are shown as they are.
-    const QString cut = painter->fontMetrics().elidedText(text, Qt::ElideRight, rect.width());
-    painter->drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, cut);
+    // No mnemonic flag, so ampersands are shown as they are. A text that fits is drawn whole:
+    // eliding at exactly its own width can cut it for a fraction of a pixel.
+    const QFontMetrics metrics = painter->fontMetrics();
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
+    if (metrics.horizontalAdvance(text) <= rect.width())
+        painter->drawText(rect, flags | Qt::TextDontClip, text);
+    else
+        painter->drawText(rect, flags, metrics.elidedText(text, Qt::ElideRight, rect.width()));
 }
 } // namespace
 
@@ -48,7 +53,7 @@ void CColumnItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->fillRect(textBox, option.palette.color(QPalette::Base));
     PaintSeparators(painter, option);
 
-    const QRect box = layout.FirstBox(textBox, option.fontMetrics.horizontalAdvance(parts[0]));
+    const QRect box = layout.FirstBox(textBox, painter->fontMetrics().horizontalAdvance(parts[0]));
     const bool selected = option.state & QStyle::State_Selected;
     if (box.width() >= 0 && selected)
         painter->fillRect(box, option.palette.color(QPalette::Highlight));

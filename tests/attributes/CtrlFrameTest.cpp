@@ -16,6 +16,7 @@
 #include <QSlider>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace camlib;
 
@@ -237,6 +238,43 @@ TEST_F(CtrlFrameTest, ApplyClampsTheNumberWritesItAndRefreshesTheLeafAndItsImpac
     EXPECT_EQ(LeafText("/Analog/Gain"), "Gain\t100");
     EXPECT_EQ(LeafText("/Analog/Level"), "Level\t77");
     EXPECT_EQ(Reports(), Texts{});
+}
+
+TEST_F(CtrlFrameTest, WideRangeSlidersGiveExactEndsAndTypingMovesThemWithoutWriting)
+{
+    auto& wide = library.Add("Wide", Make(AttributeTypeUint32, "/Analog"));
+    wide.uintMin = 10;
+    wide.uintMax = 4294967295u;
+    wide.uintValue = 10;
+    auto& offset = library.Add("Offset", Make(AttributeTypeInt64, "/Analog"));
+    offset.intMin = std::numeric_limits<int64_t>::min();
+    offset.intMax = std::numeric_limits<int64_t>::max();
+    Open();
+    struct Case {
+        const char* path;
+        int sliderId, fieldId;
+        const char* minText;
+        const char* maxText;
+    };
+    for (const Case& c :
+         {Case{"/Analog/Wide", 1005, 1007, "10", "4294967295"},
+          Case{"/Analog/Offset", 1032, 1031, "-9223372036854775808", "9223372036854775807"}}) {
+        Select(c.path);
+        auto* slider = Control<QSlider>(c.sliderId);
+        auto* field = Control<QLineEdit>(c.fieldId);
+        ASSERT_TRUE(slider && field) << c.path;
+        EXPECT_EQ(slider->maximum(), 65535) << c.path;
+        slider->triggerAction(QAbstractSlider::SliderToMaximum);
+        EXPECT_EQ(field->text(), c.maxText) << c.path;
+        slider->triggerAction(QAbstractSlider::SliderToMinimum);
+        EXPECT_EQ(field->text(), c.minText) << c.path;
+        field->setText(c.maxText);
+        EXPECT_EQ(slider->value(), 65535) << c.path;
+    }
+    EXPECT_EQ(library.At("Wide").uintValue, 10u); // nothing reaches the camera before apply
+    EXPECT_EQ(library.At("Offset").intValue, 0);
+    Apply();
+    EXPECT_EQ(library.At("Offset").intValue, std::numeric_limits<int64_t>::max());
 }
 
 TEST_F(CtrlFrameTest, RefusedWriteIsReportedAndLeavesTheTexts)
