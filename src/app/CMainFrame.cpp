@@ -6,7 +6,13 @@
 #include "app/Messages.h"
 #include "app/Prompts.h"
 #include "app/WaitCursor.h"
+#include "attributes/CCtrlFrame.h"
 #include "discovery/CListFrame.h"
+#include "events/CEventsFrame.h"
+#include "export/CameraSetupExport.h"
+#include "live/CFinderFrame.h"
+#include "live/CHistFrame.h"
+#include "serial/CSerialFrame.h"
 #include "windows/CInfoFrame.h"
 
 #include <QCloseEvent>
@@ -18,6 +24,15 @@
 #include <new>
 
 namespace {
+// The window, or nothing when its window could not be created.
+template <typename Frame, typename... Args>
+std::unique_ptr<CChildFrame> Created(std::unique_ptr<Frame> frame, const Args&... args)
+{
+    if (!frame->Create(args...))
+        return nullptr;
+    return frame;
+}
+
 constexpr const char* OutOfMemoryText = "The following error occured";
 
 // The order in which a window's end is looked up among a record's slots.
@@ -30,8 +45,9 @@ constexpr CChildFrame* CameraRecord::*SlotSearchOrder[] = {
 CMainFrame::CMainFrame(camlib::CameraLibrary& library, Prompts& prompts)
     : m_library(library), m_prompts(prompts), m_infoIcon(QStringLiteral(":/icons/info.svg")),
       m_controlsIcon(QStringLiteral(":/icons/controls.svg")), m_liveIcon(QStringLiteral(":/icons/live.svg")),
-      m_histogramIcon(QStringLiteral(":/icons/histogram.svg")), m_eventsIcon(QStringLiteral(":/icons/events.svg")),
-      m_serialIcon(QStringLiteral(":/icons/serial.svg")), m_mainIcon(QStringLiteral(":/icons/vistrel.svg"))
+      m_histogramIcon(QStringLiteral(":/icons/histogram.svg")),
+      m_eventsIcon(QStringLiteral(":/icons/events.svg")), m_serialIcon(QStringLiteral(":/icons/serial.svg")),
+      m_mainIcon(QStringLiteral(":/icons/vistrel.svg"))
 {
     setWindowTitle(QStringLiteral("Vistrel"));
     m_mdiArea = new QMdiArea(this);
@@ -140,8 +156,8 @@ void CMainFrame::OnCameraAction(uint32_t uniqueId, uint32_t action)
             ShowError(OutOfMemoryText, camlib::ErrResources);
             return;
         }
-        if (const auto code = m_library.DescribeCamera(uniqueId, &created->description,
-                                                       sizeof created->description)) {
+        if (const auto code =
+                m_library.DescribeCamera(uniqueId, &created->description, sizeof created->description)) {
             ShowError("Failed to get camera's info", code);
             return;
         }
@@ -150,80 +166,121 @@ void CMainFrame::OnCameraAction(uint32_t uniqueId, uint32_t action)
     }
 
     switch (action) {
+    case ID_CAMERA_EXPORT:
+        ExportCameraSetup(*this, m_library, uniqueId);
+        break;
     case ID_CAMERA_INFO:
-        OpenWindow(uniqueId, *record, {&CameraRecord::info, false, "Failed to create the info window", &m_infoIcon},
-                   nullptr, [this](CameraRecord& r) -> std::unique_ptr<CChildFrame> {
-                       auto frame = std::make_unique<CInfoFrame>(*this);
-                       if (!frame->Create(r.description))
-                           return nullptr;
-                       return frame;
-                   });
+        OpenWindow(
+            uniqueId, *record, {&CameraRecord::info, false, "Failed to create the info window", &m_infoIcon},
+            nullptr,
+            [this](CameraRecord& r) { return Created(std::make_unique<CInfoFrame>(*this), r.description); });
         break;
     case ID_CAMERA_CONTROLS:
-        OpenWindow(uniqueId, *record,
-                   {&CameraRecord::controls, true, "Failed to create the control window", &m_controlsIcon}, nullptr,
-                   [](CameraRecord&) { return std::unique_ptr<CChildFrame>(); });
+        if (OpenWindow(
+                uniqueId, *record,
+                {&CameraRecord::controls, true, "Failed to create the control window", &m_controlsIcon},
+                nullptr,
+                [this](CameraRecord& r) {
+                    return Created(std::make_unique<CCtrlFrame>(*this, m_library), r.handle, r.description,
+                                   r.fullAccess);
+                }) &&
+            record->live)
+            static_cast<CCtrlFrame*>(record->controls)
+                ->PostCtrlRefresh(static_cast<CFinderFrame*>(record->live));
         break;
     case ID_CAMERA_LIVE:
-        OpenWindow(uniqueId, *record, {&CameraRecord::live, true, "Failed to create the live window", &m_liveIcon},
-                   nullptr, [](CameraRecord&) { return std::unique_ptr<CChildFrame>(); });
+        OpenLiveWindow(uniqueId, *record);
         break;
     case ID_CAMERA_HISTOGRAM:
-        OpenWindow(
-            uniqueId, *record,
-            {&CameraRecord::histogram, false, "Failed to create the histogram window", &m_histogramIcon},
-            [this](CameraRecord& r) {
-                if (r.live)
-                    return true;
-                ShowError("You must be streaming from this camera before opening the histogram", 0);
-                return false;
-            },
-            [](CameraRecord&) { return std::unique_ptr<CChildFrame>(); });
+        if (OpenWindow(
+                uniqueId, *record,
+                {&CameraRecord::histogram, false, "Failed to create the histogram window", &m_histogramIcon},
+                [this](CameraRecord& r) {
+                    if (r.live)
+                        return true;
+                    ShowError("You must be streaming from this camera before opening the histogram", 0);
+                    return false;
+                },
+                [this](CameraRecord& r) {
+                    return Created(std::make_unique<CHistFrame>(*this), r.description);
+                }))
+            static_cast<CFinderFrame*>(record->live)
+                ->SetHistogramWindow(static_cast<CHistFrame*>(record->histogram));
         break;
     case ID_CAMERA_EVENTS:
         OpenWindow(uniqueId, *record,
-                   {&CameraRecord::events, true, "Failed to create the events window", &m_eventsIcon}, nullptr,
-                   [](CameraRecord&) { return std::unique_ptr<CChildFrame>(); });
+                   {&CameraRecord::events, true, "Failed to create the events window", &m_eventsIcon},
+                   nullptr, [this](CameraRecord& r) {
+                       return Created(std::make_unique<CEventsFrame>(*this, m_library), r.handle,
+                                      r.description);
+                   });
         break;
     case ID_CAMERA_SERIAL:
         OpenWindow(uniqueId, *record,
-                   {&CameraRecord::serial, true, "Failed to create the serial window", &m_serialIcon}, nullptr,
-                   [](CameraRecord&) { return std::unique_ptr<CChildFrame>(); });
+                   {&CameraRecord::serial, true, "Failed to create the serial window", &m_serialIcon},
+                   nullptr, [this](CameraRecord& r) {
+                       return Created(std::make_unique<CSerialFrame>(*this, m_library), r.handle,
+                                      r.description);
+                   });
         break;
     default:
         break;
     }
 }
 
-void CMainFrame::OpenWindow(uint32_t uniqueId, CameraRecord& record, const WindowAction& action,
+void CMainFrame::OpenLiveWindow(uint32_t uniqueId, CameraRecord& record)
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    const auto readSize = [&](CameraRecord& r) {
+        auto code = m_library.GetUintValue(r.handle, "Width", &width);
+        if (code == camlib::ErrSuccess)
+            code = m_library.GetUintValue(r.handle, "Height", &height);
+        if (code == camlib::ErrSuccess)
+            return true;
+        ShowError("Failed to open the camera", code);
+        return false;
+    };
+    const bool created = OpenWindow(
+        uniqueId, record, {&CameraRecord::live, true, "Failed to create the live window", &m_liveIcon},
+        readSize, [&](CameraRecord& r) {
+            return Created(std::make_unique<CFinderFrame>(*this, m_library), r.handle, r.description, width,
+                           height);
+        });
+    if (created && record.controls)
+        static_cast<CCtrlFrame*>(record.controls)->PostCtrlRefresh(static_cast<CFinderFrame*>(record.live));
+}
+
+bool CMainFrame::OpenWindow(uint32_t uniqueId, CameraRecord& record, const WindowAction& action,
                             const std::function<bool(CameraRecord&)>& prepare, const WindowFactory& factory)
 {
     if (action.needsCamera) {
         if (const auto code = EnsureCameraOpen(uniqueId)) {
             ShowError("Failed to open the camera", code);
-            return;
+            return false;
         }
     }
     if (CChildFrame* existing = record.*action.slot) {
         m_mdiArea->setActiveSubWindow(existing);
-        return;
+        return false;
     }
     if (prepare && !prepare(record))
-        return;
+        return false;
     std::unique_ptr<CChildFrame> frame;
     try {
         frame = factory(record);
     } catch (const std::bad_alloc&) {
         ShowError(OutOfMemoryText, camlib::ErrResources);
-        return;
+        return false;
     }
     if (!frame) {
         ShowError(action.failureText, 0);
-        return;
+        return false;
     }
     CChildFrame* window = frame.release(); // the window system owns it from here
     window->ShowAndActivate(*action.icon);
     record.*action.slot = window;
+    return true;
 }
 
 camlib::ErrorCode CMainFrame::EnsureCameraOpen(uint32_t uniqueId)
@@ -265,8 +322,14 @@ void CMainFrame::OnChildDestroyed(CChildFrame* frame)
             if (record.*slot != frame)
                 continue;
             record.*slot = nullptr;
-            if (slot == &CameraRecord::live && record.histogram)
+            if (slot == &CameraRecord::live) {
+                if (record.controls)
+                    static_cast<CCtrlFrame*>(record.controls)->PostCtrlRefresh(nullptr);
+                // A histogram exists only while its camera's live view does.
                 DestroyNow(record.histogram);
+            } else if (slot == &CameraRecord::histogram && record.live) {
+                static_cast<CFinderFrame*>(record.live)->SetHistogramWindow(nullptr);
+            }
             CloseCameraIfUnused(uniqueId, record);
             return true;
         }
@@ -394,6 +457,41 @@ void CMainFrame::OnLogoff()
 
 bool CMainFrame::HasActiveLiveView()
 {
-    const CameraRecord* record = m_activeCamera ? FindRecord(m_activeCamera) : nullptr;
-    return record && record->live;
+    return ActiveLiveWindow() != nullptr;
+}
+
+const camlib::CameraDescription* CMainFrame::CameraDescriptionOf(uint32_t uniqueId)
+{
+    const CameraRecord* record = FindRecord(uniqueId);
+    return record ? &record->description : nullptr;
+}
+
+camlib::CameraHandle CMainFrame::CameraHandleOf(uint32_t uniqueId)
+{
+    const CameraRecord* record = FindRecord(uniqueId);
+    return record ? record->handle : nullptr;
+}
+
+bool CMainFrame::HasCameraWindow(uint32_t uniqueId)
+{
+    const CameraRecord* record = FindRecord(uniqueId);
+    return record && record->UsesCamera();
+}
+
+CFinderFrame* CMainFrame::ActiveLiveWindow()
+{
+    CameraRecord* record = m_activeCamera ? FindRecord(m_activeCamera) : nullptr;
+    return record ? static_cast<CFinderFrame*>(record->live) : nullptr;
+}
+
+void CMainFrame::RequestActiveFrameSave(bool on)
+{
+    if (CFinderFrame* live = ActiveLiveWindow())
+        live->RequestFrameSave(on);
+}
+
+bool CMainFrame::IsActiveFrameSavePending()
+{
+    CFinderFrame* live = ActiveLiveWindow();
+    return live && live->IsFrameSavePending();
 }

@@ -3,9 +3,11 @@
 // closing of cameras, the one-window-per-kind rule, the routing of notices between a
 // camera's windows, and every error and warning box.
 
+#include "app/ActiveFrameSaver.h"
 #include "app/CameraRecord.h"
 #include "app/FrameHost.h"
 #include "camlib/CameraLibrary.h"
+#include "export/ExportHost.h"
 
 #include <QIcon>
 #include <QMainWindow>
@@ -14,11 +16,12 @@
 #include <memory>
 #include <vector>
 
+class CFinderFrame;
 class CListFrame;
 class QMdiArea;
 struct CommandNotice;
 
-class CMainFrame : public QMainWindow, public FrameHost {
+class CMainFrame : public QMainWindow, public FrameHost, public ExportHost, public ActiveFrameSaver {
     Q_OBJECT
 
 public:
@@ -33,11 +36,20 @@ public:
     QMdiArea* MdiArea() override { return m_mdiArea; }
     Prompts& GetPrompts() override { return m_prompts; }
 
-    camlib::ErrorCode EnsureCameraOpen(uint32_t uniqueId);
-    camlib::ErrorCode ReleaseCamera(uint32_t uniqueId);
-    CameraRecord* FindRecord(uint32_t uniqueId);
+    // ExportHost
+    const camlib::CameraDescription* CameraDescriptionOf(uint32_t uniqueId) override;
+    camlib::CameraHandle CameraHandleOf(uint32_t uniqueId) override;
+    bool HasCameraWindow(uint32_t uniqueId) override;
+    camlib::ErrorCode EnsureCameraOpen(uint32_t uniqueId) override;
+    camlib::ErrorCode ReleaseCamera(uint32_t uniqueId) override;
+    void ShowError(const char* text, uint32_t code) override;
+    QWidget* DialogOwner() override { return this; }
 
-    void ShowError(const char* text, uint32_t code);
+    // ActiveFrameSaver
+    void RequestActiveFrameSave(bool on) override;
+    bool IsActiveFrameSavePending() override;
+
+    CameraRecord* FindRecord(uint32_t uniqueId);
     void ShowWarning(const char* text);
 
     bool HasActiveLiveView();
@@ -67,15 +79,18 @@ private:
 
     void BuildMenus();
     void OnCameraAction(uint32_t uniqueId, uint32_t action);
+    void OpenLiveWindow(uint32_t uniqueId, CameraRecord& record);
     void OnCameraRemoval(uint32_t uniqueId);
     void OnChildDestroyed(CChildFrame* frame);
     void OnChildActivated(uint32_t uniqueId);
     void OnCommandForwarding(quintptr selector, const CommandNotice& notice);
     void OnCommandGetHandle(uint32_t uniqueId, camlib::CameraHandle* place);
 
-    void OpenWindow(uint32_t uniqueId, CameraRecord& record, const WindowAction& action,
+    // True when a new window was created (not when the existing one was activated).
+    bool OpenWindow(uint32_t uniqueId, CameraRecord& record, const WindowAction& action,
                     const std::function<bool(CameraRecord&)>& prepare, const WindowFactory& factory);
     void CloseCameraIfUnused(uint32_t uniqueId, CameraRecord& record);
+    CFinderFrame* ActiveLiveWindow();
     static void RequestClose(CChildFrame* frame);
     static void DestroyNow(CChildFrame* frame);
 

@@ -2,15 +2,18 @@
 
 #include "app/CMainFrame.h"
 #include "app/Prompts.h"
+#include "live/CSaveFrameDlg.h"
 
 #include <QAction>
 #include <QCoreApplication>
 
-CameraApp::CameraApp(camlib::CameraLibrary& library, Prompts& prompts) : m_library(library), m_prompts(prompts) {}
+CameraApp::CameraApp(camlib::CameraLibrary& library, Prompts& prompts)
+    : m_library(library), m_prompts(prompts)
+{
+}
 
 CameraApp::~CameraApp()
 {
-    delete m_mainFrame;
     Shutdown();
 }
 
@@ -43,7 +46,9 @@ void CameraApp::Shutdown()
     if (m_stopped)
         return;
     m_stopped = true;
-    m_saveFrameTool.reset();
+    delete m_saveFrameTool;
+    // Every window goes before the library stops.
+    delete m_mainFrame;
     m_library.StopLibrary();
 }
 
@@ -56,11 +61,13 @@ void CameraApp::OnSaveNextFrame()
 {
     if (m_saveFrameTool && m_saveFrameTool->isVisible())
         return;
-    m_saveFrameTool.reset();
+    delete m_saveFrameTool; // a hidden tool is made anew
     if (!m_mainFrame || !m_mainFrame->HasActiveLiveView()) {
         m_prompts.ShowMessage(nullptr, Prompts::Icon::Warning, QStringLiteral("Error!"),
                               QStringLiteral("You need to start streaming from one of the open camera to use "
                                              "this tool."));
         return;
     }
+    m_saveFrameTool = new CSaveFrameDlg(*m_mainFrame, m_mainFrame);
+    m_saveFrameTool->show();
 }

@@ -5,11 +5,10 @@
 #include "camlib/CameraLibrary.h"
 
 #include <QPointer>
-#include <memory>
 
 class CMainFrame;
+class CSaveFrameDlg;
 class Prompts;
-class QWidget;
 
 class CameraApp {
 public:
@@ -29,6 +28,7 @@ private:
     camlib::CameraLibrary& m_library;
     Prompts& m_prompts;
     QPointer<CMainFrame> m_mainFrame;
-    std::unique_ptr<QWidget> m_saveFrameTool;
+    // A child of the main frame, so it may go with it; QPointer notices that.
+    QPointer<CSaveFrameDlg> m_saveFrameTool;
     bool m_stopped = false;
 };
