@@ -229,4 +229,22 @@ TEST_F(EventsWindowTest, BatchesFromTheLibrarysThreadReachTheLog)
     EXPECT_EQ(List()->item(2 * Batches - 1)->text().toStdString(), Line("     49.50", Batches - 1));
 }
 
+TEST_F(EventsWindowTest, ClosingWhileTheLibraryDeliversIsSafe)
+{
+    library.SetEventPeriod(std::chrono::milliseconds(1));
+    library.SetAutomaticEvents(true);
+    for (int round = 0; round < 5; ++round) {
+        Open();
+        QElapsedTimer waited;
+        waited.start();
+        while (List()->count() < 3 && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_GE(List()->count(), 3);
+        frame->DestroyWindow();
+        frame = nullptr;
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 } // namespace
