@@ -75,7 +75,7 @@ AttributeAccess::AttributeAccess(ArvDevice* device, bool writable) : device_(dev
 {
 }
 
-const FeatureModel& AttributeAccess::Model()
+FeatureModel& AttributeAccess::Model()
 {
     if (!model_)
         model_ = std::make_unique<FeatureModel>(arv_device_get_genicam(device_), ARV_IS_GV_DEVICE(device_));
@@ -427,6 +427,10 @@ ErrorCode AttributeAccess::WriteInteger(const FeatureAttribute& attribute, int64
 {
     GErrorSlot failure;
     if (attribute.node != nullptr) {
+        int64_t min = 0;
+        int64_t max = 0;
+        if (IntegerBounds(attribute, min, max) == ErrSuccess && (value < min || value > max))
+            return ErrOutOfRange;
         arv_gc_integer_set_value(ARV_GC_INTEGER(attribute.node), value, failure.out());
     } else if (attribute.derived == DerivedValue::PacketSize) {
         if (value < MinPacketSize || value > MaxPacketSize)
@@ -508,10 +512,13 @@ ErrorCode AttributeAccess::SetFloat(const char* name, float value)
         return error;
     if (attribute->node == nullptr || !ARV_IS_GC_FLOAT(attribute->node))
         return ErrWrongType;
-    if (!std::isfinite(value))
-        return ErrOutOfRange;
     GErrorSlot failure;
-    arv_gc_float_set_value(ARV_GC_FLOAT(attribute->node), value, failure.out());
+    ArvGcFloat* number = ARV_GC_FLOAT(attribute->node);
+    const double min = arv_gc_float_get_min(number, nullptr);
+    const double max = arv_gc_float_get_max(number, nullptr);
+    if (!std::isfinite(value) || value < min || value > max)
+        return ErrOutOfRange;
+    arv_gc_float_set_value(number, value, failure.out());
     return ErrorFromGError(failure.get());
 }
 

@@ -42,7 +42,7 @@ public:
     ErrorCode SetBool(const char* name, bool value);
 
 private:
-    const FeatureModel& Model();
+    FeatureModel& Model();
     // The attribute of `name`, or null with `error` set (4 for no name, 6 for an unknown one).
     const FeatureAttribute* Resolve(const char* name, ErrorCode& error);
     // The attribute when it is an integer (not an enumeration) node or derived value.

@@ -94,8 +94,6 @@ ErrorCode CameraConnection::Open(const DeviceEntry& entry, uint32_t mode, Device
     GObjectPtr<ArvDevice> owned(device);
     if (ErrorCode control = SettleControl(device, mode); control != ErrSuccess)
         return control;
-    arv_device_set_range_check_policy(device, ARV_RANGE_CHECK_POLICY_ENABLE);
-    arv_device_set_access_check_policy(device, ARV_ACCESS_CHECK_POLICY_ENABLE);
     opened.reset(new CameraConnection(entry.uniqueId, owned.release(), mode == AccessFull, directory));
     return ErrSuccess;
 }

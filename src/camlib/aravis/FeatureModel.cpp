@@ -81,20 +81,19 @@ bool MarksUncached(ArvGcPropertyNode* property, ArvGcPropertyNodeType type)
 
 } // namespace
 
-FeatureModel::FeatureModel(ArvGc* genicam, bool gigE)
+FeatureModel::FeatureModel(ArvGc* genicam, bool gigE) : genicam_(genicam)
 {
     ArvGcNode* root = arv_gc_get_node(genicam, RootCategory);
     std::vector<ArvGcNode*> visiting;
     if (root != nullptr && ARV_IS_GC_CATEGORY(root))
         CollectCategory(genicam, root, std::string(), visiting);
 
-    Graph graph;
     ArvDomElement* top = arv_dom_document_get_document_element(ARV_DOM_DOCUMENT(genicam));
     if (top != nullptr)
-        WalkGraph(ARV_DOM_NODE(top), graph);
+        WalkGraph(ARV_DOM_NODE(top), graph_);
     for (FeatureAttribute& attribute : attributes_) {
-        attribute.isVolatile = IsVolatile(attribute.node, graph);
-        attribute.impact = ImpactOf(attribute.node, graph);
+        attribute.isVolatile = IsVolatile(attribute.node, graph_);
+        attribute.impact = ImpactOf(attribute.node, graph_);
         names_.push_back(attribute.name.c_str());
     }
     AddAliases(genicam, gigE);
@@ -119,11 +118,11 @@ void FeatureModel::CollectCategory(ArvGc* genicam, ArvGcNode* category, const st
     visiting.pop_back();
 }
 
-void FeatureModel::AddFeature(ArvGcNode* node, const std::string& path)
+FeatureAttribute* FeatureModel::AddFeature(ArvGcNode* node, const std::string& path)
 {
     const char* name = arv_gc_feature_node_get_name(ARV_GC_FEATURE_NODE(node));
     if (name == nullptr || *name == '\0' || byNode_.count(node) != 0 || byName_.count(name) != 0)
-        return;
+        return nullptr;
     FeatureAttribute& attribute = attributes_.emplace_back();
     attribute.name = name;
     attribute.node = node;
@@ -131,6 +130,7 @@ void FeatureModel::AddFeature(ArvGcNode* node, const std::string& path)
     attribute.category = path;
     byName_.emplace(attribute.name, &attribute);
     byNode_.emplace(node, &attribute);
+    return &attribute;
 }
 
 void FeatureModel::AddAliases(ArvGc* genicam, bool gigE)
@@ -263,10 +263,21 @@ std::string FeatureModel::ImpactOf(ArvGcNode* node, const Graph& graph) const
     return impact;
 }
 
-const FeatureAttribute* FeatureModel::Find(std::string_view name) const
+const FeatureAttribute* FeatureModel::Find(std::string_view name)
 {
-    auto found = byName_.find(std::string(name));
-    return found == byName_.end() ? nullptr : found->second;
+    const std::string key(name);
+    if (auto found = byName_.find(key); found != byName_.end())
+        return found->second;
+    ArvGcNode* node = arv_gc_get_node(genicam_, key.c_str());
+    if (node == nullptr || !ARV_IS_GC_FEATURE_NODE(node) || ARV_IS_GC_CATEGORY(node))
+        return nullptr;
+    // Not in the category tree: it sits under the root, and is not listed.
+    FeatureAttribute* attribute = AddFeature(node, std::string());
+    if (attribute == nullptr)
+        return nullptr;
+    attribute->isVolatile = IsVolatile(node, graph_);
+    attribute->impact = ImpactOf(node, graph_);
+    return attribute;
 }
 
 } // namespace camlib::aravis

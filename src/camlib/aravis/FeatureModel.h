@@ -39,8 +39,9 @@ public:
 
     // The listed attributes' names, in category order; valid for the model's life.
     const std::vector<const char*>& Names() const { return names_; }
-    // A listed attribute or one of the program's names mapped onto the camera; null when unknown.
-    const FeatureAttribute* Find(std::string_view name) const;
+    // A listed attribute, one of the program's names mapped onto the camera, or any other
+    // feature of the node map (outside the category tree); null when unknown.
+    const FeatureAttribute* Find(std::string_view name);
 
 private:
     struct Graph {
@@ -52,13 +53,15 @@ private:
 
     void CollectCategory(ArvGc* genicam, ArvGcNode* category, const std::string& path,
                          std::vector<ArvGcNode*>& visiting);
-    void AddFeature(ArvGcNode* node, const std::string& path);
+    FeatureAttribute* AddFeature(ArvGcNode* node, const std::string& path);
     void AddAliases(ArvGc* genicam, bool gigE);
     void AddAlias(const char* name, ArvGcNode* node, DerivedValue derived, const char* category);
     static void WalkGraph(ArvDomNode* element, Graph& graph);
     bool IsVolatile(ArvGcNode* node, const Graph& graph) const;
     std::string ImpactOf(ArvGcNode* node, const Graph& graph) const;
 
+    ArvGc* genicam_;
+    Graph graph_;
     std::deque<FeatureAttribute> attributes_;
     std::unordered_map<std::string, const FeatureAttribute*> byName_;
     std::unordered_map<ArvGcNode*, const FeatureAttribute*> byNode_;

@@ -18,11 +18,10 @@ bool IsLoopback(ArvDevice* device)
 {
     if (!ARV_IS_GV_DEVICE(device))
         return false;
-    GObjectPtr<GSocketAddress> address(arv_gv_device_get_device_address(ARV_GV_DEVICE(device)));
-    if (!address || !G_IS_INET_SOCKET_ADDRESS(address.get()))
+    GSocketAddress* address = arv_gv_device_get_device_address(ARV_GV_DEVICE(device)); // the device's own
+    if (address == nullptr || !G_IS_INET_SOCKET_ADDRESS(address))
         return false;
-    return g_inet_address_get_is_loopback(
-        g_inet_socket_address_get_address(G_INET_SOCKET_ADDRESS(address.get())));
+    return g_inet_address_get_is_loopback(g_inet_socket_address_get_address(G_INET_SOCKET_ADDRESS(address)));
 }
 
 void ClearResults(FrameRecord& frame)
@@ -165,10 +164,9 @@ std::vector<QueuedFrame> FrameStream::Close()
     if (!stream_)
         return {};
     StopDelivery();
-    arv_stream_stop_thread(stream_.get(), TRUE);
     std::vector<QueuedFrame> taken = TakeQueued();
     std::scoped_lock lock(mutex_);
-    stream_.reset();
+    stream_.reset(); // stops Aravis's thread and drops the buffers still in its queues
     return taken;
 }
 

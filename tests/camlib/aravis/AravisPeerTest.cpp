@@ -1,0 +1,409 @@
+// The backend against a real GigE Vision peer: Aravis's fake camera, run as a separate
+// process on 127.0.0.1 inside a network namespace that has nothing but loopback.
+
+#include "FakeGigECamera.h"
+#include "LoopbackNetwork.h"
+
+#include "camlib/aravis/AravisLibrary.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace camlib::aravis {
+namespace {
+
+using namespace std::chrono_literals;
+using test::FakeGigECamera;
+using test::LoopbackNetwork;
+
+constexpr auto ScanInterval = 200ms;
+constexpr auto ListTimeout = 10s;
+constexpr auto UnplugTimeout = 20s;
+constexpr auto FrameTimeout = 30s;
+constexpr int RingSize = 5;
+
+uint32_t Address(const char* text)
+{
+    in_addr address{};
+    inet_pton(AF_INET, text, &address);
+    return address.s_addr;
+}
+
+template <typename Predicate> bool WaitFor(Predicate predicate, std::chrono::steady_clock::duration timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!predicate()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+// Link notices and completed frames, collected from the library's threads.
+struct Inbox {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<std::pair<uint32_t, uint32_t>> links; // kind, unique id
+    std::deque<FrameRecord*> frames;
+
+    static void OnLink(void* context, uint32_t, uint32_t kind, uint32_t uniqueId)
+    {
+        auto* inbox = static_cast<Inbox*>(context);
+        std::scoped_lock lock(inbox->mutex);
+        inbox->links.emplace_back(kind, uniqueId);
+    }
+    static Inbox* current;
+    static void OnFrame(FrameRecord* frame)
+    {
+        {
+            std::scoped_lock lock(current->mutex);
+            current->frames.push_back(frame);
+        }
+        current->arrived.notify_all();
+    }
+    bool HasLink(uint32_t kind, uint32_t uniqueId)
+    {
+        std::scoped_lock lock(mutex);
+        return std::find(links.begin(), links.end(), std::make_pair(kind, uniqueId)) != links.end();
+    }
+    FrameRecord* NextFrame(std::chrono::steady_clock::duration timeout)
+    {
+        std::unique_lock lock(mutex);
+        if (!arrived.wait_for(lock, timeout, [this] { return !frames.empty(); }))
+            return nullptr;
+        FrameRecord* frame = frames.front();
+        frames.pop_front();
+        return frame;
+    }
+    size_t FrameCount()
+    {
+        std::scoped_lock lock(mutex);
+        return frames.size();
+    }
+};
+Inbox* Inbox::current = nullptr;
+
+// The program's side of a stream: five records with buffers the program owns.
+struct FrameRing {
+    explicit FrameRing(uint32_t bytes)
+    {
+        for (auto& frame : frames) {
+            buffers.push_back(std::make_unique<unsigned char[]>(bytes));
+            ancillary.push_back(std::make_unique<unsigned char[]>(256));
+            std::memset(&frame, 0, sizeof frame);
+            frame.imageBuffer = buffers.back().get();
+            frame.imageBufferSize = bytes;
+            frame.ancillaryBuffer = ancillary.back().get();
+            frame.ancillaryBufferSize = 256;
+        }
+    }
+    FrameRecord frames[RingSize];
+    std::vector<std::unique_ptr<unsigned char[]>> buffers;
+    std::vector<std::unique_ptr<unsigned char[]>> ancillary;
+};
+
+class AravisPeerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!LoopbackNetwork::IsIsolated())
+            GTEST_SKIP() << "cannot confine the test's traffic to a loopback-only network namespace "
+                            "(needs root or unprivileged user namespaces)";
+        if (!FakeGigECamera::Installed())
+            GTEST_SKIP() << FakeGigECamera::Program << " is not installed (Debian package aravis-tools)";
+        Inbox::current = &inbox_;
+        library_ = std::make_unique<AravisLibrary>(ScanInterval);
+    }
+
+    // Starts the peer, then the library, and waits until the camera is listed.
+    void StartPeerAndLibrary(int lostPerThousand = 0)
+    {
+        const std::string failure = peer_.Start("VT01", lostPerThousand);
+        ASSERT_TRUE(failure.empty()) << failure;
+        ASSERT_EQ(library_->StartLibrary(), ErrSuccess);
+        ASSERT_TRUE(WaitFor([&] { return CameraId() != 0; }, ListTimeout)) << "the peer is never listed";
+    }
+
+    uint32_t CameraId()
+    {
+        CameraListEntry entries[50];
+        uint32_t connected = 0;
+        const uint32_t filled = library_->ListCameras(entries, 50, &connected);
+        for (uint32_t i = 0; i < filled; ++i) {
+            if (std::strcmp(entries[i].serialNumber, "VT01") == 0)
+                return entries[i].uniqueId;
+        }
+        return 0;
+    }
+
+    CameraHandle Open(uint32_t mode = AccessFull)
+    {
+        CameraHandle handle = nullptr;
+        EXPECT_EQ(library_->OpenCamera(CameraId(), mode, &handle), ErrSuccess);
+        return handle;
+    }
+
+    uint32_t Uint(CameraHandle handle, const char* name)
+    {
+        uint32_t value = 0;
+        EXPECT_EQ(library_->GetUintValue(handle, name, &value), ErrSuccess) << name;
+        return value;
+    }
+
+    // Streams until `wanted` frames came back good (or `total` came back at all),
+    // re-queuing every record; returns how many came back with each status.
+    std::map<uint32_t, int> Stream(CameraHandle handle, FrameRing& ring, int wanted, int total = 1 << 30)
+    {
+        for (FrameRecord& frame : ring.frames)
+            EXPECT_EQ(library_->QueueFrame(handle, &frame, &Inbox::OnFrame), ErrSuccess);
+        EXPECT_EQ(library_->RunCommand(handle, "AcquisitionStart"), ErrSuccess);
+        std::map<uint32_t, int> statuses;
+        const auto deadline = std::chrono::steady_clock::now() + FrameTimeout;
+        int completed = 0;
+        while (statuses[ErrSuccess] < wanted && completed < total &&
+               std::chrono::steady_clock::now() < deadline) {
+            FrameRecord* frame = inbox_.NextFrame(2s);
+            if (frame == nullptr)
+                continue;
+            ++completed;
+            ++statuses[frame->status];
+            if (frame->status == ErrSuccess)
+                CheckGoodFrame(handle, *frame);
+            EXPECT_EQ(library_->QueueFrame(handle, frame, &Inbox::OnFrame), ErrSuccess);
+        }
+        EXPECT_EQ(library_->RunCommand(handle, "AcquisitionStop"), ErrSuccess);
+        return statuses;
+    }
+
+    void CheckGoodFrame(CameraHandle handle, const FrameRecord& frame)
+    {
+        (void)handle;
+        EXPECT_EQ(frame.width, expectedWidth_);
+        EXPECT_EQ(frame.height, expectedHeight_);
+        EXPECT_EQ(frame.format, expectedFormat_);
+        EXPECT_EQ(frame.imageSize, frame.width * frame.height * expectedBytesPerPixel_);
+        EXPECT_LE(frame.imageSize, frame.imageBufferSize);
+    }
+
+    // Ends the stream and checks that every record came back exactly once.
+    void EndAndAccount(CameraHandle handle, FrameRing& ring)
+    {
+        EXPECT_EQ(library_->EndCapture(handle), ErrSuccess);
+        EXPECT_EQ(library_->ClearFrameQueue(handle), ErrSuccess);
+        std::set<FrameRecord*> back;
+        while (FrameRecord* frame = inbox_.NextFrame(0ms))
+            back.insert(frame);
+        EXPECT_EQ(back.size(), static_cast<size_t>(RingSize)) << "every lent record is handed back";
+        (void)ring;
+    }
+
+    Inbox inbox_;
+    FakeGigECamera peer_;
+    std::unique_ptr<AravisLibrary> library_;
+    uint32_t expectedWidth_ = 0;
+    uint32_t expectedHeight_ = 0;
+    uint32_t expectedFormat_ = Mono8;
+    uint32_t expectedBytesPerPixel_ = 1;
+};
+
+TEST_F(AravisPeerTest, ListsDescribesAndLocatesThePeer)
+{
+    StartPeerAndLibrary();
+    const uint32_t id = CameraId();
+    CameraDescription description{};
+    ASSERT_EQ(library_->DescribeCamera(id, &description, sizeof description), ErrSuccess);
+    EXPECT_EQ(description.uniqueId, id);
+    EXPECT_STREQ(description.serialNumber, "VT01");
+    EXPECT_STREQ(description.displayName, "Aravis Fake");
+    EXPECT_STREQ(description.partNumber, "Fake");
+    EXPECT_EQ(description.interfaceType, InterfaceGigE);
+    EXPECT_EQ(description.interfaceId, Address("127.0.0.1"));
+
+    CameraListEntry entry{};
+    ASSERT_EQ(library_->DescribeCameraAt(Address("127.0.0.1"), &entry, nullptr), ErrSuccess);
+    EXPECT_EQ(entry.uniqueId, id);
+    EXPECT_EQ(library_->DescribeCameraAt(Address("127.0.0.2"), &entry, nullptr), ErrNotFound);
+    EXPECT_EQ(library_->DescribeCamera(id + 1, &description, sizeof description), ErrNotFound);
+
+    // The same camera has the same id in the next run.
+    library_.reset();
+    library_ = std::make_unique<AravisLibrary>(ScanInterval);
+    ASSERT_EQ(library_->StartLibrary(), ErrSuccess);
+    ASSERT_TRUE(WaitFor([&] { return CameraId() != 0; }, ListTimeout));
+    EXPECT_EQ(CameraId(), id);
+}
+
+TEST_F(AravisPeerTest, ReportsPlugAndUnplugAndLosesTheOpenCamera)
+{
+    ASSERT_EQ(library_->StartLibrary(), ErrSuccess);
+    ASSERT_EQ(library_->AddLinkListener(&Inbox::OnLink, LinkPlugged, &inbox_), ErrSuccess);
+    ASSERT_EQ(library_->AddLinkListener(&Inbox::OnLink, LinkUnplugged, &inbox_), ErrSuccess);
+    const std::string failure = peer_.Start("VT01");
+    ASSERT_TRUE(failure.empty()) << failure;
+    ASSERT_TRUE(WaitFor([&] { return CameraId() != 0; }, ListTimeout));
+    const uint32_t id = CameraId();
+    EXPECT_TRUE(WaitFor([&] { return inbox_.HasLink(LinkPlugged, id); }, ListTimeout));
+
+    CameraHandle handle = Open();
+    expectedWidth_ = Uint(handle, "Width");
+    FrameRing ring(Uint(handle, "TotalBytesPerFrame"));
+    ASSERT_EQ(library_->StartCapture(handle), ErrSuccess);
+    for (FrameRecord& frame : ring.frames)
+        ASSERT_EQ(library_->QueueFrame(handle, &frame, &Inbox::OnFrame), ErrSuccess);
+    ASSERT_EQ(library_->RunCommand(handle, "AcquisitionStart"), ErrSuccess);
+
+    peer_.Stop();
+    ASSERT_TRUE(WaitFor([&] { return inbox_.HasLink(LinkUnplugged, id); }, UnplugTimeout));
+    bool started = false;
+    EXPECT_EQ(library_->QueryCapture(handle, &started), ErrUnplugged);
+    const auto before = std::chrono::steady_clock::now();
+    uint32_t width = 0;
+    EXPECT_EQ(library_->GetUintValue(handle, "Width", &width), ErrUnplugged);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 100ms) << "a lost camera answers at once";
+
+    // The stream's records all come back, and the camera closes cleanly.
+    EXPECT_EQ(library_->ClearFrameQueue(handle), ErrSuccess);
+    std::set<FrameRecord*> back;
+    while (FrameRecord* frame = inbox_.NextFrame(0ms))
+        back.insert(frame);
+    EXPECT_EQ(back.size(), static_cast<size_t>(RingSize));
+    EXPECT_EQ(library_->CloseCamera(handle), ErrSuccess);
+    EXPECT_EQ(library_->CloseCamera(handle), ErrBadHandle);
+    EXPECT_EQ(library_->RemoveLinkListener(&Inbox::OnLink, LinkPlugged), ErrSuccess);
+    EXPECT_EQ(library_->RemoveLinkListener(&Inbox::OnLink, LinkPlugged), ErrNotFound);
+}
+
+TEST_F(AravisPeerTest, ASecondHostGetsOnlyReadOnlyAccess)
+{
+    StartPeerAndLibrary();
+    CameraHandle controller = Open();
+    AravisLibrary other(ScanInterval);
+    ASSERT_EQ(other.StartLibrary(), ErrSuccess);
+    CameraHandle monitor = nullptr;
+    EXPECT_EQ(other.OpenCamera(CameraId(), AccessFull, &monitor), ErrAccessDenied);
+    ASSERT_EQ(other.OpenCamera(CameraId(), AccessReadOnly, &monitor), ErrSuccess);
+    uint32_t width = 0;
+    EXPECT_EQ(other.GetUintValue(monitor, "Width", &width), ErrSuccess);
+    EXPECT_EQ(other.SetUintValue(monitor, "Width", width), ErrForbidden);
+    EXPECT_EQ(other.CloseCamera(monitor), ErrSuccess);
+    EXPECT_EQ(library_->CloseCamera(controller), ErrSuccess);
+}
+
+TEST_F(AravisPeerTest, ChangesWidthAndPixelFormatAndStreamsTheProgramsBuffers)
+{
+    StartPeerAndLibrary();
+    CameraHandle handle = Open();
+    const char* const* names = nullptr;
+    uint32_t count = 0;
+    ASSERT_EQ(library_->ListAttributes(handle, &names, &count), ErrSuccess);
+    EXPECT_GT(count, 20u);
+    AttributeInfo info{};
+    ASSERT_EQ(library_->GetAttributeInfo(handle, "PacketSize", &info), ErrSuccess);
+    EXPECT_EQ(info.flags & AttributeFlagWrite, AttributeFlagWrite);
+    EXPECT_EQ(Uint(handle, "TimeStampFrequency"), 1000000000u);
+    EXPECT_EQ(library_->NegotiatePacketSize(handle, Uint(handle, "PacketSize")), ErrSuccess);
+
+    ASSERT_EQ(library_->SetUintValue(handle, "Width", 320), ErrSuccess);
+    ASSERT_EQ(library_->SetUintValue(handle, "Height", 240), ErrSuccess);
+    ASSERT_EQ(library_->SetEnumValue(handle, "PixelFormat", "Mono16"), ErrSuccess);
+    EXPECT_EQ(Uint(handle, "SensorBits"), 16u);
+    ASSERT_EQ(library_->SetEnumValue(handle, "PixelFormat", "BayerRG8"), ErrSuccess);
+    expectedWidth_ = Uint(handle, "Width");
+    expectedHeight_ = Uint(handle, "Height");
+    expectedFormat_ = Bayer8;
+    ASSERT_EQ(expectedWidth_, 320u);
+    FrameRing ring(Uint(handle, "TotalBytesPerFrame"));
+    ASSERT_EQ(ring.frames[0].imageBufferSize, 320u * 240u);
+
+    ASSERT_EQ(library_->StartCapture(handle), ErrSuccess);
+    bool started = false;
+    EXPECT_EQ(library_->QueryCapture(handle, &started), ErrSuccess);
+    EXPECT_TRUE(started);
+    const auto statuses = Stream(handle, ring, 100);
+    EXPECT_GE(statuses.at(ErrSuccess), 100);
+
+    // A delivered mosaic demosaics through the shared interpolation.
+    const FrameRecord& frame = ring.frames[0];
+    EXPECT_EQ(frame.bayerPattern, BayerRGGB);
+    std::vector<unsigned char> rgb(frame.width * frame.height * 3);
+    EXPECT_EQ(library_->InterpolateBayer(&frame, rgb.data() + 2, rgb.data() + 1, rgb.data(), 2, 0),
+              ErrSuccess);
+
+    EndAndAccount(handle, ring);
+    EXPECT_EQ(library_->QueryCapture(handle, &started), ErrSuccess);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(library_->CloseCamera(handle), ErrSuccess);
+}
+
+TEST_F(AravisPeerTest, ClearingTheQueueHandsEveryRecordBackAndStreamingGoesOn)
+{
+    StartPeerAndLibrary();
+    CameraHandle handle = Open();
+    expectedWidth_ = Uint(handle, "Width");
+    expectedHeight_ = Uint(handle, "Height");
+    FrameRing ring(Uint(handle, "TotalBytesPerFrame"));
+    ASSERT_EQ(library_->StartCapture(handle), ErrSuccess);
+    for (FrameRecord& frame : ring.frames)
+        ASSERT_EQ(library_->QueueFrame(handle, &frame, &Inbox::OnFrame), ErrSuccess);
+    EXPECT_EQ(library_->QueueFrame(handle, &ring.frames[0], &Inbox::OnFrame), ErrBadParameter)
+        << "queued twice";
+
+    ASSERT_EQ(library_->ClearFrameQueue(handle), ErrSuccess);
+    ASSERT_EQ(inbox_.FrameCount(), static_cast<size_t>(RingSize))
+        << "all handed back before the call returns";
+    for (int i = 0; i < RingSize; ++i)
+        EXPECT_EQ(inbox_.NextFrame(0ms)->status, ErrCancelled);
+
+    const auto statuses = Stream(handle, ring, 10);
+    EXPECT_GE(statuses.at(ErrSuccess), 10);
+    EndAndAccount(handle, ring);
+    EXPECT_EQ(library_->CloseCamera(handle), ErrSuccess);
+}
+
+TEST_F(AravisPeerTest, LostPacketsGiveMissingDataAndEveryRecordComesBack)
+{
+    StartPeerAndLibrary(20); // the peer drops 2 % of its stream packets
+    CameraHandle handle = Open();
+    expectedWidth_ = Uint(handle, "Width");
+    expectedHeight_ = Uint(handle, "Height");
+    FrameRing ring(Uint(handle, "TotalBytesPerFrame"));
+    ASSERT_EQ(library_->StartCapture(handle), ErrSuccess);
+    const auto statuses = Stream(handle, ring, 1 << 30, 100);
+    EXPECT_GT(statuses.count(ErrDataMissing), 0u) << "lost packets show as missing data";
+    for (const auto& [status, count] : statuses)
+        EXPECT_TRUE(status == ErrSuccess || status == ErrDataMissing || status == ErrTimeout) << status;
+    EndAndAccount(handle, ring);
+    EXPECT_EQ(library_->CloseCamera(handle), ErrSuccess);
+}
+
+TEST_F(AravisPeerTest, RegistersReadAndWriteTheCamera)
+{
+    StartPeerAndLibrary();
+    CameraHandle handle = Open();
+    ASSERT_EQ(library_->SetUintValue(handle, "Width", 256), ErrSuccess);
+    const uint32_t widthRegister = 0x100;
+    uint32_t value = 0;
+    ASSERT_EQ(library_->ReadRegisters(handle, 1, &widthRegister, &value, nullptr), ErrSuccess);
+    EXPECT_EQ(value, 256u);
+    const uint32_t narrower = 128;
+    ASSERT_EQ(library_->WriteRegisters(handle, 1, &widthRegister, &narrower, nullptr), ErrSuccess);
+    EXPECT_EQ(Uint(handle, "Width"), 128u);
+    EXPECT_EQ(library_->ReadRegisters(handle, 1, nullptr, &value, nullptr), ErrBadParameter);
+    EXPECT_EQ(library_->CloseCamera(handle), ErrSuccess);
+}
+
+} // namespace
+} // namespace camlib::aravis

@@ -1,0 +1,185 @@
+// The backend's pure parts: pixel format mapping, unique ids, error mapping, text fields
+// and the discovery answer parser.
+
+#include "camlib/Records.h"
+#include "camlib/aravis/AravisErrors.h"
+#include "camlib/aravis/GvcpProbe.h"
+#include "camlib/aravis/PixelFormatMap.h"
+#include "camlib/aravis/TextField.h"
+#include "camlib/aravis/UniqueIdTable.h"
+
+#include <arv.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+
+namespace camlib::aravis {
+namespace {
+
+struct PixelFormatCase {
+    uint32_t pfnc;
+    uint32_t format;
+    uint32_t bitDepth;
+    uint32_t bayerPattern;
+};
+
+TEST(PixelFormatMap, MapsCameraFormatsWithDepthAndBayerPhase)
+{
+    const std::array cases{
+        PixelFormatCase{ARV_PIXEL_FORMAT_MONO_8, Mono8, 8, BayerRGGB},
+        PixelFormatCase{ARV_PIXEL_FORMAT_MONO_12, Mono16, 12, BayerRGGB},
+        PixelFormatCase{ARV_PIXEL_FORMAT_MONO_12_PACKED, Mono12Packed, 12, BayerRGGB},
+        PixelFormatCase{ARV_PIXEL_FORMAT_BAYER_RG_8, Bayer8, 8, BayerRGGB},
+        PixelFormatCase{ARV_PIXEL_FORMAT_BAYER_GB_8, Bayer8, 8, BayerGBRG},
+        PixelFormatCase{ARV_PIXEL_FORMAT_BAYER_GR_8, Bayer8, 8, BayerGRBG},
+        PixelFormatCase{ARV_PIXEL_FORMAT_BAYER_BG_8, Bayer8, 8, BayerBGGR},
+        PixelFormatCase{ARV_PIXEL_FORMAT_BAYER_BG_10, Bayer16, 10, BayerBGGR},
+        PixelFormatCase{ARV_PIXEL_FORMAT_BAYER_GR_12_PACKED, Bayer12Packed, 12, BayerGRBG},
+        PixelFormatCase{ARV_PIXEL_FORMAT_RGB_8_PACKED, Rgb24, 8, BayerRGGB},
+        PixelFormatCase{ARV_PIXEL_FORMAT_BGRA_8_PACKED, Bgra32, 8, BayerRGGB},
+        PixelFormatCase{ARV_PIXEL_FORMAT_RGB_12_PACKED, Rgb48, 12, BayerRGGB},
+        PixelFormatCase{ARV_PIXEL_FORMAT_YUV_411_PACKED, Yuv411, 8, BayerRGGB},
+        PixelFormatCase{ARV_PIXEL_FORMAT_YUV_422_PACKED, Yuv422, 8, BayerRGGB},
+        PixelFormatCase{ARV_PIXEL_FORMAT_YUV_444_PACKED, Yuv444, 8, BayerRGGB},
+    };
+    for (const PixelFormatCase& expected : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << expected.pfnc);
+        const auto mapped = MapPixelFormat(expected.pfnc);
+        ASSERT_TRUE(mapped);
+        EXPECT_EQ(mapped->format, expected.format);
+        EXPECT_EQ(mapped->bitDepth, expected.bitDepth);
+        EXPECT_EQ(mapped->bayerPattern, expected.bayerPattern);
+    }
+}
+
+TEST(PixelFormatMap, RefusesFormatsThatWouldShowAsGarbage)
+{
+    // Other bit packings, YUYV byte order, planar and 3D data, and nonsense.
+    const std::array<uint32_t, 6> refused{ARV_PIXEL_FORMAT_MONO_10_PACKED,      ARV_PIXEL_FORMAT_BAYER_RG_12P,
+                                          ARV_PIXEL_FORMAT_YUV_422_YUYV_PACKED, ARV_PIXEL_FORMAT_RGB_8_PLANAR,
+                                          ARV_PIXEL_FORMAT_COORD3D_ABC_16,      0};
+    for (uint32_t pfnc : refused)
+        EXPECT_FALSE(MapPixelFormat(pfnc)) << std::hex << pfnc;
+}
+
+TEST(PixelFormatMap, ImageBytesCoverPackedAndWideFormats)
+{
+    EXPECT_EQ(ImageBytes(Mono8, 640, 480), 640u * 480u);
+    EXPECT_EQ(ImageBytes(Rgb48, 2, 2), 24u);
+    EXPECT_EQ(ImageBytes(Yuv411, 4, 1), 6u);
+    EXPECT_EQ(ImageBytes(Mono12Packed, 3, 1), 5u); // a half group still needs its bytes
+    EXPECT_EQ(ImageBytes(ImageFormatCount, 8, 8), 0u);
+}
+
+TEST(UniqueIdTable, IdsAreStableAcrossTablesAndUniqueOnCollision)
+{
+    // Two identities whose FNV-1a hashes collide (found by a birthday search).
+    const std::string first = "GigEVision|Vendor|Model|438461";
+    const std::string second = "GigEVision|Vendor|Model|1166600";
+    ASSERT_EQ(UniqueIdTable::Hash(first), UniqueIdTable::Hash(second));
+
+    UniqueIdTable table;
+    const uint32_t firstId = table.IdFor(first);
+    EXPECT_EQ(firstId, UniqueIdTable::Hash(first));
+    EXPECT_EQ(table.IdFor(second), firstId + 1);
+    EXPECT_EQ(table.IdFor(first), firstId);
+
+    UniqueIdTable nextRun;
+    EXPECT_EQ(nextRun.IdFor(first), firstId);
+}
+
+struct ErrorCase {
+    GQuark domain;
+    int code;
+    ErrorCode expected;
+};
+
+TEST(AravisErrors, MapsDeviceAndGenicamErrors)
+{
+    const std::array cases{
+        ErrorCase{ARV_DEVICE_ERROR, ARV_DEVICE_ERROR_TIMEOUT, ErrTimeout},
+        ErrorCase{ARV_DEVICE_ERROR, ARV_DEVICE_ERROR_NOT_CONNECTED, ErrUnplugged},
+        ErrorCase{ARV_DEVICE_ERROR, ARV_DEVICE_ERROR_FEATURE_NOT_FOUND, ErrNotFound},
+        ErrorCase{ARV_DEVICE_ERROR, ARV_DEVICE_ERROR_WRONG_FEATURE, ErrWrongType},
+        ErrorCase{ARV_DEVICE_ERROR, ARV_DEVICE_ERROR_PROTOCOL_ERROR_ACCESS_DENIED, ErrAccessDenied},
+        ErrorCase{ARV_DEVICE_ERROR, ARV_DEVICE_ERROR_NOT_CONTROLLER, ErrForbidden},
+        ErrorCase{ARV_GC_ERROR, ARV_GC_ERROR_OUT_OF_RANGE, ErrOutOfRange},
+        ErrorCase{ARV_GC_ERROR, ARV_GC_ERROR_ENUM_ENTRY_NOT_FOUND, ErrOutOfRange},
+        ErrorCase{ARV_GC_ERROR, ARV_GC_ERROR_READ_ONLY, ErrForbidden},
+        ErrorCase{ARV_GC_ERROR, ARV_GC_ERROR_INVALID_SYNTAX, ErrCameraFault},
+        ErrorCase{G_IO_ERROR, G_IO_ERROR_FAILED, ErrCameraFault},
+    };
+    for (const ErrorCase& error : cases) {
+        GError* made = g_error_new_literal(error.domain, error.code, "test");
+        EXPECT_EQ(ErrorFromGError(made), error.expected)
+            << g_quark_to_string(error.domain) << ' ' << error.code;
+        g_error_free(made);
+    }
+    EXPECT_EQ(ErrorFromGError(nullptr), ErrSuccess);
+}
+
+TEST(AravisErrors, MapsBufferStatusToFrameStatus)
+{
+    const std::array<std::pair<int, ErrorCode>, 8> cases{{
+        {ARV_BUFFER_STATUS_SUCCESS, ErrSuccess},
+        {ARV_BUFFER_STATUS_MISSING_PACKETS, ErrDataMissing},
+        {ARV_BUFFER_STATUS_ABORTED, ErrCancelled},
+        {ARV_BUFFER_STATUS_CLEARED, ErrCancelled},
+        {ARV_BUFFER_STATUS_TIMEOUT, ErrTimeout},
+        {ARV_BUFFER_STATUS_SIZE_MISMATCH, ErrBufferTooSmall},
+        {ARV_BUFFER_STATUS_WRONG_PACKET_ID, ErrDataLost},
+        {ARV_BUFFER_STATUS_UNKNOWN, ErrCameraFault},
+    }};
+    for (const auto& [status, expected] : cases)
+        EXPECT_EQ(ErrorFromBufferStatus(status), expected) << status;
+}
+
+TEST(TextField, CutsOnlyBetweenCharactersAndAlwaysTerminates)
+{
+    char field[6];
+    EXPECT_TRUE(CopyTextField("abcde", field, sizeof field));
+    EXPECT_STREQ(field, "abcde");
+    EXPECT_FALSE(CopyTextField("abcdef", field, sizeof field));
+    EXPECT_STREQ(field, "abcde");
+    EXPECT_FALSE(CopyTextField("abcd\xc3\xa9", field, sizeof field)); // 'é' would be split
+    EXPECT_STREQ(field, "abcd");
+    EXPECT_TRUE(CopyTextField(std::string_view("ab\0cd", 5), field, sizeof field));
+    EXPECT_STREQ(field, "ab");
+}
+
+std::array<unsigned char, 256> DiscoveryAck(uint16_t requestId)
+{
+    std::array<unsigned char, 256> packet{};
+    packet[3] = 0x03; // DISCOVERY_ACK
+    packet[4] = 0x00;
+    packet[5] = 248;
+    packet[6] = static_cast<unsigned char>(requestId >> 8);
+    packet[7] = static_cast<unsigned char>(requestId);
+    std::memcpy(packet.data() + 8 + 72, "Vendor", 6);
+    std::memcpy(packet.data() + 8 + 104, "Model", 5);
+    std::memset(packet.data() + 8 + 216, 'S', 16); // a serial that fills its field, unterminated
+    std::memcpy(packet.data() + 8 + 232, "Name", 4);
+    return packet;
+}
+
+TEST(GvcpProbe, ReadsTheIdentityOutOfADiscoveryAnswer)
+{
+    const auto packet = DiscoveryAck(7);
+    const auto identity = GvcpProbe::ParseAck(packet.data(), packet.size(), 7);
+    ASSERT_TRUE(identity);
+    EXPECT_EQ(identity->vendor, "Vendor");
+    EXPECT_EQ(identity->model, "Model");
+    EXPECT_EQ(identity->serial, std::string(16, 'S'));
+    EXPECT_EQ(identity->userName, "Name");
+
+    EXPECT_FALSE(GvcpProbe::ParseAck(packet.data(), packet.size(), 8)) << "another request's answer";
+    EXPECT_FALSE(GvcpProbe::ParseAck(packet.data(), 200, 7)) << "a cut packet";
+    auto failed = packet;
+    failed[1] = 0x01;
+    EXPECT_FALSE(GvcpProbe::ParseAck(failed.data(), failed.size(), 7)) << "an error status";
+}
+
+} // namespace
+} // namespace camlib::aravis

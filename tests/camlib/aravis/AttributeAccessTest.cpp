@@ -1,0 +1,195 @@
+// Attributes on Aravis's in-process fake device: the same GenICam description as the
+// GigE Vision peer, without any network.
+
+#include "camlib/aravis/AttributeAccess.h"
+#include "camlib/aravis/GObjectPtr.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+namespace camlib::aravis {
+namespace {
+
+class AttributeAccessTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        GErrorSlot failure;
+        device_.reset(arv_fake_device_new("VT00", failure.out()));
+        ASSERT_TRUE(device_) << (failure ? failure.get()->message : "no fake device");
+    }
+
+    std::vector<std::string> Names(AttributeAccess& access)
+    {
+        const char* const* names = nullptr;
+        uint32_t count = 0;
+        EXPECT_EQ(access.List(&names, &count), ErrSuccess);
+        return std::vector<std::string>(names, names + count);
+    }
+
+    GObjectPtr<ArvDevice> device_;
+};
+
+struct AttributeCase {
+    const char* name;
+    uint32_t type;
+    const char* category;
+    uint32_t flags;
+};
+
+TEST_F(AttributeAccessTest, ListsFeaturesByCategoryWithTypesAndFlags)
+{
+    AttributeAccess access(device_.get(), true);
+    const auto names = Names(access);
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), "DeviceVendorName") << "the category tree's order";
+
+    constexpr uint32_t ReadWrite = AttributeFlagRead | AttributeFlagWrite;
+    const std::array cases{
+        AttributeCase{"DeviceVendorName", AttributeTypeString, "/DeviceControl", AttributeFlagRead},
+        AttributeCase{"Width", AttributeTypeUint32, "/ImageFormatControl", ReadWrite},
+        AttributeCase{"PixelFormat", AttributeTypeEnum, "/ImageFormatControl", ReadWrite},
+        AttributeCase{"AcquisitionStart", AttributeTypeCommand, "/AcquisitionControl", AttributeFlagWrite},
+        AttributeCase{"ExposureTimeAbs", AttributeTypeFloat32, "/AcquisitionControl", ReadWrite},
+        AttributeCase{"PayloadSize", AttributeTypeInt64, "/TransportLayerControl", AttributeFlagRead},
+        AttributeCase{"TestRegister", AttributeTypeUint32, "/Debug", ReadWrite},
+        // Outside the category tree: reachable by name, placed at the root, not listed.
+        AttributeCase{"TestBoolean", AttributeTypeBoolean, "", ReadWrite},
+        // The program's own names, mapped onto what the camera has.
+        AttributeCase{"TotalBytesPerFrame", AttributeTypeUint32, "/TransportLayerControl", AttributeFlagRead},
+        AttributeCase{"SensorBits", AttributeTypeUint32, "/ImageFormatControl", AttributeFlagRead},
+        AttributeCase{"TimeStampFrequency", AttributeTypeUint32, "/TransportLayerControl", AttributeFlagRead},
+    };
+    for (const AttributeCase& expected : cases) {
+        SCOPED_TRACE(expected.name);
+        AttributeInfo info{};
+        ASSERT_EQ(access.Info(expected.name, &info), ErrSuccess);
+        EXPECT_EQ(info.type, expected.type);
+        EXPECT_STREQ(info.category, expected.category);
+        EXPECT_EQ(info.flags, expected.flags);
+    }
+    for (const char* unlisted : {"TestBoolean", "TotalBytesPerFrame", "SensorBits", "TimeStampFrequency"})
+        EXPECT_EQ(std::count(names.begin(), names.end(), unlisted), 0) << unlisted;
+    for (const char* category : {"Root", "DeviceControl", "ImageFormatControl"})
+        EXPECT_EQ(std::count(names.begin(), names.end(), category), 0) << category;
+}
+
+TEST_F(AttributeAccessTest, ImpactsFollowTheReversedNodeGraph)
+{
+    AttributeAccess access(device_.get(), true);
+    auto impactOf = [&](const char* name) {
+        AttributeInfo info{};
+        EXPECT_EQ(access.Info(name, &info), ErrSuccess) << name;
+        return std::string(info.impact == nullptr ? "" : info.impact);
+    };
+    // PayloadSize is computed from Width, Height and PixelFormat.
+    EXPECT_NE(impactOf("Width").find("PayloadSize"), std::string::npos);
+    EXPECT_NE(impactOf("PixelFormat").find("PayloadSize"), std::string::npos);
+    // Both acquisition commands write the same register.
+    EXPECT_EQ(impactOf("AcquisitionStart"), "AcquisitionStop");
+    // A read-only result impacts nothing, and nothing impacts itself.
+    EXPECT_EQ(impactOf("PayloadSize"), "");
+    EXPECT_EQ(impactOf("Width").find("Width"), std::string::npos);
+}
+
+TEST_F(AttributeAccessTest, ReadsAndWritesValuesOfEveryType)
+{
+    AttributeAccess access(device_.get(), true);
+    ASSERT_EQ(access.SetUint("Width", 320), ErrSuccess);
+    ASSERT_EQ(access.SetUint("Height", 200), ErrSuccess);
+    ASSERT_EQ(access.SetEnum("PixelFormat", "Mono16"), ErrSuccess);
+    uint32_t value = 0;
+    EXPECT_EQ(access.GetUint("Width", &value), ErrSuccess);
+    EXPECT_EQ(value, 320u);
+    EXPECT_EQ(access.GetUint("TotalBytesPerFrame", &value), ErrSuccess);
+    EXPECT_EQ(value, 320u * 200u * 2u);
+    EXPECT_EQ(access.GetUint("SensorBits", &value), ErrSuccess);
+    EXPECT_EQ(value, 16u);
+
+    char text[256];
+    EXPECT_EQ(access.GetEnum("PixelFormat", text, sizeof text, nullptr), ErrSuccess);
+    EXPECT_STREQ(text, "Mono16");
+    EXPECT_EQ(access.EnumChoices("PixelFormat", text, sizeof text, nullptr), ErrSuccess);
+    EXPECT_NE(std::string(text).find("Mono8,"), std::string::npos);
+    EXPECT_EQ(access.GetString("DeviceVendorName", text, sizeof text, nullptr), ErrSuccess);
+    EXPECT_STREQ(text, "Aravis");
+
+    ASSERT_EQ(access.SetFloat("ExposureTimeAbs", 2000.0f), ErrSuccess);
+    float exposure = 0;
+    EXPECT_EQ(access.GetFloat("ExposureTimeAbs", &exposure), ErrSuccess);
+    EXPECT_FLOAT_EQ(exposure, 2000.0f);
+
+    bool flag = false;
+    ASSERT_EQ(access.SetBool("TestBoolean", true), ErrSuccess);
+    EXPECT_EQ(access.GetBool("TestBoolean", &flag), ErrSuccess);
+    EXPECT_TRUE(flag);
+
+    uint32_t min = 0;
+    uint32_t max = 0;
+    EXPECT_EQ(access.UintRange("Width", &min, &max), ErrSuccess);
+    EXPECT_EQ(min, 1u);
+    EXPECT_GE(max, 320u);
+    EXPECT_EQ(access.CheckAvailable("Width"), ErrSuccess);
+    EXPECT_EQ(access.CheckValue("Width"), ErrSuccess);
+    EXPECT_EQ(access.Run("AcquisitionStop"), ErrSuccess);
+}
+
+struct FaultCase {
+    const char* what;
+    ErrorCode expected;
+    ErrorCode (*call)(AttributeAccess&);
+};
+
+TEST_F(AttributeAccessTest, FaultsGiveTheirCodes)
+{
+    static char text[256];
+    static char tiny[4];
+    static uint32_t value;
+    const std::array cases{
+        FaultCase{"unknown name", ErrNotFound,
+                  [](AttributeAccess& a) { return a.GetUint("NoSuchThing", &value); }},
+        FaultCase{"no name", ErrBadParameter, [](AttributeAccess& a) { return a.GetUint(nullptr, &value); }},
+        FaultCase{"above the range", ErrOutOfRange,
+                  [](AttributeAccess& a) { return a.SetUint("Width", 100000); }},
+        FaultCase{"unknown choice", ErrOutOfRange,
+                  [](AttributeAccess& a) { return a.SetEnum("PixelFormat", "NoSuchFormat"); }},
+        FaultCase{"wrong accessor", ErrWrongType,
+                  [](AttributeAccess& a) { return a.GetString("Width", text, sizeof text, nullptr); }},
+        FaultCase{"enumeration as integer", ErrWrongType,
+                  [](AttributeAccess& a) { return a.GetUint("PixelFormat", &value); }},
+        FaultCase{"run a value", ErrWrongType, [](AttributeAccess& a) { return a.Run("Width"); }},
+        FaultCase{"write a read-only feature", ErrForbidden,
+                  [](AttributeAccess& a) { return a.SetString("DeviceVendorName", "x"); }},
+        FaultCase{"write a derived value", ErrForbidden,
+                  [](AttributeAccess& a) { return a.SetUint("SensorBits", 8); }},
+        FaultCase{
+            "buffer too small", ErrBufferTooSmall,
+            [](AttributeAccess& a) { return a.GetString("DeviceVendorName", tiny, sizeof tiny, nullptr); }},
+        FaultCase{"no out value", ErrBadParameter,
+                  [](AttributeAccess& a) { return a.GetUint("Width", nullptr); }},
+    };
+    AttributeAccess access(device_.get(), true);
+    for (const FaultCase& fault : cases)
+        EXPECT_EQ(fault.call(access), fault.expected) << fault.what;
+    EXPECT_STREQ(tiny, "Ara") << "a cut text stays terminated";
+}
+
+TEST_F(AttributeAccessTest, ReadOnlyAccessRefusesEveryWrite)
+{
+    AttributeAccess access(device_.get(), false);
+    AttributeInfo info{};
+    ASSERT_EQ(access.Info("Width", &info), ErrSuccess);
+    EXPECT_EQ(info.flags & AttributeFlagWrite, 0u);
+    EXPECT_EQ(access.SetUint("Width", 64), ErrForbidden);
+    EXPECT_EQ(access.SetEnum("PixelFormat", "Mono8"), ErrForbidden);
+    EXPECT_EQ(access.Run("AcquisitionStart"), ErrForbidden);
+    uint32_t width = 0;
+    EXPECT_EQ(access.GetUint("Width", &width), ErrSuccess);
+}
+
+} // namespace
+} // namespace camlib::aravis

@@ -1,0 +1,93 @@
+#include "FakeGigECamera.h"
+
+#include "camlib/aravis/GvcpProbe.h"
+
+#include <arpa/inet.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace camlib::aravis::test {
+namespace {
+
+constexpr std::chrono::seconds StartTimeout{10};
+constexpr std::chrono::milliseconds ProbeTimeout{200};
+constexpr const char* LoopbackAddress = "127.0.0.1";
+
+uint32_t Loopback()
+{
+    in_addr address{};
+    inet_pton(AF_INET, LoopbackAddress, &address);
+    return address.s_addr;
+}
+
+} // namespace
+
+FakeGigECamera::~FakeGigECamera()
+{
+    Stop();
+}
+
+bool FakeGigECamera::Installed()
+{
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path == nullptr ? "/usr/bin" : path;
+    while (!rest.empty()) {
+        const size_t colon = rest.find(':');
+        const std::string directory(rest.substr(0, colon));
+        if (access((directory + '/' + Program).c_str(), X_OK) == 0)
+            return true;
+        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    }
+    return false;
+}
+
+std::string FakeGigECamera::Start(const std::string& serial, int lostPerThousand)
+{
+    if (!Installed())
+        return std::string(Program) + " is not installed (Debian package aravis-tools)";
+    std::vector<std::string> arguments{Program, "-i", LoopbackAddress, "-s", serial};
+    if (lostPerThousand > 0) {
+        arguments.push_back("-r");
+        arguments.push_back(std::to_string(lostPerThousand));
+    }
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    if (posix_spawnp(&pid_, Program, nullptr, nullptr, argv.data(), environ) != 0) {
+        pid_ = -1;
+        return std::string("cannot start ") + Program;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + StartTimeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (GvcpProbe::Discover(Loopback(), ProbeTimeout))
+            return {};
+        if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+            pid_ = -1;
+            return std::string(Program) + " exited at once";
+        }
+    }
+    Stop();
+    return std::string(Program) + " did not answer discovery on " + LoopbackAddress;
+}
+
+void FakeGigECamera::Stop()
+{
+    if (pid_ <= 0)
+        return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
+} // namespace camlib::aravis::test

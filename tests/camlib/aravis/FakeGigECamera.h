@@ -1,0 +1,32 @@
+#pragma once
+// Aravis's GigE Vision fake camera (arv-fake-gv-camera-0.8) run as a child process on
+// 127.0.0.1: a real GVCP/GVSP peer for the backend's tests.
+
+#include <string>
+#include <sys/types.h>
+
+namespace camlib::aravis::test {
+
+class FakeGigECamera {
+public:
+    static constexpr const char* Program = "arv-fake-gv-camera-0.8";
+
+    FakeGigECamera() = default;
+    ~FakeGigECamera();
+    FakeGigECamera(const FakeGigECamera&) = delete;
+    FakeGigECamera& operator=(const FakeGigECamera&) = delete;
+
+    // Starts the peer and waits (bounded) until it answers discovery. `lostPerThousand`
+    // is the share of stream packets it drops. An empty reason means it runs.
+    std::string Start(const std::string& serial, int lostPerThousand = 0);
+    // Kills the peer, as a camera pulled from the network.
+    void Stop();
+    bool Running() const { return pid_ > 0; }
+
+    static bool Installed();
+
+private:
+    pid_t pid_ = -1;
+};
+
+} // namespace camlib::aravis::test

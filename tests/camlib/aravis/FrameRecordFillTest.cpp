@@ -1,0 +1,81 @@
+// Completed Aravis buffers turned into the program's frame records, with buffers filled
+// by Aravis's in-process fake camera in the format under test.
+
+#include "camlib/aravis/FrameStream.h"
+
+#include <arv.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace camlib::aravis {
+namespace {
+
+constexpr uint32_t WidthRegister = 0x100;
+constexpr uint32_t HeightRegister = 0x104;
+constexpr uint32_t PixelFormatRegister = 0x128;
+
+class FrameRecordFillTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        camera_.reset(arv_fake_camera_new("VT02"));
+        ASSERT_TRUE(camera_);
+        arv_fake_camera_write_register(camera_.get(), WidthRegister, 64);
+        arv_fake_camera_write_register(camera_.get(), HeightRegister, 48);
+    }
+
+    // Fills the program's buffer of `bytes` through Aravis and returns the record.
+    FrameRecord Fill(uint32_t pixelFormat, size_t bytes)
+    {
+        arv_fake_camera_write_register(camera_.get(), PixelFormatRegister, pixelFormat);
+        pixels_.assign(bytes, 0);
+        FrameRecord frame{};
+        frame.imageBuffer = pixels_.data();
+        frame.imageBufferSize = static_cast<uint32_t>(bytes);
+        GObjectPtr<ArvBuffer> buffer(arv_buffer_new_full(bytes, pixels_.data(), &frame, nullptr));
+        guint32 packetSize = 0;
+        arv_fake_camera_fill_buffer(camera_.get(), buffer.get(), &packetSize);
+        FrameStream::FillRecord(buffer.get(), frame);
+        return frame;
+    }
+
+    GObjectPtr<ArvFakeCamera> camera_;
+    std::vector<unsigned char> pixels_;
+};
+
+TEST_F(FrameRecordFillTest, GoodFramesCarryGeometryFormatAndBayerPhase)
+{
+    FrameRecord mono = Fill(ARV_PIXEL_FORMAT_MONO_8, 64 * 48);
+    EXPECT_EQ(mono.status, ErrSuccess);
+    EXPECT_EQ(mono.width, 64u);
+    EXPECT_EQ(mono.height, 48u);
+    EXPECT_EQ(mono.format, Mono8);
+    EXPECT_EQ(mono.bitDepth, 8u);
+    EXPECT_EQ(mono.imageSize, 64u * 48u);
+
+    FrameRecord mosaic = Fill(ARV_PIXEL_FORMAT_BAYER_GB_8, 64 * 48);
+    EXPECT_EQ(mosaic.status, ErrSuccess);
+    EXPECT_EQ(mosaic.format, Bayer8);
+    EXPECT_EQ(mosaic.bayerPattern, BayerGBRG);
+
+    FrameRecord wide = Fill(ARV_PIXEL_FORMAT_MONO_16, 64 * 48 * 2);
+    EXPECT_EQ(wide.format, Mono16);
+    EXPECT_EQ(wide.bitDepth, 16u);
+}
+
+TEST_F(FrameRecordFillTest, UnshowableOrShortFramesGetAnErrorStatusAndNoGeometry)
+{
+    FrameRecord yuyv = Fill(ARV_PIXEL_FORMAT_YUV_422_YUYV_PACKED, 64 * 48 * 2);
+    EXPECT_EQ(yuyv.status, ErrInvalidSetup);
+    EXPECT_EQ(yuyv.imageSize, 0u);
+    EXPECT_EQ(yuyv.width, 0u);
+
+    FrameRecord cut = Fill(ARV_PIXEL_FORMAT_MONO_16, 64 * 48); // half of what the frame needs
+    EXPECT_NE(cut.status, ErrSuccess);
+    EXPECT_EQ(cut.imageSize, 0u);
+    EXPECT_EQ(cut.width, 0u);
+}
+
+} // namespace
+} // namespace camlib::aravis
