@@ -12,13 +12,7 @@ struct GObjectUnref {
     void operator()(gpointer object) const { g_object_unref(object); }
 };
 
-struct GErrorFree {
-    void operator()(GError* error) const { g_error_free(error); }
-};
-
 template <typename T> using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
-
-using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
 
 // Collects a GError from a call that takes a GError** and owns it afterwards.
 class GErrorSlot {
