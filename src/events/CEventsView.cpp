@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 constexpr int FormWidth = 291;
@@ -33,6 +34,10 @@ CEventsView::CEventsView(QWidget* parent) : QWidget(parent)
     Place(m_pause, 1022, 65, 146, 50, 14);
     m_autoScroll = new QCheckBox(QStringLiteral("Auto-scroll"), this);
     Place(m_autoScroll, 1023, 232, 148, 50, 10);
+    // The form's width suits a narrower font: a longer text grows leftwards from the right edge.
+    const int grown = std::max(m_autoScroll->width(), m_autoScroll->sizeHint().width());
+    m_autoScroll->setGeometry(m_autoScroll->geometry().right() + 1 - grown, m_autoScroll->y(), grown,
+                              std::max(m_autoScroll->height(), m_autoScroll->sizeHint().height()));
 
     connect(m_clear, &QPushButton::clicked, m_list, &QListWidget::clear);
 }

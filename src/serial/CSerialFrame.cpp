@@ -87,11 +87,24 @@ void CSerialFrame::Connect()
 void CSerialFrame::Disconnect()
 {
     m_port->Close();
+    StopPolling();
+    EnterState(State::Disconnected);
+}
+
+void CSerialFrame::StopPolling()
+{
     if (m_timerId) {
         killTimer(m_timerId);
         m_timerId = 0;
     }
-    EnterState(State::Disconnected);
+}
+
+void CSerialFrame::OnDestroy()
+{
+    // The frame outlives its window until its deferred deletion; a poll meanwhile would
+    // acknowledge bytes nobody sees. The port itself stays open in the camera.
+    StopPolling();
+    CChildFrame::OnDestroy();
 }
 
 void CSerialFrame::Send()

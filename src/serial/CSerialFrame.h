@@ -35,6 +35,7 @@ public:
     bool IsPolling() const { return m_timerId != 0; }
 
 protected:
+    void OnDestroy() override;
     void timerEvent(QTimerEvent* event) override;
 
 private:
@@ -45,6 +46,7 @@ private:
     void Send();
     void Poll();
     void EnterState(State state);
+    void StopPolling();
 
     LibraryRegisterAccess m_registers;
     std::unique_ptr<CRegisterSerialPort> m_port;

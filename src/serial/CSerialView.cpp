@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 constexpr int FormWidth = 400;
@@ -20,10 +21,14 @@ void Place(QWidget* control, int id, int x, int y, int width, int height)
     control->setGeometry(DialogX(x), DialogY(y), DialogX(width), DialogY(height));
 }
 
+// The form's label widths suit a narrower font than the one in use: a longer text grows
+// leftwards, so it still ends just before the box it names.
 void AddLabel(QWidget* parent, const char* text, int x, int y, int width, int height)
 {
     auto* label = new QLabel(QString::fromLatin1(text), parent);
-    label->setGeometry(DialogX(x), DialogY(y), DialogX(width), DialogY(height));
+    const int right = DialogX(x + width);
+    const int grown = std::max(DialogX(width), label->sizeHint().width());
+    label->setGeometry(right - grown, DialogY(y), grown, DialogY(height));
 }
 } // namespace
 

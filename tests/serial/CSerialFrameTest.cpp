@@ -258,8 +258,10 @@ TEST_F(SerialWindowTest, ClosingWhileConnectedWritesNoRegister)
     Open(PortCamera);
     frame->View()->ConnectButton()->click();
     library.ClearCalls();
+    CSerialFrame* closing = frame;
     frame->DestroyWindow();
     frame = nullptr;
+    EXPECT_FALSE(closing->IsPolling());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(RegisterCalls(), 0);
     EXPECT_EQ(host.recorder.Count(msg::ChildEvent), 1);
