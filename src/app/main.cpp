@@ -1,11 +1,11 @@
 // Vistrel: a viewer and controller for machine-vision cameras.
 #include "app/CameraApp.h"
 #include "app/QtPrompts.h"
+#include "camlib/aravis/AravisLibrary.h"
 #include "camlib/sim/SimulatedLibrary.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <cstdio>
 #include <memory>
 
 int main(int argc, char** argv)
@@ -23,9 +23,11 @@ int main(int argc, char** argv)
     parser.addOption(demo);
     parser.process(application);
 
-    if (!parser.isSet(demo))
-        std::fputs("vistrel: real cameras are not supported yet; showing the simulated cameras.\n", stderr);
-    std::unique_ptr<camlib::CameraLibrary> library = std::make_unique<camlib::sim::SimulatedLibrary>();
+    std::unique_ptr<camlib::CameraLibrary> library;
+    if (parser.isSet(demo))
+        library = std::make_unique<camlib::sim::SimulatedLibrary>();
+    else
+        library = std::make_unique<camlib::aravis::AravisLibrary>();
 
     QtPrompts prompts;
     CameraApp app(*library, prompts);

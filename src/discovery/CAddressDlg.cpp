@@ -53,6 +53,7 @@ uint32_t CAddressDlg::PackAddress(const std::array<QString, 4>& fields)
 
 void CAddressDlg::accept()
 {
-    m_address = PackAddress({m_fields[0]->text(), m_fields[1]->text(), m_fields[2]->text(), m_fields[3]->text()});
+    m_address =
+        PackAddress({m_fields[0]->text(), m_fields[1]->text(), m_fields[2]->text(), m_fields[3]->text()});
     QDialog::accept();
 }

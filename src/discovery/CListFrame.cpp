@@ -40,7 +40,9 @@ QString FixedText(const char* text, size_t span)
 }
 } // namespace
 
-CListFrame::CListFrame(camlib::CameraLibrary& library, FrameHost& host) : m_library(library), m_host(host) {}
+CListFrame::CListFrame(camlib::CameraLibrary& library, FrameHost& host) : m_library(library), m_host(host)
+{
+}
 
 CListFrame::~CListFrame()
 {
@@ -91,7 +93,8 @@ bool CListFrame::Create(QMdiArea* area)
 void CListFrame::BuildToolBar()
 {
     for (const ToolButton& button : ToolButtons) {
-        QAction* action = m_toolBar->addAction(QIcon(QString::fromLatin1(button.icon)), QString::fromLatin1(button.tip));
+        QAction* action =
+            m_toolBar->addAction(QIcon(QString::fromLatin1(button.icon)), QString::fromLatin1(button.tip));
         action->setStatusTip(QString::fromLatin1(button.tip));
         action->setData(button.command);
         const uint32_t command = button.command;

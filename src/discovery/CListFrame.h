@@ -43,7 +43,8 @@ private:
     void OnUnplugged(uint32_t uniqueId);
     void RequestAction(uint32_t action);
     void LookUpByAddress();
-    void AppendCamera(uint32_t uniqueId, const char* serial, size_t serialSpan, const char* name, size_t nameSpan);
+    void AppendCamera(uint32_t uniqueId, const char* serial, size_t serialSpan, const char* name,
+                      size_t nameSpan);
     QTreeWidgetItem* FindCamera(uint32_t uniqueId) const;
 
     camlib::CameraLibrary& m_library;

@@ -49,8 +49,8 @@ CChildFrame::~CChildFrame() = default;
 
 QString CChildFrame::Title(const camlib::CameraDescription& description, ChildKind kind)
 {
-    const auto serial = QString::fromLatin1(description.serialNumber,
-                                            qstrnlen(description.serialNumber, sizeof description.serialNumber));
+    const auto serial = QString::fromLatin1(
+        description.serialNumber, qstrnlen(description.serialNumber, sizeof description.serialNumber));
     const auto name = QString::fromLatin1(description.displayName,
                                           qstrnlen(description.displayName, sizeof description.displayName));
     return QStringLiteral("%1 (%2) %3").arg(serial, name, QLatin1String(KindSuffix(kind)));
@@ -146,7 +146,9 @@ void CChildFrame::ReportWarning(const char* text)
     PostWindowMessage(m_host.MessageTarget(), msg::WarningReport, reinterpret_cast<quintptr>(text), 0);
 }
 
-void CChildFrame::OnForwardedCommand(const CommandNotice&) {}
+void CChildFrame::OnForwardedCommand(const CommandNotice&)
+{
+}
 
 void CChildFrame::DestroyWindow()
 {

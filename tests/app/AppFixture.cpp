@@ -21,10 +21,10 @@ SimCameraSpec Camera(uint32_t uid, const char* name, const char* serial)
     camera.partNumber = "PN-" + std::to_string(uid);
     camera.interfaceId = uid * 10;
     camera.attributes = {
-        SimAttributeSpec::Uint32("Width", "/ImageFormat/ROI", camlib::AttributeFlagRead | camlib::AttributeFlagWrite,
-                                 64, 8, 640),
-        SimAttributeSpec::Uint32("Height", "/ImageFormat/ROI", camlib::AttributeFlagRead | camlib::AttributeFlagWrite,
-                                 48, 8, 480),
+        SimAttributeSpec::Uint32("Width", "/ImageFormat/ROI",
+                                 camlib::AttributeFlagRead | camlib::AttributeFlagWrite, 64, 8, 640),
+        SimAttributeSpec::Uint32("Height", "/ImageFormat/ROI",
+                                 camlib::AttributeFlagRead | camlib::AttributeFlagWrite, 48, 8, 480),
     };
     return camera;
 }

@@ -3,6 +3,7 @@
 
 #include "ScriptedPrompts.h"
 #include "app/CMainFrame.h"
+#include "app/Messages.h"
 #include "camlib/sim/SimulatedLibrary.h"
 
 #include <memory>

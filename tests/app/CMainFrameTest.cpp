@@ -89,7 +89,8 @@ TEST(MainFrame, HistogramNeedsALiveView)
     AppFixture app;
     app.Act(MonoId, ID_CAMERA_HISTOGRAM);
     ASSERT_EQ(app.prompts.shown.size(), 1u);
-    EXPECT_EQ(app.prompts.shown[0].text, "You must be streaming from this camera before opening the histogram");
+    EXPECT_EQ(app.prompts.shown[0].text,
+              "You must be streaming from this camera before opening the histogram");
     EXPECT_EQ(app.frame->FindRecord(MonoId)->histogram, nullptr);
 }
 
@@ -162,5 +163,6 @@ TEST(MainFrame, ClosingTheMainWindowEndsEveryCameraWindow)
     app.frame->close();
     app.Pump();
     EXPECT_EQ(app.frame->FindRecord(MonoId)->info, nullptr);
-    EXPECT_NE(app.frame->FindRecord(FireWireId)->info, nullptr) << "a closed camera's windows go with the frame";
+    EXPECT_NE(app.frame->FindRecord(FireWireId)->info, nullptr)
+        << "a closed camera's windows go with the frame";
 }

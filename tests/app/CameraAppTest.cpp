@@ -38,5 +38,6 @@ TEST(CameraApp, StartsWithTheListAndAnswersTheMenuCommands)
     app.MainFrame()->SaveNextFrameAction()->trigger();
     ASSERT_EQ(prompts.shown.size(), 2u);
     EXPECT_EQ(prompts.shown[0].title, "Error!");
-    EXPECT_EQ(prompts.shown[0].text, "You need to start streaming from one of the open camera to use this tool.");
+    EXPECT_EQ(prompts.shown[0].text,
+              "You need to start streaming from one of the open camera to use this tool.");
 }

@@ -30,9 +30,9 @@ TEST(ChildFrame, TitlesFollowTheKind)
 {
     const auto description = Describe(7, "S", "N");
     const std::pair<ChildKind, const char*> cases[] = {
-        {ChildKind::Controls, "S (N) - Controls"},    {ChildKind::ControlsReadOnly, "S (N) - Controls (RO)"},
-        {ChildKind::View, "S (N) - View"},            {ChildKind::Information, "S (N) - Information"},
-        {ChildKind::Histogram, "S (N) - Histogram"},  {ChildKind::Events, "S (N) - Events"},
+        {ChildKind::Controls, "S (N) - Controls"},   {ChildKind::ControlsReadOnly, "S (N) - Controls (RO)"},
+        {ChildKind::View, "S (N) - View"},           {ChildKind::Information, "S (N) - Information"},
+        {ChildKind::Histogram, "S (N) - Histogram"}, {ChildKind::Events, "S (N) - Events"},
         {ChildKind::SerialIO, "S (N) - SerialIO"},
     };
     for (const auto& [kind, title] : cases)
