@@ -396,6 +396,9 @@ TEST_F(CtrlFrameTest, ForwardedCommandsAndCtrlRefreshUpdateWhatTheyAffect)
     EXPECT_EQ(LeafText("/Acquisition/Running"), "Running\tTrue");
     EXPECT_EQ(LeafText("/Analog/Gain"), "Gain\t5");
 
+    library.At("Start").impact = std::nullopt; // a null impact is an empty list
+    frame->OnForwardedCommand(run);
+
     library.At("Running").boolValue = false;
     EXPECT_EQ(SendWindowMessage(frame, msg::CtrlRefresh), 1);
     EXPECT_EQ(LeafText("/Acquisition/Running"), "Running\tFalse");
@@ -430,6 +433,29 @@ TEST_F(CtrlFrameTest, FailedListingLeavesOnlyTheRoot)
     Open();
     EXPECT_EQ(frame->Tree()->Root()->childCount(), 0);
     EXPECT_EQ(Reports(), Texts{});
+}
+
+TEST(EnumValueView, ChoicesKeepInnerEmptyPiecesAndTheSearchTakesTheFirstEntryLast)
+{
+    QWidget parent;
+    CEnumValueView view;
+    ASSERT_TRUE(view.Create(nullptr, QRect(0, 0, 400, 30), &parent));
+    auto* list = view.findChild<QComboBox*>(QString::number(CEnumValueView::ListId));
+    std::string value;
+    EXPECT_TRUE(view.SetChoices(""));
+    EXPECT_FALSE(view.GetValue(&value));
+
+    EXPECT_TRUE(view.SetChoices("on,,ON,"));
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->itemText(1), "");
+    EXPECT_FALSE(view.GetValue(&value)); // nothing chosen until a value is set
+    EXPECT_TRUE(view.SetValue("On"));
+    EXPECT_EQ(list->currentIndex(), 2);
+    EXPECT_TRUE(view.SetValue(""));
+    EXPECT_EQ(list->currentIndex(), 1);
+    EXPECT_FALSE(view.SetValue("off"));
+    ASSERT_TRUE(view.GetValue(&value));
+    EXPECT_EQ(value, "");
 }
 
 } // namespace
