@@ -4,7 +4,10 @@
 #include "live/StagedFile.h"
 
 #include <QFile>
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
@@ -42,12 +45,8 @@ constexpr std::array<FormatPlan, camlib::ImageFormatCount> Plans{{
     {Fill::Bayer12, 3, 16, 0},  // Bayer12Packed
 }};
 
-// Every sample of a frame the file holds, as one strip of host-order samples.
-struct Pixels {
-    std::unique_ptr<uint16_t[]> owned; // empty when the frame's own bytes are written
-    const void* data = nullptr;
-    size_t bytes = 0;
-};
+// Converted samples are made a band at a time in a buffer that stays in the cache.
+constexpr size_t BandBytes = size_t(256) << 10;
 
 uint64_t PackedBytes(uint64_t pixels)
 {
@@ -65,16 +64,23 @@ std::unique_ptr<uint16_t[]> Allocate(size_t bytes)
     return std::unique_ptr<uint16_t[]>(new (std::nothrow) uint16_t[(bytes + 1) / 2]);
 }
 
-void ShiftSamples(const uint8_t* src, uint16_t* dst, size_t samples, int shift)
-{
-    for (size_t i = 0; i < samples; ++i)
-        dst[i] = uint16_t((src[2 * i] | src[2 * i + 1] << 8) << shift);
-}
-
 void ShiftInPlace(uint16_t* samples, size_t count, int shift)
 {
     for (size_t i = 0; i < count; ++i)
         samples[i] = uint16_t(samples[i] << shift);
+}
+
+// Frames carry little-endian samples and the file is written in the host's order, so on
+// a little-endian host each sample is loaded as it is.
+static_assert(std::endian::native == std::endian::little);
+
+void ShiftSamples(const uint8_t* src, uint16_t* dst, size_t samples, int shift)
+{
+    for (size_t i = 0; i < samples; ++i) {
+        uint16_t sample;
+        std::memcpy(&sample, src + 2 * i, sizeof sample);
+        dst[i] = uint16_t(sample << shift);
+    }
 }
 
 // Two 12-bit samples from three bytes: b0 and the high half of b1, then b2 over four zero bits.
@@ -127,68 +133,111 @@ bool InterpolatePacked(const camlib::FrameRecord& frame, size_t pixels, uint16_t
     return Interpolate(unpacked, out, 2);
 }
 
-bool Fill16(const camlib::FrameRecord& frame, const FormatPlan& plan, size_t pixels, uint16_t* out)
-{
-    const auto* src = static_cast<const uint8_t*>(frame.imageBuffer);
-    const int shift = ShiftFor(frame.bitDepth);
-    const size_t samples = pixels * plan.samplesPerPixel;
-    switch (plan.fill) {
-    case Fill::Shift16:
-        ShiftSamples(src, out, samples, shift);
-        return true;
-    case Fill::Unpack12:
-        Unpack12(src, out, pixels, shift);
-        return true;
-    case Fill::Bayer16:
-        if (!Interpolate(frame, out, 2))
-            return false;
-        break;
-    case Fill::Bayer12:
-        if (!InterpolatePacked(frame, pixels, out))
-            return false;
-        break;
-    default:
-        return false;
-    }
-    ShiftInPlace(out, samples, shift);
-    return true;
-}
+// The samples of the file in order: the frame's own bytes, a whole interpolated image, or
+// bands converted one after the other.
+class SampleSource {
+public:
+    // False for a frame that cannot give its samples, or a buffer that cannot be had.
+    bool Prepare(const camlib::FrameRecord& frame);
+    const FormatPlan& Plan() const { return *m_plan; }
+    // Hands every band to `write(data, bytes)` in order; false once a write fails.
+    template <typename Write> bool ForEachBand(Write write);
 
-// Makes the samples of the file, or refuses a frame that cannot give them.
-bool MakePixels(const camlib::FrameRecord& frame, Pixels& pixels)
+private:
+    bool InterpolateWhole();
+    void ConvertBand(size_t first, size_t count, uint16_t* out) const;
+
+    const camlib::FrameRecord* m_frame = nullptr;
+    const FormatPlan* m_plan = nullptr;
+    size_t m_pixels = 0;
+    size_t m_pixelBytes = 0;
+    size_t m_bandPixels = 0; // even, so that packed groups never straddle two bands
+    const void* m_whole = nullptr;
+    std::unique_ptr<uint16_t[]> m_buffer;
+};
+
+bool SampleSource::Prepare(const camlib::FrameRecord& frame)
 {
     if (frame.format >= Plans.size() || Plans[frame.format].fill == Fill::Refused || !frame.imageBuffer)
         return false;
-    const FormatPlan& plan = Plans[frame.format];
+    m_frame = &frame;
+    m_plan = &Plans[frame.format];
     const uint64_t count = uint64_t(frame.width) * frame.height;
     const uint64_t delivered = std::min(frame.imageSize, frame.imageBufferSize);
-    const uint64_t needed = plan.frameBytesPerPixel ? count * plan.frameBytesPerPixel : PackedBytes(count);
+    const uint64_t needed =
+        m_plan->frameBytesPerPixel ? count * m_plan->frameBytesPerPixel : PackedBytes(count);
     if (count == 0 || needed > delivered)
         return false;
+    m_pixels = size_t(count);
+    m_pixelBytes = size_t(m_plan->samplesPerPixel) * m_plan->bitsPerSample / 8;
 
-    pixels.bytes = size_t(count * plan.samplesPerPixel * plan.bitsPerSample / 8);
-    if (plan.fill == Fill::Copy) {
-        pixels.data = frame.imageBuffer;
-        return true;
-    }
-    pixels.owned = Allocate(pixels.bytes);
-    if (!pixels.owned)
-        return false;
-    pixels.data = pixels.owned.get();
-    auto* out8 = reinterpret_cast<uint8_t*>(pixels.owned.get());
-    const auto* src = static_cast<const uint8_t*>(frame.imageBuffer);
-    switch (plan.fill) {
-    case Fill::Bgr24:
-        SwapRedBlue(src, out8, count, 3);
-        return true;
-    case Fill::Bgra32:
-        SwapRedBlue(src, out8, count, 4);
+    // Full 16-bit samples need no shift: the frame's bytes are the file's.
+    const bool unshifted = m_plan->fill == Fill::Shift16 && ShiftFor(frame.bitDepth) == 0;
+    switch (unshifted ? Fill::Copy : m_plan->fill) {
+    case Fill::Copy:
+        m_whole = frame.imageBuffer;
         return true;
     case Fill::Bayer8:
-        return Interpolate(frame, pixels.owned.get(), 1);
+    case Fill::Bayer16:
+    case Fill::Bayer12:
+        return InterpolateWhole();
     default:
-        return Fill16(frame, plan, size_t(count), pixels.owned.get());
+        m_bandPixels = std::max<size_t>(2, BandBytes / m_pixelBytes / 2 * 2);
+        m_buffer = Allocate(std::min(m_bandPixels, m_pixels) * m_pixelBytes);
+        return m_buffer != nullptr;
     }
+}
+
+// Interpolation needs the whole mosaic, so the whole image is made at once.
+bool SampleSource::InterpolateWhole()
+{
+    m_buffer = Allocate(m_pixels * m_pixelBytes);
+    if (!m_buffer)
+        return false;
+    m_whole = m_buffer.get();
+    if (m_plan->fill == Fill::Bayer8)
+        return Interpolate(*m_frame, m_buffer.get(), 1);
+    if (!(m_plan->fill == Fill::Bayer16 ? Interpolate(*m_frame, m_buffer.get(), 2)
+                                        : InterpolatePacked(*m_frame, m_pixels, m_buffer.get())))
+        return false;
+    ShiftInPlace(m_buffer.get(), m_pixels * m_plan->samplesPerPixel, ShiftFor(m_frame->bitDepth));
+    return true;
+}
+
+void SampleSource::ConvertBand(size_t first, size_t count, uint16_t* out) const
+{
+    const auto* src = static_cast<const uint8_t*>(m_frame->imageBuffer);
+    const int shift = ShiftFor(m_frame->bitDepth);
+    auto* out8 = reinterpret_cast<uint8_t*>(out);
+    switch (m_plan->fill) {
+    case Fill::Shift16:
+        ShiftSamples(src + first * m_plan->frameBytesPerPixel, out, count * m_plan->samplesPerPixel, shift);
+        break;
+    case Fill::Unpack12:
+        Unpack12(src + first / 2 * 3, out, count, shift);
+        break;
+    case Fill::Bgr24:
+        SwapRedBlue(src + 3 * first, out8, count, 3);
+        break;
+    case Fill::Bgra32:
+        SwapRedBlue(src + 4 * first, out8, count, 4);
+        break;
+    default:
+        break;
+    }
+}
+
+template <typename Write> bool SampleSource::ForEachBand(Write write)
+{
+    if (m_whole)
+        return write(m_whole, m_pixels * m_pixelBytes);
+    for (size_t first = 0; first < m_pixels; first += m_bandPixels) {
+        const size_t count = std::min(m_bandPixels, m_pixels - first);
+        ConvertBand(first, count, m_buffer.get());
+        if (!write(m_buffer.get(), count * m_pixelBytes))
+            return false;
+    }
+    return true;
 }
 
 void SetTags(TIFF* tiff, const camlib::FrameRecord& frame, const FormatPlan& plan)
@@ -211,9 +260,9 @@ struct TiffCloser {
     void operator()(TIFF* tiff) const { TIFFClose(tiff); }
 };
 
-// The image goes out as a single strip, libtiff's own layout when RowsPerStrip is left
-// unset: the same file as writing it scanline by scanline, in one system call.
-bool WriteTiff(QFile& file, const camlib::FrameRecord& frame, const Pixels& pixels)
+// The image is one strip, libtiff's own layout when RowsPerStrip is left unset, and each
+// band is appended to it as it is: the same file as writing it scanline by scanline.
+bool WriteTiff(QFile& file, const camlib::FrameRecord& frame, SampleSource& samples)
 {
     const int descriptor = ::dup(file.handle());
     if (descriptor < 0)
@@ -224,21 +273,21 @@ bool WriteTiff(QFile& file, const camlib::FrameRecord& frame, const Pixels& pixe
         ::close(descriptor);
         return false;
     }
-    SetTags(tiff.get(), frame, Plans[frame.format]);
-    // Uncompressed samples in the host's byte order are written as they are, never changed
-    // in place, so the frame's own bytes can be handed over.
-    void* data = const_cast<void*>(pixels.data);
-    return TIFFWriteEncodedStrip(tiff.get(), 0, data, tmsize_t(pixels.bytes)) == tmsize_t(pixels.bytes) &&
-           TIFFWriteDirectory(tiff.get()) != 0;
+    SetTags(tiff.get(), frame, samples.Plan());
+    // Raw strip data is written out unchanged, so the frame's own bytes can be handed over.
+    const auto append = [&](const void* data, size_t bytes) {
+        return TIFFWriteRawStrip(tiff.get(), 0, const_cast<void*>(data), tmsize_t(bytes)) == tmsize_t(bytes);
+    };
+    return samples.ForEachBand(append) && TIFFWriteDirectory(tiff.get()) != 0;
 }
 
 } // namespace
 
 bool WriteTiffFrame(const QString& path, const camlib::FrameRecord& frame)
 {
-    Pixels pixels;
-    if (!MakePixels(frame, pixels))
+    SampleSource samples;
+    if (!samples.Prepare(frame))
         return false;
     StagedFile staged = StagedFile::Beside(path);
-    return staged.IsOpen() && WriteTiff(staged.File(), frame, pixels) && staged.MoveTo(path);
+    return staged.IsOpen() && WriteTiff(staged.File(), frame, samples) && staged.MoveTo(path);
 }

@@ -167,10 +167,18 @@ INSTANTIATE_TEST_SUITE_P(
                              [](const TestFrame& f) { return Reordered(f, 4); }},
                     TiffCase{"Rgb48Depth10", camlib::Rgb48, 5, 3, 10, 16, 3, PHOTOMETRIC_RGB,
                              [](const TestFrame& f) { return Shifted(f, 3 * Pixels5x3, 6); }},
+                    TiffCase{"Rgb48Depth16", camlib::Rgb48, 5, 3, 16, 16, 3, PHOTOMETRIC_RGB,
+                             [](const TestFrame& f) { return Shifted(f, 3 * Pixels5x3, 0); }},
                     TiffCase{"Bayer8", camlib::Bayer8, 6, 4, 8, 8, 3, PHOTOMETRIC_RGB,
                              [](const TestFrame& f) { return FlatColour(f, 0); }},
                     TiffCase{"Bayer16Depth12", camlib::Bayer16, 6, 4, 12, 16, 3, PHOTOMETRIC_RGB,
                              [](const TestFrame& f) { return FlatColour(f, 4); }},
+                    // Large enough to be converted in several bands, with an odd number of pixels.
+                    TiffCase{"Rgb48Banded", camlib::Rgb48, 301, 299, 12, 16, 3, PHOTOMETRIC_RGB,
+                             [](const TestFrame& f) { return Shifted(f, 3 * 301 * 299, 4); }},
+                    TiffCase{"Mono12PackedBanded", camlib::Mono12Packed, 701, 399, 12, 16, 1,
+                             PHOTOMETRIC_MINISBLACK,
+                             [](const TestFrame& f) { return Unpacked12(f, 701 * 399, 4); }},
                     // Seven pixels a row: packed groups straddle the rows.
                     TiffCase{"Bayer12Packed", camlib::Bayer12Packed, 7, 4, 12, 16, 3, PHOTOMETRIC_RGB,
                              [](const TestFrame& f) { return FlatColour(f, 4); }}),
