@@ -47,8 +47,9 @@ std::vector<SimCameraSpec> Catalogue()
     return cameras;
 }
 
-AppFixture::AppFixture() : library(Catalogue())
+AppFixture::AppFixture(std::vector<SimCameraSpec> cameras) : library(std::move(cameras))
 {
+    library.SetAutomaticEvents(false);
     library.StartLibrary();
     frame = new CMainFrame(library, prompts);
     frame->ShowMainWindow();

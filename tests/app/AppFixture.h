@@ -19,7 +19,7 @@ std::vector<camlib::sim::SimCameraSpec> Catalogue();
 
 class AppFixture {
 public:
-    AppFixture();
+    explicit AppFixture(std::vector<camlib::sim::SimCameraSpec> cameras = Catalogue());
     ~AppFixture();
 
     // Posts an action as the camera list would and lets it run.

@@ -5,6 +5,8 @@
 #include "discovery/CListFrame.h"
 #include "windows/CChildFrame.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMdiArea>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -165,4 +167,102 @@ TEST(MainFrame, ClosingTheMainWindowEndsEveryCameraWindow)
     EXPECT_EQ(app.frame->FindRecord(MonoId)->info, nullptr);
     EXPECT_NE(app.frame->FindRecord(FireWireId)->info, nullptr)
         << "a closed camera's windows go with the frame";
+}
+
+namespace {
+// The demo's cameras, which stream: 101 mono, 104 refuses full access.
+constexpr uint32_t DemoMono = 101;
+constexpr uint32_t DemoReadOnly = 104;
+} // namespace
+
+TEST(MainFrame, CameraStaysOpenWhileAnyWindowUsesIt)
+{
+    AppFixture app(camlib::sim::SimulatedLibrary::DemoCatalogue());
+    app.Act(DemoMono, ID_CAMERA_CONTROLS);
+    app.Act(DemoMono, ID_CAMERA_EVENTS);
+    CameraRecord* record = app.frame->FindRecord(DemoMono);
+    ASSERT_TRUE(record->controls && record->events);
+    EXPECT_EQ(record->controls->windowTitle(), "SIM-0101 (SimCam GigE Mono) - Controls");
+    ASSERT_NE(record->handle, nullptr);
+
+    record->controls->RequestClose();
+    app.Pump();
+    EXPECT_EQ(record->controls, nullptr);
+    EXPECT_NE(record->handle, nullptr) << "the events window still uses the camera";
+    EXPECT_EQ(app.frame->ActiveCamera(), DemoMono);
+
+    record->events->RequestClose();
+    app.Pump();
+    EXPECT_EQ(record->handle, nullptr);
+    EXPECT_EQ(app.frame->ActiveCamera(), 0u);
+    EXPECT_TRUE(app.prompts.shown.empty()) << app.prompts.Texts().join('\n').toStdString();
+}
+
+TEST(MainFrame, ReadOnlyCameraGetsAReadOnlyControlsWindow)
+{
+    AppFixture app(camlib::sim::SimulatedLibrary::DemoCatalogue());
+    app.Act(DemoReadOnly, ID_CAMERA_CONTROLS);
+    const CameraRecord* record = app.frame->FindRecord(DemoReadOnly);
+    ASSERT_NE(record->controls, nullptr);
+    EXPECT_FALSE(record->fullAccess);
+    EXPECT_TRUE(record->controls->windowTitle().endsWith(" - Controls (RO)"));
+}
+
+TEST(MainFrame, ClosingTheLiveViewTakesTheHistogramWithIt)
+{
+    AppFixture app(camlib::sim::SimulatedLibrary::DemoCatalogue());
+    app.Act(DemoMono, ID_CAMERA_LIVE);
+    app.Act(DemoMono, ID_CAMERA_HISTOGRAM);
+    app.Act(DemoMono, ID_CAMERA_CONTROLS);
+    CameraRecord* record = app.frame->FindRecord(DemoMono);
+    ASSERT_TRUE(record->live && record->histogram && record->controls);
+    app.Pump(100);
+
+    record->live->RequestClose();
+    app.Pump();
+    EXPECT_EQ(record->live, nullptr);
+    EXPECT_EQ(record->histogram, nullptr);
+    EXPECT_NE(record->handle, nullptr) << "the controls window keeps the camera open";
+    EXPECT_TRUE(app.prompts.shown.empty()) << app.prompts.Texts().join('\n').toStdString();
+}
+
+TEST(MainFrame, LiveViewNeedsTheImageSize)
+{
+    AppFixture app(camlib::sim::SimulatedLibrary::DemoCatalogue());
+    app.library.FailAttribute("GetUintValue", "Height", camlib::ErrUnavailable, 1);
+    app.Act(DemoMono, ID_CAMERA_LIVE);
+    const CameraRecord* record = app.frame->FindRecord(DemoMono);
+    EXPECT_EQ(record->live, nullptr);
+    EXPECT_NE(record->handle, nullptr) << "the camera stays open";
+    ASSERT_EQ(app.prompts.shown.size(), 1u);
+    EXPECT_EQ(app.prompts.shown[0].text,
+              "Failed to open the camera : Attribute is not available at this time");
+}
+
+TEST(MainFrame, UnplugClosesEveryWindowOfAStreamingCamera)
+{
+    AppFixture app(camlib::sim::SimulatedLibrary::DemoCatalogue());
+    for (uint32_t action : {ID_CAMERA_LIVE, ID_CAMERA_HISTOGRAM, ID_CAMERA_CONTROLS, ID_CAMERA_EVENTS,
+                            ID_CAMERA_SERIAL, ID_CAMERA_INFO})
+        app.Act(DemoMono, action);
+    app.Pump(100);
+    EXPECT_EQ(OpenChildWindows(*app.frame), 6);
+    app.library.Unplug(DemoMono);
+    ASSERT_TRUE(app.PumpUntil([&] { return app.frame->FindRecord(DemoMono) == nullptr; }));
+    EXPECT_EQ(OpenChildWindows(*app.frame), 0);
+}
+
+TEST(MainFrame, ExportClosesTheCameraUnlessAWindowUsesIt)
+{
+    AppFixture app(camlib::sim::SimulatedLibrary::DemoCatalogue());
+    const QString path = QDir::temp().filePath(QStringLiteral("vistrel-export-test.txt"));
+    app.prompts.saveAnswers = {path, path};
+    app.Act(DemoMono, ID_CAMERA_EXPORT);
+    EXPECT_EQ(app.frame->FindRecord(DemoMono)->handle, nullptr);
+    EXPECT_TRUE(QFile::exists(path));
+
+    app.Act(DemoMono, ID_CAMERA_EVENTS);
+    app.Act(DemoMono, ID_CAMERA_EXPORT);
+    EXPECT_NE(app.frame->FindRecord(DemoMono)->handle, nullptr);
+    QFile::remove(path);
 }
