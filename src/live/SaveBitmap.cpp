@@ -16,7 +16,7 @@ constexpr uint32_t InfoHeaderBytes = 40;
 constexpr int32_t PixelsPerMetre = 72;
 constexpr uint16_t BitsPerPixel = 24;
 // Grey rows are widened into a buffer of about this size and written a buffer at a time.
-constexpr size_t WideningChunkBytes = size_t(1) << 20;
+constexpr size_t WideningChunkBytes = size_t(256) << 10;
 
 using Headers = std::array<uint8_t, BitmapHeadersBytes>;
 
