@@ -53,7 +53,14 @@ protected:
         live.frame->ShowAndActivate(QIcon());
         live.Deliver();
     }
-    void TearDown() override { qputenv("TMPDIR", previousTemp); }
+    void TearDown() override
+    {
+        // The window goes before the host it was made with.
+        if (live.frame)
+            live.frame->DestroyWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        qputenv("TMPDIR", previousTemp);
+    }
 
     // Completes a frame and runs the tick that handles it, and any save it leads to.
     camlib::FrameRecord* Stream(uint32_t format, uint8_t fill)
