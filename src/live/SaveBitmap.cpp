@@ -6,7 +6,6 @@
 #include <QFileDevice>
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <limits>
 #include <vector>
 

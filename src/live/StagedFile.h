@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QTemporaryFile>
+#include <memory>
 
 class StagedFile {
 public:
