@@ -165,7 +165,9 @@ TEST(SliderScale, WideRangeEndsAreExactAndInnerPositionsRoundUp)
     s.SetRange(min, max);
     EXPECT_EQ(s.ValueAt(0), min);
     EXPECT_EQ(s.ValueAt(65535), max);
-    EXPECT_EQ(s.ValueAt(32768), min + static_cast<int64_t>(std::ceil(32768 * s.Scale())));
+    // The offset from min is near 2^63, so the expected value is added in unsigned arithmetic.
+    const uint64_t offset = static_cast<uint64_t>(std::ceil(32768 * s.Scale()));
+    EXPECT_EQ(s.ValueAt(32768), static_cast<int64_t>(static_cast<uint64_t>(min) + offset));
     EXPECT_EQ(s.PositionOf(0), 32768);
     for (int p = 1; p < 65535; p += 4097) {
         EXPECT_LE(s.ValueAt(p), s.ValueAt(p + 1));

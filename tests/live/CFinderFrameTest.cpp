@@ -242,7 +242,7 @@ TEST_F(LiveWindow, ContextMenuListsTheCommandsInOrder)
                                              "Digital gain ...|-|100%|90%|80%|70%|60%|50%|40%|30%|20%|10%");
     EXPECT_EQ(live.frame->MenuItem(2000)->text(), "as TIFF");
     EXPECT_EQ(live.frame->MenuItem(2001)->text(), "as BMP");
-    EXPECT_EQ(live.frame->MenuItem(2001)->parentWidget(), live.frame->MenuItem(2000)->parentWidget());
+    EXPECT_EQ(live.frame->MenuItem(2001)->parent(), live.frame->MenuItem(2000)->parent());
     for (int k = 0; k <= 6; ++k)
         EXPECT_EQ(live.frame->MenuItem(2004 + k)->text(), QString::number(k));
     EXPECT_TRUE(live.frame->MenuItem(2003)->isChecked());

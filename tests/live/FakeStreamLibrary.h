@@ -28,6 +28,13 @@ public:
     std::map<std::string, ErrorCode> failures; // operation or attribute name -> code
     std::vector<std::string> calls;
 
+    // A library that goes away hands back what it still holds, as a real one does on close.
+    ~FakeStreamLibrary() override
+    {
+        while (!queued.empty())
+            Complete(camlib::ErrCancelled);
+    }
+
     int Count(const std::string& call) const { return int(std::count(calls.begin(), calls.end(), call)); }
     bool IsQueued(const FrameRecord* frame) const
     {
