@@ -16,10 +16,15 @@ void QtPrompts::ShowMessage(QWidget* owner, Icon icon, const QString& title, con
 }
 
 QString QtPrompts::AskSaveFileName(QWidget* parent, const QString& caption, const QString& proposedPath,
-                                   const QString& filter)
+                                   const QString& filter, const QString& defaultSuffix)
 {
-    // Qt's dialog asks before replacing an existing file.
-    return QFileDialog::getSaveFileName(parent, caption, proposedPath, filter);
+    // The dialog asks before replacing an existing file, also after adding the suffix.
+    QFileDialog dialog(parent, caption, proposedPath, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 bool QtPrompts::AskAddress(QWidget* parent, uint32_t* address)

@@ -7,7 +7,7 @@ class QtPrompts : public Prompts {
 public:
     void ShowMessage(QWidget* owner, Icon icon, const QString& title, const QString& text) override;
     QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& proposedPath,
-                            const QString& filter) override;
+                            const QString& filter, const QString& defaultSuffix) override;
     bool AskAddress(QWidget* parent, uint32_t* address) override;
     void ShowAbout(QWidget* owner) override;
 };

@@ -13,7 +13,7 @@ namespace {
 
 const char* const DialogTitle = "Exporting camera setup ...";
 const char* const FileFilter = "TEXT Files (*.txt)";
-const char* const FileSuffix = ".txt";
+const char* const FileSuffix = "txt";
 const char* const OpenFailure = "Failed to open the camera";
 constexpr uint32_t TextBufferSize = 128;
 
@@ -97,9 +97,9 @@ void ExportCameraSetup(ExportHost& host, camlib::CameraLibrary& library, uint32_
         return;
     const auto serial = QString::fromLatin1(
         description->serialNumber, qstrnlen(description->serialNumber, sizeof description->serialNumber));
-    const QString path = host.GetPrompts().AskSaveFileName(
-        host.DialogOwner(), QString::fromLatin1(DialogTitle), serial + QLatin1String(FileSuffix),
-        QString::fromLatin1(FileFilter));
+    const QString path =
+        host.GetPrompts().AskSaveFileName(host.DialogOwner(), QString::fromLatin1(DialogTitle), serial,
+                                          QString::fromLatin1(FileFilter), QString::fromLatin1(FileSuffix));
     if (path.isEmpty())
         return;
 

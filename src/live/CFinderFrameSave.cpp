@@ -22,6 +22,8 @@ const char* const YuvRefusedText = "Sorry, YUV formated frame cannot be saved.";
 const char* const SaveCaption = "Save As";
 const char* const BitmapFilter = "BMP Files (*.bmp)";
 const char* const TiffFilter = "TIFF Files (*.tif)";
+const char* const BitmapSuffix = "bmp";
+const char* const TiffSuffix = "tif";
 const char* const SnapshotPrefix = "NEW";
 
 // Marks the window busy for a dialog's length, then carries out a close asked for meanwhile.
@@ -50,7 +52,7 @@ const char* SaveTiff(Prompts& prompts, QWidget* parent, const camlib::FrameRecor
 {
     if (IsYuv(frame.format))
         return YuvRefusedText;
-    const QString path = prompts.AskSaveFileName(parent, SaveCaption, QString(), TiffFilter);
+    const QString path = prompts.AskSaveFileName(parent, SaveCaption, QString(), TiffFilter, TiffSuffix);
     if (path.isEmpty())
         return nullptr;
     const WaitCursor wait;
@@ -82,7 +84,8 @@ void CFinderFrame::OnSaveBitmap()
             return;
     }
     const BusyScope busy(*this);
-    const QString path = Host().GetPrompts().AskSaveFileName(this, SaveCaption, QString(), BitmapFilter);
+    const QString path =
+        Host().GetPrompts().AskSaveFileName(this, SaveCaption, QString(), BitmapFilter, BitmapSuffix);
     if (path.isEmpty())
         return;
     const WaitCursor wait;

@@ -142,7 +142,8 @@ TEST_F(ExportTest, WritesOneLinePerReadableValueInTheLibrarysOrder)
     EXPECT_EQ(Contents(Path("setup.txt")), QByteArray(ExpectedFile));
     ASSERT_EQ(host.prompts.saveRequests.size(), 1u);
     EXPECT_EQ(host.prompts.saveRequests[0].caption, "Exporting camera setup ...");
-    EXPECT_EQ(host.prompts.saveRequests[0].proposedPath, "SN-4711.txt");
+    EXPECT_EQ(host.prompts.saveRequests[0].proposedPath, "SN-4711");
+    EXPECT_EQ(host.prompts.saveRequests[0].defaultSuffix, "txt");
     EXPECT_EQ(host.prompts.saveRequests[0].filter, "TEXT Files (*.txt)");
     EXPECT_TRUE(host.errors.empty());
 }

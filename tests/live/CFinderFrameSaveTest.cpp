@@ -16,11 +16,11 @@ namespace {
 class DialogPrompts : public ScriptedPrompts {
 public:
     QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& proposedPath,
-                            const QString& filter) override
+                            const QString& filter, const QString& defaultSuffix) override
     {
         if (duringDialog)
             duringDialog();
-        return ScriptedPrompts::AskSaveFileName(parent, caption, proposedPath, filter);
+        return ScriptedPrompts::AskSaveFileName(parent, caption, proposedPath, filter, defaultSuffix);
     }
     std::function<void()> duringDialog;
 };

@@ -6,9 +6,9 @@ void ScriptedPrompts::ShowMessage(QWidget*, Icon icon, const QString& title, con
 }
 
 QString ScriptedPrompts::AskSaveFileName(QWidget*, const QString& caption, const QString& proposedPath,
-                                         const QString& filter)
+                                         const QString& filter, const QString& defaultSuffix)
 {
-    saveRequests.push_back({caption, proposedPath, filter});
+    saveRequests.push_back({caption, proposedPath, filter, defaultSuffix});
     if (saveAnswers.empty())
         return {};
     QString answer = saveAnswers.front();
