@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -42,6 +43,20 @@ TEST(EventLine, FormatsTimeIdAndDataWords)
         record.eventId = c.id;
         std::copy(c.data.begin(), c.data.end(), record.data);
         EXPECT_EQ(FormatEventLine(c.seconds, record), c.line);
+    }
+}
+
+TEST(EventLine, KeepsItsWholeTailAfterATimeOfHundredsOfDigits)
+{
+    camlib::CameraEventRecord record{};
+    record.eventId = 9;
+    record.data[3] = 0xCAFE;
+    const std::string tail = " : 9 [0x00000000,0x00000000,0x00000000,0x0000CAFE]";
+    for (const double seconds : {std::numeric_limits<double>::max(), -1e300}) {
+        const std::string line = FormatEventLine(seconds, record);
+        char head[400];
+        const int headLength = std::snprintf(head, sizeof head, "% 10.2lf", seconds);
+        EXPECT_EQ(line, std::string(head, size_t(headLength)) + tail);
     }
 }
 
