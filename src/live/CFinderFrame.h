@@ -71,6 +71,8 @@ public:
     bool IsDisplayTimerRunning() const { return m_timerId != 0; }
     camlib::CameraLibrary& Library() const { return m_library; }
     camlib::CameraHandle Handle() const { return m_handle; }
+    // Where the five frame records are now.
+    FrameRing::Census RecordCensus() { return m_ring ? m_ring->TakeCensus() : FrameRing::Census{}; }
     // The lock that guards the stream's shared state (and the display image while a tick runs).
     std::mutex& Lock() { return m_ring->Lock(); }
 

@@ -92,6 +92,30 @@ bool FrameRing::IsHeld(const camlib::FrameRecord* frame) const
     return m_held[IndexOf(frame)];
 }
 
+FrameRing::Census FrameRing::TakeCensus()
+{
+    std::scoped_lock lock(m_lock);
+    Census census;
+    std::array<int, Size> places{};
+    for (const camlib::FrameRecord* frame : completed) {
+        const int index = IndexOf(frame);
+        if (index < 0 || index >= Size) {
+            census.consistent = false;
+            continue;
+        }
+        ++places[index];
+        ++census.completed;
+    }
+    for (int i = 0; i < Size; ++i) {
+        places[i] += int(m_queued[i]) + int(m_held[i]);
+        census.queued += int(m_queued[i]);
+        census.held += int(m_held[i]);
+        census.idle += int(places[i] == 0);
+        census.consistent = census.consistent && places[i] <= 1;
+    }
+    return census;
+}
+
 void FrameRing::Abandon(std::unique_ptr<FrameRing> ring)
 {
     if (!ring)

@@ -46,6 +46,17 @@ public:
     void SetHeld(camlib::FrameRecord* frame, bool held);
     bool IsHeld(const camlib::FrameRecord* frame) const;
 
+    // Where the records are, counted under the lock. A record is in one place at a time;
+    // `consistent` is false when one is in two (or the completed list names a stranger).
+    struct Census {
+        int queued = 0;
+        int completed = 0;
+        int held = 0;
+        int idle = 0;
+        bool consistent = true;
+    };
+    Census TakeCensus();
+
     // Hands ownership to the ring itself: it deletes itself once the library has returned
     // every record it holds (at once when it holds none).
     static void Abandon(std::unique_ptr<FrameRing> ring);
