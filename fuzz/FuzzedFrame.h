@@ -3,8 +3,10 @@
 // the sizes the record states, so that the sanitizer catches any read or write past them.
 //
 // Input layout, little-endian: u32 format, u32 bitDepth, u32 width, u32 height,
-// u32 bayerPattern, u32 imageBufferSize (see BufferSize), u32 imageSize, u16 ancillaryBufferSize,
+// u32 bayerPattern, u32 imageBufferSize, u32 imageSize, u16 ancillaryBufferSize,
 // u32 ancillarySize, the ancillary bytes, then the image bytes, repeated to fill the buffer.
+// The buffer size field's low 28 bits, modulo MaxImageBuffer + 1, are shifted right by its
+// top four bits, so that small values in seeds read as they stand.
 
 #include "FuzzInput.h"
 #include "camlib/Records.h"
