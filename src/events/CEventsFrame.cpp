@@ -14,7 +14,7 @@ const char* const TimeStampFrequency = "TimeStampFrequency";
 } // namespace
 
 CEventsFrame::CEventsFrame(FrameHost& host, camlib::CameraLibrary& library)
-    : CChildFrame(host), m_library(library)
+    : CChildFrame(host), m_library(library), m_inbox(std::make_unique<EventInbox>(this))
 {
     // Caption and close box, but no sizing border and no minimise or maximise box.
     setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -44,7 +44,7 @@ bool CEventsFrame::Create(camlib::CameraHandle handle, const camlib::CameraDescr
         m_clock = EventClock(frequency);
 
     // A failed subscription leaves an empty log, which says enough.
-    m_library.AddEventListener(m_handle, &CEventsFrame::OnCameraEvents, this);
+    m_library.AddEventListener(m_handle, &CEventsFrame::OnCameraEvents, m_inbox.get());
     m_subscribed = true;
     return true;
 }
@@ -53,18 +53,7 @@ void CEventsFrame::OnCameraEvents(void* context, camlib::CameraHandle,
                                   const camlib::CameraEventRecord* records, uint32_t count)
 {
     if (context)
-        static_cast<CEventsFrame*>(context)->Enqueue(records, count);
-}
-
-void CEventsFrame::Enqueue(const camlib::CameraEventRecord* records, uint32_t count)
-{
-    // The post happens under the lock, so once the closing flag is set no post can reach
-    // a frame that is going away.
-    std::scoped_lock lock(m_lock);
-    if (m_closing)
-        return;
-    m_queue.Append(records, count);
-    PostWindowMessage(this, msg::CameraEvent);
+        static_cast<EventInbox*>(context)->Deliver(records, count);
 }
 
 bool CEventsFrame::event(QEvent* event)
@@ -78,18 +67,14 @@ bool CEventsFrame::event(QEvent* event)
 
 void CEventsFrame::Drain()
 {
-    if (m_paused)
+    if (m_paused || !m_inbox)
         return;
     QListWidget* list = m_view->List();
     if (list->count() > ListThreshold)
         list->clear();
 
     size_t dropped = 0;
-    std::vector<camlib::CameraEventRecord> records;
-    {
-        std::scoped_lock lock(m_lock);
-        records = m_queue.TakeAll(&dropped);
-    }
+    const std::vector<camlib::CameraEventRecord> records = m_inbox->TakeAll(&dropped);
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(records.size()) + 1);
     if (dropped)
@@ -120,12 +105,14 @@ void CEventsFrame::OnDestroy()
 
 void CEventsFrame::EndSubscription()
 {
-    {
-        std::scoped_lock lock(m_lock);
-        m_closing = true;
-    }
-    if (m_subscribed) {
-        m_subscribed = false;
-        m_library.RemoveEventListener(m_handle, &CEventsFrame::OnCameraEvents);
-    }
+    if (!m_inbox)
+        return;
+    m_inbox->Close();
+    if (!m_subscribed)
+        return;
+    m_subscribed = false;
+    // A library that refuses to end the subscription may still call back, so the inbox it
+    // calls must outlive the window.
+    if (m_library.RemoveEventListener(m_handle, &CEventsFrame::OnCameraEvents) != camlib::ErrSuccess)
+        EventInbox::KeepForLibrary(std::move(m_inbox));
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "events/EventClock.h"
-#include "events/EventQueue.h"
+#include "events/EventInbox.h"
 #include "windows/CChildFrame.h"
 
-#include <mutex>
+#include <memory>
 
 class CEventsView;
 
@@ -32,16 +32,16 @@ public:
     CEventsView* View() const { return m_view; }
     bool IsPaused() const { return m_paused; }
 
-    // The callback handed to the library; the context is the frame.
+    // The callback handed to the library, and its context (the frame's inbox).
     static void OnCameraEvents(void* context, camlib::CameraHandle camera,
                                const camlib::CameraEventRecord* records, uint32_t count);
+    void* ListenerContext() const { return m_inbox.get(); }
 
 protected:
     void OnDestroy() override;
     bool event(QEvent* event) override;
 
 private:
-    void Enqueue(const camlib::CameraEventRecord* records, uint32_t count);
     void Drain();
     void TogglePause();
     void EndSubscription();
@@ -53,9 +53,6 @@ private:
     bool m_paused = false;
     bool m_autoScroll = true;
     bool m_subscribed = false;
-
-    // Shared with the library's thread.
-    std::mutex m_lock;
-    EventQueue m_queue;
-    bool m_closing = false;
+    // Shared with the library's thread; kept past the window when the library will not let go of it.
+    std::unique_ptr<EventInbox> m_inbox;
 };

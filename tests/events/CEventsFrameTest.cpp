@@ -76,7 +76,8 @@ protected:
     // Hands a batch over as the library's thread would, and lets the posted message arrive.
     void Deliver(std::vector<CameraEventRecord> batch)
     {
-        CEventsFrame::OnCameraEvents(frame, handle, batch.data(), static_cast<uint32_t>(batch.size()));
+        CEventsFrame::OnCameraEvents(frame->ListenerContext(), handle, batch.data(),
+                                     static_cast<uint32_t>(batch.size()));
         QCoreApplication::sendPostedEvents(frame);
     }
 
@@ -204,7 +205,7 @@ TEST_F(EventsWindowTest, ClosingEndsTheSubscriptionAndDropsLaterBatchesWithoutAP
 
     // The frame object lives until its deferred deletion; a batch meanwhile is dropped and posts nothing.
     CameraEventRecord late = Event(1);
-    CEventsFrame::OnCameraEvents(closing, handle, &late, 1);
+    CEventsFrame::OnCameraEvents(closing->ListenerContext(), handle, &late, 1);
     QCoreApplication::sendPostedEvents(closing);
     EXPECT_EQ(closing->View()->List()->count(), 0);
 
@@ -212,6 +213,20 @@ TEST_F(EventsWindowTest, ClosingEndsTheSubscriptionAndDropsLaterBatchesWithoutAP
     library.QueueEvents(CameraId, {Event(2)});
     const auto calls = library.Calls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "RemoveEventListener"), calls.end());
+}
+
+TEST_F(EventsWindowTest, ASubscriptionTheLibraryWillNotEndNeverCallsIntoTheGoneWindow)
+{
+    Open();
+    library.FailOperation("RemoveEventListener", camlib::ErrCameraFault, 1);
+    frame->DestroyWindow();
+    frame = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The library still calls the listener it kept; what it reaches is closed and posts nothing.
+    library.QueueEvents(CameraId, {Event(1), Event(2)});
+    ASSERT_TRUE(library.WaitIdle());
+    QCoreApplication::sendPostedEvents();
 }
 
 TEST_F(EventsWindowTest, BatchesFromTheLibrarysThreadReachTheLog)

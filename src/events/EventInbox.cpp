@@ -1,0 +1,36 @@
+#include "events/EventInbox.h"
+
+#include "app/Messages.h"
+
+void EventInbox::Deliver(const camlib::CameraEventRecord* records, uint32_t count)
+{
+    // The post happens under the lock, so once the inbox is closed no post can reach a
+    // window that is going away.
+    std::scoped_lock lock(m_lock);
+    if (m_closed)
+        return;
+    m_queue.Append(records, count);
+    PostWindowMessage(m_window, msg::CameraEvent);
+}
+
+std::vector<camlib::CameraEventRecord> EventInbox::TakeAll(size_t* dropped)
+{
+    std::scoped_lock lock(m_lock);
+    return m_queue.TakeAll(dropped);
+}
+
+void EventInbox::Close()
+{
+    std::scoped_lock lock(m_lock);
+    m_closed = true;
+    m_window = nullptr;
+}
+
+void EventInbox::KeepForLibrary(std::unique_ptr<EventInbox> inbox)
+{
+    // Few and small: one per subscription the library would not end.
+    static std::mutex keptLock;
+    static std::vector<std::unique_ptr<EventInbox>> kept;
+    std::scoped_lock lock(keptLock);
+    kept.push_back(std::move(inbox));
+}
