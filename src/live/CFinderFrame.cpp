@@ -346,6 +346,20 @@ void CFinderFrame::OnDestroy()
     CancelQueuedRecords();
     m_histogram = nullptr;
     CChildFrame::OnDestroy();
+    // The main frame has closed the camera by now if this was its last window. A closed camera
+    // gives nothing back any more, so records a refused clear left with it are ours to free.
+    if (m_ring && IsCameraClosed())
+        m_ring->CameraClosed();
+}
+
+bool CFinderFrame::IsCameraClosed()
+{
+    // Asked with our handle in place: a host that does not answer leaves it there, and the
+    // records then stay the library's.
+    CameraHandle current = m_handle;
+    SendWindowMessage(Host().MessageTarget(), msg::CommandGetHandle, UniqueId(),
+                      reinterpret_cast<qintptr>(&current));
+    return current != m_handle;
 }
 
 void CFinderFrame::CancelQueuedRecords()

@@ -95,6 +95,7 @@ private:
     void ForwardAcquisition(const char* command);
     void StopTimer();
     void CancelQueuedRecords();
+    bool IsCameraClosed();
     void ReleaseRing();
     void BuildMenus();
     void ScaleTo(int id);

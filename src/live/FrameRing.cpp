@@ -72,6 +72,12 @@ void FrameRing::MarkNotQueued(camlib::FrameRecord* frame)
     m_queued[IndexOf(frame)] = false;
 }
 
+void FrameRing::CameraClosed()
+{
+    std::scoped_lock lock(m_lock);
+    m_queued.fill(false);
+}
+
 int FrameRing::QueuedCount() const
 {
     return int(std::count(m_queued.begin(), m_queued.end(), true));

@@ -41,6 +41,10 @@ public:
     int QueuedCount() const;
     bool IsQueued(const camlib::FrameRecord* frame) const;
 
+    // The camera is closed: the library holds none of the records any more, not even those
+    // a refused ClearFrameQueue left with it. Takes the lock.
+    void CameraClosed();
+
     // With Lock() held: a record kept out of circulation for saving, which the start
     // sequence neither reallocates nor queues.
     void SetHeld(camlib::FrameRecord* frame, bool held);

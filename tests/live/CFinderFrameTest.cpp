@@ -209,6 +209,25 @@ TEST_F(LiveWindow, RecordsTheLibraryKeepsPastTheCloseAreNeverTouchedFreed)
         library.Complete(ErrSuccess); // the ring outlives the window and frees itself at the last one
 }
 
+TEST_F(LiveWindow, RecordsAClosedCameraKeptGoWithTheWindow)
+{
+    library.failures["QueryCapture"] = ErrCameraFault;
+    library.honourClear = false;
+    // The main frame closes the camera as its last window ends, and tells so when asked.
+    live.host.recorder.answer = [](QEvent::Type type, quintptr, qintptr place) -> qintptr {
+        if (type == msg::CommandGetHandle)
+            *reinterpret_cast<CameraHandle*>(place) = nullptr;
+        return 0;
+    };
+    live.frame->DestroyWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(live.frame.isNull());
+    // The closed camera gave its records back to no one; the ring and its buffers went with the
+    // window all the same (LeakSanitizer sees to that in the sanitizer build).
+    EXPECT_EQ(library.queued.size(), 5u);
+    library.queued.clear();
+}
+
 TEST_F(LiveWindow, UnpluggedCameraStopsTheStreamWithAReport)
 {
     library.failures["QueryCapture"] = ErrUnplugged;
