@@ -120,83 +120,89 @@ std::string Quoted(const QStringList& boxes)
 
 int TotalPairs = 0;
 
-// Runs the sweep and returns the number of (operation, code) pairs tried; every mismatch is
-// reported as one test failure line.
-int Sweep(const std::string& name, const SweepPath& path)
+// Runs the path once without failures and returns the failure points it meets: each
+// operation it calls, narrowed to the path's significant attributes.
+std::set<CallKey> LearnKeys(const std::string& name, const SweepPath& path)
+{
+    HardeningApp app;
+    path.setup(app);
+    EXPECT_EQ(Quoted(app.TakeBoxes()), "[]") << name << ": setup";
+    // A path that injects before the main frame shows learns from the program's start on.
+    if (!path.injectBeforeShow)
+        app.library.Clear();
+    path.action(app);
+    EXPECT_EQ(Quoted(app.TakeBoxes()), "[]") << name << ": without failures";
+    EXPECT_EQ(RegistryFaults(app, path.cameras), "") << name << ": without failures";
+    std::set<CallKey> keys;
+    for (const CallKey& key : app.library.Keys()) {
+        if (key.operation != "StartLibrary")
+            keys.insert(path.significant.count(key.attribute) ? key : CallKey{key.operation, ""});
+    }
+    return keys;
+}
+
+// Runs the path with the key failing with the code; returns what went wrong, or nothing.
+std::string TryFailure(HardeningApp& app, const SweepPath& path, const CallKey& key, uint32_t code)
+{
+    std::ostringstream trouble;
+    if (!path.injectBeforeShow) {
+        path.setup(app);
+        if (const QStringList boxes = app.TakeBoxes(); !boxes.isEmpty())
+            trouble << "setup showed " << Quoted(boxes) << "; ";
+        app.library.Clear();
+        Inject(app.sim, key, code);
+    }
+    path.action(app);
+    // The listing answers a count rather than a code: being called is all it shows.
+    const bool met =
+        key.operation == "ListCameras" ? app.library.Keys().count(key) > 0 : app.library.Answered(key, code);
+    if (!met)
+        trouble << "the failure was never met; ";
+    const Outcome expected = path.expect(key, code);
+    if (const QStringList boxes = app.TakeBoxes(); boxes != expected.boxes)
+        trouble << "showed " << Quoted(boxes) << ", expected " << Quoted(expected.boxes) << "; ";
+    trouble << RegistryFaults(app, path.cameras, expected.openWithoutWindow);
+    if (path.check)
+        path.check(app, key, code, trouble);
+    // Once the failure has passed, the path's windows close cleanly.
+    app.sim.ClearFailures();
+    if (!path.injectBeforeShow) {
+        CloseWindows(app, path.cameras);
+        if (const QStringList boxes = app.TakeBoxes(); !boxes.isEmpty())
+            trouble << "closing showed " << Quoted(boxes) << "; ";
+        trouble << RegistryFaults(app, path.cameras, expected.openWithoutWindow);
+    }
+    return trouble.str();
+}
+
+// Sweeps the path through every failure point and code, reporting each mismatch as a test
+// failure and the number of (operation, code) pairs tried on the output.
+void Sweep(const std::string& name, const SweepPath& path)
 {
     QElapsedTimer clock;
     clock.start();
-    std::set<CallKey> keys;
-    {
-        HardeningApp app;
-        if (!path.injectBeforeShow)
-            app.library.Clear();
-        path.setup(app);
-        EXPECT_EQ(Quoted(app.TakeBoxes()), "[]") << name << ": setup";
-        if (!path.injectBeforeShow)
-            app.library.Clear();
-        path.action(app);
-        keys = app.library.Keys();
-        EXPECT_EQ(Quoted(app.TakeBoxes()), "[]") << name << ": without failures";
-        EXPECT_EQ(RegistryFaults(app, path.cameras), "") << name << ": without failures";
-    }
-    keys.erase(CallKey{"StartLibrary", ""});
-    std::set<CallKey> swept;
-    for (const CallKey& key : keys)
-        swept.insert(path.significant.count(key.attribute) ? key : CallKey{key.operation, ""});
-    keys = swept;
+    const std::set<CallKey> keys = LearnKeys(name, path);
     EXPECT_FALSE(keys.empty()) << name;
-
-    std::vector<std::string> mismatches;
     int pairs = 0;
     for (const CallKey& key : keys) {
+        // One program per failure point; a refused close leaves the camera taken in the
+        // library, so that one gets a new program for every code.
         std::unique_ptr<HardeningApp> app;
         for (uint32_t code : Codes()) {
-            std::ostringstream trouble;
             if (path.injectBeforeShow)
                 app = std::make_unique<HardeningApp>([&](HardeningApp& a) { Inject(a.sim, key, code); });
             else if (!app || key.operation == "CloseCamera")
-                app = std::make_unique<HardeningApp>(); // a refused close leaves the camera taken
-            if (!path.injectBeforeShow) {
-                path.setup(*app);
-                if (const QStringList boxes = app->TakeBoxes(); !boxes.isEmpty())
-                    trouble << "setup showed " << Quoted(boxes) << "; ";
-                app->library.Clear();
-                Inject(app->sim, key, code);
-            }
-            path.action(*app);
-            const bool met = key.operation == "ListCameras" ? app->library.Keys().count(key) > 0
-                                                            : app->library.Answered(key, code);
-            if (!met)
-                trouble << "the failure was never met; ";
-            const Outcome expected = path.expect(key, code);
-            const QStringList boxes = app->TakeBoxes();
-            if (boxes != expected.boxes)
-                trouble << "showed " << Quoted(boxes) << ", expected " << Quoted(expected.boxes) << "; ";
-            trouble << RegistryFaults(*app, path.cameras, expected.openWithoutWindow);
-            if (path.check)
-                path.check(*app, key, code, trouble);
-            app->sim.ClearFailures();
-            if (!path.injectBeforeShow) {
-                CloseWindows(*app, path.cameras);
-                if (const QStringList after = app->TakeBoxes(); !after.isEmpty())
-                    trouble << "closing showed " << Quoted(after) << "; ";
-                trouble << RegistryFaults(*app, path.cameras, expected.openWithoutWindow);
-            }
+                app = std::make_unique<HardeningApp>();
+            if (const std::string trouble = TryFailure(*app, path, key, code); !trouble.empty())
+                ADD_FAILURE() << name << ": " << key.Text() << " failing with " << code << ": " << trouble;
             ++pairs;
-            if (!trouble.str().empty())
-                mismatches.push_back(key.Text() + " failing with " + std::to_string(code) + ": " +
-                                     trouble.str());
         }
     }
-    for (const std::string& mismatch : mismatches)
-        ADD_FAILURE() << name << ": " << mismatch;
     TotalPairs += pairs;
     std::cout << "[ sweep    ] " << name << ": " << keys.size() << " operations, " << pairs
               << " (operation, code) pairs tried in " << clock.elapsed() << " ms; " << TotalPairs
               << " in this run so far" << std::endl;
     ::testing::Test::RecordProperty("pairs", pairs);
-    return pairs;
 }
 
 // Sends the window a tick of each of its timers, as the timers themselves would.
@@ -207,14 +213,6 @@ void Tick(QObject* window)
         QTimerEvent tick(timer.timerId);
         QCoreApplication::sendEvent(window, &tick);
     }
-}
-
-CameraRecord& Record(HardeningApp& app, uint32_t uid)
-{
-    CameraRecord* record = app.frame->FindRecord(uid);
-    if (!record)
-        throw std::runtime_error("no record");
-    return *record;
 }
 
 CFinderFrame* Live(HardeningApp& app, uint32_t uid)
@@ -427,7 +425,7 @@ TEST(FaultSweep, ControlsRefresh)
         // Every readable attribute that the failing operation reads shows "unavailable".
         if (!IsValueRead(key))
             return;
-        const camlib::CameraHandle handle = Record(app, ReadOnlyId).handle;
+        const camlib::CameraHandle handle = app.frame->FindRecord(ReadOnlyId)->handle;
         int unavailable = 0;
         for (QTreeWidgetItem* leaf : Leaves(Controls(app, ReadOnlyId)->Tree()->Root())) {
             const std::string name = AttributeTree::ItemName(leaf).toStdString();
@@ -643,7 +641,7 @@ TEST(FaultSweep, EventsWhileAnotherWindowKeepsTheCameraOpen)
     auto lines = std::make_shared<int>(0);
     path.action = [lines](HardeningApp& app) {
         app.Act(MonoId, ID_CAMERA_EVENTS);
-        auto* events = static_cast<CEventsFrame*>(Record(app, MonoId).events);
+        auto* events = static_cast<CEventsFrame*>(app.frame->FindRecord(MonoId)->events);
         camlib::CameraEventRecord event{};
         event.eventId = 7;
         app.sim.QueueEvents(MonoId, {event, event, event});
