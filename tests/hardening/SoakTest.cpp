@@ -201,3 +201,44 @@ TEST(Soak, StreamStoppedAndStartedFromTheControlsWhileHistogramAndTiffSaveArePen
     const FrameRing::Census stopped = live->RecordCensus();
     EXPECT_EQ(stopped.queued + stopped.completed, 0) << "a stopped stream leaves no record with the library";
 }
+
+TEST(Soak, CameraUnpluggedWhileItsLiveWindowSavesClosesThatWindowAfterTheDialog)
+{
+    // The one window allowed to outlive its camera's record: a live window busy with a save
+    // dialog when its camera goes. It stops at once and closes when the dialog ends.
+    const int rounds = SoakCount(5, 50);
+    QTemporaryDir files;
+    const QString tiff = files.filePath(QStringLiteral("frame.tif"));
+    HardeningApp app;
+    QElapsedTimer clock;
+    clock.start();
+    for (int round = 0; round < rounds; ++round) {
+        app.Act(MonoId, ID_CAMERA_LIVE);
+        QPointer<CFinderFrame> live = Live(app, MonoId);
+        ASSERT_TRUE(live && ShowsFrames(app, live)) << "round " << round;
+        std::string duringDialog = "the save dialog never opened";
+        app.prompts.whileSaving = [&] {
+            app.sim.Unplug(MonoId);
+            const bool removed = app.PumpUntil([&] { return app.frame->FindRecord(MonoId) == nullptr; });
+            duringDialog = CensusFaults(*live);
+            if (!removed || !live->IsClosePending() || live->IsStreaming() || live->RecordCensus().held != 1)
+                duringDialog += "the busy window did not stop and wait for its dialog";
+        };
+        app.prompts.saveAnswers = {tiff};
+        live->RequestFrameSave(true);
+        ASSERT_TRUE(app.PumpUntil([&] { return app.prompts.saveAnswers.empty(); })) << "round " << round;
+        app.prompts.whileSaving = nullptr;
+        ASSERT_EQ(duringDialog, "") << "round " << round;
+        app.Pump();
+        ASSERT_TRUE(live.isNull()) << "round " << round << ": the window outlived its dialog";
+        ASSERT_TRUE(QFile::remove(tiff)) << "round " << round << ": the held frame was still saved";
+        ASSERT_TRUE(app.OpenWindows().empty()) << "round " << round;
+        ASSERT_EQ(app.TakeBoxes(),
+                  QStringList{QStringLiteral("Failed to talk to the camera : Camera was unplugged")})
+            << "round " << round;
+        app.sim.Plug(MonoId);
+        ASSERT_TRUE(app.PumpUntil([&] { return app.frame->ListFrame()->Root()->childCount() == 5; }))
+            << "round " << round;
+    }
+    Report("unplug a camera whose live window is saving", rounds, clock);
+}
