@@ -324,6 +324,12 @@ struct WindowActionCase {
     uint32_t action;
 };
 
+// Names the case in test listings.
+void PrintTo(const WindowActionCase& kind, std::ostream* out)
+{
+    *out << kind.name;
+}
+
 class WindowAction : public ::testing::TestWithParam<WindowActionCase> {};
 
 TEST_P(WindowAction, ShowsItsFailuresAndKeepsTheRegistry)
@@ -455,6 +461,11 @@ struct EditedAttribute {
 
     std::string Name() const { return std::string(path).substr(std::string(path).rfind('/') + 1); }
 };
+
+void PrintTo(const EditedAttribute& attribute, std::ostream* out)
+{
+    *out << attribute.path;
+}
 
 // Stopping and restarting the live stream around a write of "PixelFormat", which the camera
 // refuses with code 20 while it acquires.
