@@ -84,16 +84,16 @@ std::vector<SimAttributeSpec> Attributes(const Model& m)
 SimCameraSpec Camera(uint32_t uniqueId, const Model& model, const char* partNumber, const char* serialNumber,
                      uint32_t ipAddress)
 {
-    SimCameraSpec spec;
-    spec.uniqueId = uniqueId;
-    spec.displayName = model.name;
-    spec.partNumber = partNumber;
-    spec.serialNumber = serialNumber;
-    spec.interfaceType = ipAddress != 0 ? InterfaceGigE : InterfaceFireWire;
-    spec.interfaceId = ipAddress != 0 ? 1 : 0;
-    spec.ipAddress = ipAddress;
-    spec.attributes = Attributes(model);
-    return spec;
+    SimCameraSpec item;
+    item.uniqueId = uniqueId;
+    item.displayName = model.name;
+    item.partNumber = partNumber;
+    item.serialNumber = serialNumber;
+    item.interfaceType = ipAddress != 0 ? InterfaceGigE : InterfaceFireWire;
+    item.interfaceId = ipAddress != 0 ? 1 : 0;
+    item.ipAddress = ipAddress;
+    item.attributes = Attributes(model);
+    return item;
 }
 
 } // namespace

@@ -40,37 +40,37 @@ ErrorCode SimAttributes::Access(const char* name, AttributeType type, uint32_t f
     if (name == nullptr) {
         return ErrBadParameter;
     }
-    SimAttributeSpec* spec = Find(name);
-    if (spec == nullptr) {
+    SimAttributeSpec* item = Find(name);
+    if (item == nullptr) {
         return ErrNotFound;
     }
-    if (spec->type != type) {
+    if (item->type != type) {
         return ErrWrongType;
     }
-    if (!IsAvailable(*spec)) {
+    if (!IsAvailable(*item)) {
         return ErrUnavailable;
     }
-    if ((spec->flags & flag) == 0) {
+    if ((item->flags & flag) == 0) {
         return flag == AttributeFlagWrite ? ErrForbidden : ErrBadParameter;
     }
-    *found = spec;
+    *found = item;
     return ErrSuccess;
 }
 
-bool SimAttributes::IsAvailable(const SimAttributeSpec& spec) const
+bool SimAttributes::IsAvailable(const SimAttributeSpec& item) const
 {
-    if (spec.availableWhen.empty()) {
+    if (item.availableWhen.empty()) {
         return true;
     }
-    const auto equals = spec.availableWhen.find('=');
-    const SimAttributeSpec* other = Find(std::string_view(spec.availableWhen).substr(0, equals));
+    const auto equals = item.availableWhen.find('=');
+    const SimAttributeSpec* other = Find(std::string_view(item.availableWhen).substr(0, equals));
     return other != nullptr && equals != std::string::npos &&
-           ValueText(*other) == std::string_view(spec.availableWhen).substr(equals + 1);
+           ValueText(*other) == std::string_view(item.availableWhen).substr(equals + 1);
 }
 
-bool SimAttributes::IsChoice(const SimAttributeSpec& spec, std::string_view value)
+bool SimAttributes::IsChoice(const SimAttributeSpec& item, std::string_view value)
 {
-    std::string_view rest = spec.choices;
+    std::string_view rest = item.choices;
     while (true) {
         const auto comma = rest.find(',');
         if (rest.substr(0, comma) == value) {
@@ -85,40 +85,40 @@ bool SimAttributes::IsChoice(const SimAttributeSpec& spec, std::string_view valu
 
 int64_t SimAttributes::Integer(std::string_view name, int64_t fallback) const
 {
-    const auto* spec = Find(name);
-    return spec != nullptr ? spec->integer : fallback;
+    const auto* item = Find(name);
+    return item != nullptr ? item->integer : fallback;
 }
 
 float SimAttributes::Real(std::string_view name, float fallback) const
 {
-    const auto* spec = Find(name);
-    return spec != nullptr ? spec->real : fallback;
+    const auto* item = Find(name);
+    return item != nullptr ? item->real : fallback;
 }
 
 std::string SimAttributes::Text(std::string_view name, std::string fallback) const
 {
-    const auto* spec = Find(name);
-    return spec != nullptr ? spec->text : fallback;
+    const auto* item = Find(name);
+    return item != nullptr ? item->text : fallback;
 }
 
 void SimAttributes::SetInteger(std::string_view name, int64_t value)
 {
-    if (auto* spec = Find(name)) {
-        spec->integer = value;
+    if (auto* item = Find(name)) {
+        item->integer = value;
     }
 }
 
-std::string SimAttributes::ValueText(const SimAttributeSpec& spec) const
+std::string SimAttributes::ValueText(const SimAttributeSpec& item) const
 {
-    switch (spec.type) {
+    switch (item.type) {
     case AttributeTypeString:
     case AttributeTypeEnum:
-        return spec.text;
+        return item.text;
     case AttributeTypeBoolean:
-        return spec.integer != 0 ? "True" : "False";
+        return item.integer != 0 ? "True" : "False";
     case AttributeTypeUint32:
     case AttributeTypeInt64:
-        return std::to_string(spec.integer);
+        return std::to_string(item.integer);
     default:
         return {};
     }

@@ -31,8 +31,8 @@ public:
     // of the given type: ErrNotFound, ErrWrongType, ErrUnavailable, ErrBadParameter when
     // reading a write-only attribute, ErrForbidden when writing a read-only one.
     ErrorCode Access(const char* name, AttributeType type, uint32_t flag, SimAttributeSpec** found);
-    bool IsAvailable(const SimAttributeSpec& spec) const;
-    static bool IsChoice(const SimAttributeSpec& spec, std::string_view value);
+    bool IsAvailable(const SimAttributeSpec& item) const;
+    static bool IsChoice(const SimAttributeSpec& item, std::string_view value);
 
     // Values by name with a fallback for a camera that lacks the attribute.
     int64_t Integer(std::string_view name, int64_t fallback) const;
@@ -41,7 +41,7 @@ public:
     void SetInteger(std::string_view name, int64_t value);
 
 private:
-    std::string ValueText(const SimAttributeSpec& spec) const;
+    std::string ValueText(const SimAttributeSpec& item) const;
 
     std::vector<SimAttributeSpec> defaults_;
     std::vector<SimAttributeSpec> current_;

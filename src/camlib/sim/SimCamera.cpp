@@ -57,8 +57,8 @@ ErrorCode CopyText(const std::string& text, char* buffer, uint32_t size, uint32_
 
 } // namespace
 
-SimCamera::SimCamera(SimCameraSpec spec)
-    : spec_(std::move(spec)), attributes_(spec_.attributes), serial_(spec_.hasSerialPort),
+SimCamera::SimCamera(SimCameraSpec item)
+    : spec_(std::move(item)), attributes_(spec_.attributes), serial_(spec_.hasSerialPort),
       serialDevice_([](std::string_view sent) { return std::string(sent); }), clockOrigin_(Clock::now()),
       poweredUp_(clockOrigin_)
 {
@@ -87,11 +87,11 @@ ErrorCode SimCamera::GetInfo(const char* name, AttributeInfo* info) const
     if (name == nullptr || info == nullptr) {
         return ErrBadParameter;
     }
-    const SimAttributeSpec* spec = attributes_.Find(name);
-    if (spec == nullptr) {
+    const SimAttributeSpec* item = attributes_.Find(name);
+    if (item == nullptr) {
         return ErrNotFound;
     }
-    const SimAttributeSpec& described = attributes_.Described(*spec);
+    const SimAttributeSpec& described = attributes_.Described(*item);
     *info = AttributeInfo{};
     info->type = described.type;
     info->flags = described.flags;
@@ -105,11 +105,11 @@ ErrorCode SimCamera::CheckAvailable(const char* name) const
     if (name == nullptr) {
         return ErrBadParameter;
     }
-    const SimAttributeSpec* spec = attributes_.Find(name);
-    if (spec == nullptr) {
+    const SimAttributeSpec* item = attributes_.Find(name);
+    if (item == nullptr) {
         return ErrNotFound;
     }
-    return attributes_.IsAvailable(*spec) ? ErrSuccess : ErrUnavailable;
+    return attributes_.IsAvailable(*item) ? ErrSuccess : ErrUnavailable;
 }
 
 // A value that was valid when written may stop being so when another changes: an
@@ -120,25 +120,25 @@ ErrorCode SimCamera::CheckValue(const char* name) const
     if (available != ErrSuccess) {
         return available;
     }
-    const SimAttributeSpec& spec = *attributes_.Find(name);
+    const SimAttributeSpec& item = *attributes_.Find(name);
     bool valid = true;
-    switch (spec.type) {
+    switch (item.type) {
     case AttributeTypeUint32:
     case AttributeTypeInt64:
-        valid = spec.integer >= spec.minimum && spec.integer <= spec.maximum;
+        valid = item.integer >= item.minimum && item.integer <= item.maximum;
         break;
     case AttributeTypeFloat32:
-        valid = spec.real >= spec.realMinimum && spec.real <= spec.realMaximum;
+        valid = item.real >= item.realMinimum && item.real <= item.realMaximum;
         break;
     case AttributeTypeEnum:
-        valid = SimAttributes::IsChoice(spec, spec.text);
+        valid = SimAttributes::IsChoice(item, item.text);
         break;
     default:
         break;
     }
     const double exposure = double(attributes_.Integer(ExposureValue, 0));
     const double period = MicrosecondsPerSecond / attributes_.Real(FrameRate, DefaultFrameRate);
-    if ((spec.name == ExposureValue || spec.name == FrameRate) && exposure > period) {
+    if ((item.name == ExposureValue || item.name == FrameRate) && exposure > period) {
         valid = false;
     }
     return valid ? ErrSuccess : ErrOutOfRange;
@@ -146,44 +146,44 @@ ErrorCode SimCamera::CheckValue(const char* name) const
 
 ErrorCode SimCamera::GetChoices(const char* name, char* buffer, uint32_t size, uint32_t* length)
 {
-    SimAttributeSpec* spec = nullptr;
-    const ErrorCode access = attributes_.Access(name, AttributeTypeEnum, AttributeFlagRead, &spec);
-    return access != ErrSuccess ? access : CopyText(spec->choices, buffer, size, length);
+    SimAttributeSpec* item = nullptr;
+    const ErrorCode access = attributes_.Access(name, AttributeTypeEnum, AttributeFlagRead, &item);
+    return access != ErrSuccess ? access : CopyText(item->choices, buffer, size, length);
 }
 
 ErrorCode SimCamera::GetIntegerRange(const char* name, AttributeType type, int64_t* min, int64_t* max)
 {
-    SimAttributeSpec* spec = nullptr;
-    const ErrorCode access = attributes_.Access(name, type, AttributeFlagRead | AttributeFlagWrite, &spec);
+    SimAttributeSpec* item = nullptr;
+    const ErrorCode access = attributes_.Access(name, type, AttributeFlagRead | AttributeFlagWrite, &item);
     if (access != ErrSuccess) {
         return access;
     }
-    *min = spec->minimum;
-    *max = spec->maximum;
+    *min = item->minimum;
+    *max = item->maximum;
     return ErrSuccess;
 }
 
 ErrorCode SimCamera::GetFloatRange(const char* name, float* min, float* max)
 {
-    SimAttributeSpec* spec = nullptr;
+    SimAttributeSpec* item = nullptr;
     const ErrorCode access =
-        attributes_.Access(name, AttributeTypeFloat32, AttributeFlagRead | AttributeFlagWrite, &spec);
+        attributes_.Access(name, AttributeTypeFloat32, AttributeFlagRead | AttributeFlagWrite, &item);
     if (access != ErrSuccess) {
         return access;
     }
-    *min = spec->realMinimum;
-    *max = spec->realMaximum;
+    *min = item->realMinimum;
+    *max = item->realMaximum;
     return ErrSuccess;
 }
 
 ErrorCode SimCamera::Run(const char* name)
 {
-    SimAttributeSpec* spec = nullptr;
-    const ErrorCode access = Writable(name, AttributeTypeCommand, &spec);
+    SimAttributeSpec* item = nullptr;
+    const ErrorCode access = Writable(name, AttributeTypeCommand, &item);
     if (access != ErrSuccess) {
         return access;
     }
-    if (spec->name == "AcquisitionStart") {
+    if (item->name == "AcquisitionStart") {
         if (acquiring_) {
             return ErrForbidden;
         }
@@ -193,14 +193,14 @@ ErrorCode SimCamera::Run(const char* name)
                                              : 0;
         acquiring_ = true;
         Raise(EventAcquisitionStart);
-    } else if (spec->name == "AcquisitionStop") {
+    } else if (item->name == "AcquisitionStop") {
         if (acquiring_) {
             acquiring_ = false;
             Raise(EventAcquisitionEnd, produced_);
         }
-    } else if (spec->name == "TimeStampReset") {
+    } else if (item->name == "TimeStampReset") {
         clockOrigin_ = Clock::now();
-    } else if (spec->name == "StatReset") {
+    } else if (item->name == "StatReset") {
         delivered_ = dropped_ = 0;
     }
     return ErrSuccess;
@@ -209,13 +209,13 @@ ErrorCode SimCamera::Run(const char* name)
 ErrorCode SimCamera::GetText(const char* name, AttributeType type, char* buffer, uint32_t size,
                              uint32_t* length)
 {
-    SimAttributeSpec* spec = nullptr;
-    const ErrorCode access = attributes_.Access(name, type, AttributeFlagRead, &spec);
+    SimAttributeSpec* item = nullptr;
+    const ErrorCode access = attributes_.Access(name, type, AttributeFlagRead, &item);
     if (access != ErrSuccess) {
         return access;
     }
-    UpdateComputed(*spec);
-    return CopyText(spec->text, buffer, size, length);
+    UpdateComputed(*item);
+    return CopyText(item->text, buffer, size, length);
 }
 
 ErrorCode SimCamera::SetText(const char* name, AttributeType type, const char* value)
@@ -223,77 +223,77 @@ ErrorCode SimCamera::SetText(const char* name, AttributeType type, const char* v
     if (value == nullptr) {
         return ErrBadParameter;
     }
-    SimAttributeSpec* spec = nullptr;
-    const ErrorCode access = Writable(name, type, &spec);
+    SimAttributeSpec* item = nullptr;
+    const ErrorCode access = Writable(name, type, &item);
     if (access != ErrSuccess) {
         return access;
     }
     if (std::strlen(value) > LongestText ||
-        (type == AttributeTypeEnum && !SimAttributes::IsChoice(*spec, value))) {
+        (type == AttributeTypeEnum && !SimAttributes::IsChoice(*item, value))) {
         return ErrOutOfRange;
     }
-    spec->text = value;
+    item->text = value;
     return ErrSuccess;
 }
 
 ErrorCode SimCamera::GetInteger(const char* name, AttributeType type, int64_t* value)
 {
-    SimAttributeSpec* spec = nullptr;
-    const ErrorCode access = attributes_.Access(name, type, AttributeFlagRead, &spec);
+    SimAttributeSpec* item = nullptr;
+    const ErrorCode access = attributes_.Access(name, type, AttributeFlagRead, &item);
     if (access != ErrSuccess) {
         return access;
     }
-    UpdateComputed(*spec);
-    *value = spec->integer;
+    UpdateComputed(*item);
+    *value = item->integer;
     return ErrSuccess;
 }
 
 ErrorCode SimCamera::SetInteger(const char* name, AttributeType type, int64_t value)
 {
-    SimAttributeSpec* spec = nullptr;
-    const ErrorCode access = Writable(name, type, &spec);
+    SimAttributeSpec* item = nullptr;
+    const ErrorCode access = Writable(name, type, &item);
     if (access != ErrSuccess) {
         return access;
     }
     if (type == AttributeTypeBoolean) {
         value = value != 0 ? 1 : 0;
-    } else if (value < spec->minimum || value > spec->maximum) {
+    } else if (value < item->minimum || value > item->maximum) {
         return ErrOutOfRange;
     }
-    spec->integer = value;
+    item->integer = value;
     return ErrSuccess;
 }
 
 ErrorCode SimCamera::GetReal(const char* name, float* value)
 {
-    SimAttributeSpec* spec = nullptr;
-    const ErrorCode access = attributes_.Access(name, AttributeTypeFloat32, AttributeFlagRead, &spec);
+    SimAttributeSpec* item = nullptr;
+    const ErrorCode access = attributes_.Access(name, AttributeTypeFloat32, AttributeFlagRead, &item);
     if (access != ErrSuccess) {
         return access;
     }
-    UpdateComputed(*spec);
-    *value = spec->real;
+    UpdateComputed(*item);
+    *value = item->real;
     return ErrSuccess;
 }
 
 ErrorCode SimCamera::SetReal(const char* name, float value)
 {
-    SimAttributeSpec* spec = nullptr;
-    const ErrorCode access = Writable(name, AttributeTypeFloat32, &spec);
+    SimAttributeSpec* item = nullptr;
+    const ErrorCode access = Writable(name, AttributeTypeFloat32, &item);
     if (access != ErrSuccess) {
         return access;
     }
-    if (!(value >= spec->realMinimum && value <= spec->realMaximum)) {
+    if (!(value >= item->realMinimum && value <= item->realMaximum)) {
         return ErrOutOfRange;
     }
-    spec->real = value;
+    item->real = value;
     return ErrSuccess;
 }
 
 void SimCamera::NegotiatePacketSize(uint32_t largest)
 {
-    if (SimAttributeSpec* spec = attributes_.Find(PacketSize)) {
-        spec->integer = std::clamp<int64_t>(largest, spec->minimum, spec->maximum);
+    if (SimAttributeSpec* item = attributes_.Find(PacketSize)) {
+        item->integer = std::clamp<int64_t>(largest, item->minimum, item->maximum);
     }
 }
 
@@ -424,29 +424,29 @@ ErrorCode SimCamera::WriteRegisters(uint32_t count, const uint32_t* addresses, c
     return ErrSuccess;
 }
 
-ErrorCode SimCamera::Writable(const char* name, AttributeType type, SimAttributeSpec** spec)
+ErrorCode SimCamera::Writable(const char* name, AttributeType type, SimAttributeSpec** item)
 {
-    const ErrorCode access = attributes_.Access(name, type, AttributeFlagWrite, spec);
+    const ErrorCode access = attributes_.Access(name, type, AttributeFlagWrite, item);
     if (access != ErrSuccess) {
         return access;
     }
-    return (*spec)->lockedWhileAcquiring && acquiring_ ? ErrForbidden : ErrSuccess;
+    return (*item)->lockedWhileAcquiring && acquiring_ ? ErrForbidden : ErrSuccess;
 }
 
-void SimCamera::UpdateComputed(SimAttributeSpec& spec) const
+void SimCamera::UpdateComputed(SimAttributeSpec& item) const
 {
-    if (spec.name == "TotalBytesPerFrame") {
-        spec.integer = int64_t(std::min<uint64_t>(Shape().bytes, std::numeric_limits<uint32_t>::max()));
-    } else if (spec.name == "StatFramesCompleted") {
-        spec.integer = delivered_;
-    } else if (spec.name == "StatFramesDropped") {
-        spec.integer = dropped_;
-    } else if (spec.name == "DeviceTemperature") {
-        spec.real = Temperature();
-    } else if (spec.name == "TimeStampValue") {
-        spec.integer = int64_t(Ticks());
-    } else if (spec.name == "AcquisitionStatus") {
-        spec.text = acquiring_ ? "Running" : "Idle";
+    if (item.name == "TotalBytesPerFrame") {
+        item.integer = int64_t(std::min<uint64_t>(Shape().bytes, std::numeric_limits<uint32_t>::max()));
+    } else if (item.name == "StatFramesCompleted") {
+        item.integer = delivered_;
+    } else if (item.name == "StatFramesDropped") {
+        item.integer = dropped_;
+    } else if (item.name == "DeviceTemperature") {
+        item.real = Temperature();
+    } else if (item.name == "TimeStampValue") {
+        item.integer = int64_t(Ticks());
+    } else if (item.name == "AcquisitionStatus") {
+        item.text = acquiring_ ? "Running" : "Idle";
     }
 }
 

@@ -36,7 +36,7 @@ public:
         uint32_t exposure;
     };
 
-    explicit SimCamera(SimCameraSpec spec);
+    explicit SimCamera(SimCameraSpec item);
 
     const SimCameraSpec& Spec() const { return spec_; }
     uint32_t UniqueId() const { return spec_.uniqueId; }
@@ -97,8 +97,8 @@ public:
     const SerialDevice& Device() const { return serialDevice_; }
 
 private:
-    ErrorCode Writable(const char* name, AttributeType type, SimAttributeSpec** spec);
-    void UpdateComputed(SimAttributeSpec& spec) const;
+    ErrorCode Writable(const char* name, AttributeType type, SimAttributeSpec** item);
+    void UpdateComputed(SimAttributeSpec& item) const;
     float Temperature() const;
     void Raise(uint32_t id, uint32_t data0 = 0);
 

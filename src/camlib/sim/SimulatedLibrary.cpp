@@ -23,10 +23,10 @@ template <size_t N> void CopyText(char (&to)[N], const std::string& from)
 
 SimulatedLibrary::SimulatedLibrary(std::vector<SimCameraSpec> catalogue)
 {
-    for (auto& spec : catalogue) {
+    for (auto& item : catalogue) {
         auto slot = std::make_unique<CameraSlot>();
-        const bool connected = spec.connectedAtStart;
-        slot->camera = std::make_unique<SimCamera>(std::move(spec));
+        const bool connected = item.connectedAtStart;
+        slot->camera = std::make_unique<SimCamera>(std::move(item));
         if (connected) {
             slot->camera->Plug();
         }
@@ -140,11 +140,11 @@ uint32_t SimulatedLibrary::ListCameras(CameraListEntry* entries, uint32_t capaci
                 continue;
             }
             if (entries != nullptr && filled < capacity) {
-                const SimCameraSpec& spec = slot->camera->Spec();
+                const SimCameraSpec& item = slot->camera->Spec();
                 CameraListEntry& entry = entries[filled++];
-                entry.uniqueId = spec.uniqueId;
-                CopyText(entry.serialNumber, spec.serialNumber);
-                CopyText(entry.displayName, spec.displayName);
+                entry.uniqueId = item.uniqueId;
+                CopyText(entry.serialNumber, item.serialNumber);
+                CopyText(entry.displayName, item.displayName);
             }
             ++count;
         }
@@ -168,14 +168,14 @@ ErrorCode SimulatedLibrary::DescribeCamera(uint32_t uniqueId, CameraDescription*
     if (slot == nullptr || !slot->camera->IsConnected()) {
         return ErrNotFound;
     }
-    const SimCameraSpec& spec = slot->camera->Spec();
+    const SimCameraSpec& item = slot->camera->Spec();
     *description = CameraDescription{};
-    description->uniqueId = spec.uniqueId;
-    CopyText(description->displayName, spec.displayName);
-    CopyText(description->partNumber, spec.partNumber);
-    CopyText(description->serialNumber, spec.serialNumber);
-    description->interfaceId = spec.interfaceId;
-    description->interfaceType = spec.interfaceType;
+    description->uniqueId = item.uniqueId;
+    CopyText(description->displayName, item.displayName);
+    CopyText(description->partNumber, item.partNumber);
+    CopyText(description->serialNumber, item.serialNumber);
+    description->interfaceId = item.interfaceId;
+    description->interfaceType = item.interfaceType;
     return ErrSuccess;
 }
 
@@ -194,11 +194,11 @@ ErrorCode SimulatedLibrary::DescribeCameraAt(uint32_t ipAddress, CameraListEntry
     if (found == cameras_.end()) {
         return ErrNotFound;
     }
-    const SimCameraSpec& spec = (*found)->camera->Spec();
+    const SimCameraSpec& item = (*found)->camera->Spec();
     *entry = CameraListEntry{};
-    entry->uniqueId = spec.uniqueId;
-    CopyText(entry->serialNumber, spec.serialNumber);
-    CopyText(entry->displayName, spec.displayName);
+    entry->uniqueId = item.uniqueId;
+    CopyText(entry->serialNumber, item.serialNumber);
+    CopyText(entry->displayName, item.displayName);
     // A camera found by its address joins the host, as a real one does once it is reached.
     if (!(*found)->camera->IsConnected()) {
         PlugLocked(**found);
