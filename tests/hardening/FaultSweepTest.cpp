@@ -221,6 +221,20 @@ CFinderFrame* Live(HardeningApp& app, uint32_t uid)
     return record ? static_cast<CFinderFrame*>(record->live) : nullptr;
 }
 
+// Runs the program until each operation has been called since the last Clear, or a while.
+void PumpUntilCalled(HardeningApp& app, const std::vector<const char*>& operations, int milliseconds = 3000)
+{
+    app.PumpUntil(
+        [&] {
+            const std::set<CallKey> called = app.library.Keys();
+            return std::all_of(operations.begin(), operations.end(), [&](const char* operation) {
+                return std::any_of(called.begin(), called.end(),
+                                   [&](const CallKey& key) { return key.operation == operation; });
+            });
+        },
+        milliseconds);
+}
+
 // Opens the live window; with `untilShown`, waits until it has shown a frame.
 void StartLive(HardeningApp& app, uint32_t uid, bool untilShown = true)
 {
@@ -278,7 +292,10 @@ SweepPath ActionPath(uint32_t uid, uint32_t action, std::function<void(Hardening
     path.action = [uid, action, exportFile](HardeningApp& app) {
         app.prompts.saveAnswers = {exportFile->filePath(QStringLiteral("setup.txt"))};
         app.Act(uid, action);
-        app.Pump(action == ID_CAMERA_HISTOGRAM ? 40 : 0);
+        app.Pump();
+        // The histogram sees frames only as the live window hands them back.
+        if (action == ID_CAMERA_HISTOGRAM)
+            PumpUntilCalled(app, {"QueueFrame"});
     };
     path.expect = [action](const CallKey& key, uint32_t code) { return ExpectAction(action, key, code); };
     path.significant = {"Width", "Height", "TotalBytesPerFrame", "AcquisitionStart"};
@@ -601,7 +618,8 @@ TEST(FaultSweep, LiveDisplayAndSaves)
         app.PumpUntil([&] { return app.prompts.saveRequests.size() > asked; }, 200);
         app.prompts.saveAnswers = {files.filePath(QStringLiteral("picture.bmp"))};
         live->OnViewCommand(CFinderFrame::CmdSaveBmp);
-        app.Pump(30);
+        // A stream starved by a failing queue may show no further frame: wait only a while.
+        PumpUntilCalled(app, {"QueueFrame", "InterpolateBayer"}, 300);
     };
     path.expect = [](const CallKey&, uint32_t) { return Outcome{}; };
     Sweep("live display and saves", path);
@@ -618,8 +636,9 @@ TEST(FaultSweep, FrameStatuses)
         StartLive(app, MonoId);
         app.TakeBoxes();
         app.sim.QueueFrameStatus(MonoId, static_cast<camlib::ErrorCode>(status));
-        app.Pump(80);
         const bool bandwidth = status == camlib::ErrBandwidth;
+        // A bandwidth error stops the stream; any other status shows in the next ticks, or not at all.
+        app.PumpUntil([&] { return bandwidth && !Live(app, MonoId)->IsStreaming(); }, bandwidth ? 3000 : 80);
         const QStringList expected =
             bandwidth ? QStringList{Box("Streaming error detected", status)} : QStringList{};
         std::ostringstream trouble;
