@@ -1,5 +1,7 @@
 #include "AppFixture.h"
 
+#include "EventPump.h"
+
 #include "app/Messages.h"
 
 #include <QCoreApplication>
@@ -73,14 +75,7 @@ void AppFixture::Act(uint32_t uniqueId, uint32_t action)
 
 void AppFixture::Pump(int milliseconds)
 {
-    QElapsedTimer timer;
-    timer.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (milliseconds > 0)
-            QThread::msleep(1);
-    } while (timer.elapsed() < milliseconds);
+    PumpEvents(milliseconds);
 }
 
 } // namespace apptest

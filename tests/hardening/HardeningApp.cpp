@@ -1,5 +1,7 @@
 #include "HardeningApp.h"
 
+#include "EventPump.h"
+
 #include "app/Messages.h"
 #include "windows/CChildFrame.h"
 
@@ -93,14 +95,7 @@ void HardeningApp::Act(uint32_t uniqueId, uint32_t action)
 
 void HardeningApp::Pump(int milliseconds)
 {
-    QElapsedTimer timer;
-    timer.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (milliseconds > 0)
-            QThread::msleep(1);
-    } while (timer.elapsed() < milliseconds);
+    PumpEvents(milliseconds);
 }
 
 bool HardeningApp::PumpUntil(const std::function<bool()>& done, int milliseconds)

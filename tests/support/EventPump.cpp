@@ -1,0 +1,17 @@
+#include "EventPump.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+void PumpEvents(int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (milliseconds > 0)
+            QThread::msleep(1);
+    } while (timer.elapsed() < milliseconds);
+}
