@@ -64,7 +64,7 @@ CMainFrame::~CMainFrame()
 {
     for (auto& [uid, record] : m_registry) {
         if (record->handle) {
-            m_library.CloseCamera(record->handle);
+            CloseHandle(record->handle);
             record->handle = nullptr;
         }
     }
@@ -309,9 +309,18 @@ camlib::ErrorCode CMainFrame::ReleaseCamera(uint32_t uniqueId)
     CameraRecord* record = FindRecord(uniqueId);
     if (!record || !record->handle)
         return camlib::ErrSuccess;
-    const auto code = m_library.CloseCamera(record->handle);
+    const auto code = CloseHandle(record->handle);
     if (code == camlib::ErrSuccess)
         record->handle = nullptr;
+    return code;
+}
+
+camlib::ErrorCode CMainFrame::CloseHandle(camlib::CameraHandle handle)
+{
+    const auto code = m_library.CloseCamera(handle);
+    // Frame records a refused clear left with the library come back to no one now.
+    if (code == camlib::ErrSuccess)
+        FrameRing::CameraClosed(handle);
     return code;
 }
 
@@ -356,7 +365,7 @@ void CMainFrame::CloseCameraIfUnused(uint32_t uniqueId, CameraRecord& record)
     if (record.UsesCamera())
         return;
     if (record.handle) {
-        m_library.CloseCamera(record.handle);
+        CloseHandle(record.handle);
         record.handle = nullptr;
     }
     if (m_activeCamera == uniqueId)

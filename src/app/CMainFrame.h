@@ -90,6 +90,8 @@ private:
     bool OpenWindow(uint32_t uniqueId, CameraRecord& record, const WindowAction& action,
                     const std::function<bool(CameraRecord&)>& prepare, const WindowFactory& factory);
     void CloseCameraIfUnused(uint32_t uniqueId, CameraRecord& record);
+    // CloseCamera, then frees what the live windows left with the closed camera.
+    camlib::ErrorCode CloseHandle(camlib::CameraHandle handle);
     CFinderFrame* ActiveLiveWindow();
     static void RequestClose(CChildFrame* frame);
     static void DestroyNow(CChildFrame* frame);

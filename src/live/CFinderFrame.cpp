@@ -53,6 +53,7 @@ bool CFinderFrame::Create(CameraHandle handle, const CameraDescription& descript
     m_width = width;
     m_height = height;
     m_handle = handle;
+    m_ring->SetCamera(handle);
 
     uint32_t packetSize = DefaultPacketSize, value = 0;
     if (m_library.GetUintValue(handle, "PacketSize", &value) == ErrSuccess)
@@ -345,23 +346,9 @@ void CFinderFrame::OnDestroy()
     StopTimer();
     CancelQueuedRecords();
     m_histogram = nullptr;
-    // Taken first: the end notice may take the record that holds our description with it.
-    const uint32_t uniqueId = UniqueId();
+    // The main frame closes the camera now if this was its last window, which frees what a
+    // refused clear left with the library.
     CChildFrame::OnDestroy();
-    // The main frame has closed the camera by now if this was its last window. A closed camera
-    // gives nothing back any more, so records a refused clear left with it are ours to free.
-    if (m_ring && IsCameraClosed(uniqueId))
-        m_ring->CameraClosed();
-}
-
-bool CFinderFrame::IsCameraClosed(uint32_t uniqueId)
-{
-    // Asked with our handle in place: a host that does not answer leaves it there, and the
-    // records then stay the library's.
-    CameraHandle current = m_handle;
-    SendWindowMessage(Host().MessageTarget(), msg::CommandGetHandle, uniqueId,
-                      reinterpret_cast<qintptr>(&current));
-    return current != m_handle;
 }
 
 void CFinderFrame::CancelQueuedRecords()

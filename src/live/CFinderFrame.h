@@ -95,7 +95,6 @@ private:
     void ForwardAcquisition(const char* command);
     void StopTimer();
     void CancelQueuedRecords();
-    bool IsCameraClosed(uint32_t uniqueId);
     void ReleaseRing();
     void BuildMenus();
     void ScaleTo(int id);

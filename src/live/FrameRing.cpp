@@ -3,6 +3,22 @@
 #include <algorithm>
 #include <new>
 
+namespace {
+// Every ring with a camera, so that closing the camera reaches those a window left behind.
+// Taken before a ring's own lock, never while holding one.
+std::mutex& RingsLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::vector<FrameRing*>& Rings()
+{
+    static std::vector<FrameRing*> rings;
+    return rings;
+}
+} // namespace
+
 FrameRing::FrameRing()
 {
     completed.reserve(Size);
@@ -10,7 +26,19 @@ FrameRing::FrameRing()
         record.context[0] = this;
 }
 
-FrameRing::~FrameRing() = default;
+FrameRing::~FrameRing()
+{
+    std::scoped_lock lock(RingsLock());
+    std::erase(Rings(), this);
+}
+
+void FrameRing::SetCamera(camlib::CameraHandle handle)
+{
+    std::scoped_lock lock(RingsLock());
+    m_camera = handle;
+    if (std::find(Rings().begin(), Rings().end(), this) == Rings().end())
+        Rings().push_back(this);
+}
 
 int FrameRing::IndexOf(const camlib::FrameRecord* frame) const
 {
@@ -72,10 +100,22 @@ void FrameRing::MarkNotQueued(camlib::FrameRecord* frame)
     m_queued[IndexOf(frame)] = false;
 }
 
-void FrameRing::CameraClosed()
+void FrameRing::CameraClosed(camlib::CameraHandle handle)
 {
-    std::scoped_lock lock(m_lock);
-    m_queued.fill(false);
+    std::vector<FrameRing*> ended;
+    {
+        std::scoped_lock lock(RingsLock());
+        for (FrameRing* ring : Rings()) {
+            if (ring->m_camera != handle)
+                continue;
+            std::scoped_lock ringLock(ring->m_lock);
+            ring->m_queued.fill(false);
+            if (ring->m_abandoned)
+                ended.push_back(ring);
+        }
+    }
+    for (FrameRing* ring : ended)
+        delete ring;
 }
 
 int FrameRing::QueuedCount() const

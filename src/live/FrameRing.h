@@ -4,7 +4,7 @@
 // list and the save request, all under one lock. Slot 0 of each record's context points
 // here, so a record that comes back late never reaches a window that is gone: a window
 // that ends while the library still holds records leaves the ring to free itself when the
-// last of them returns.
+// last of them returns, or when its camera is closed, whichever comes first.
 
 #include "camlib/Records.h"
 
@@ -41,9 +41,12 @@ public:
     int QueuedCount() const;
     bool IsQueued(const camlib::FrameRecord* frame) const;
 
-    // The camera is closed: the library holds none of the records any more, not even those
-    // a refused ClearFrameQueue left with it. Takes the lock.
-    void CameraClosed();
+    // The camera whose stream the records are queued on; closing it reaches this ring.
+    void SetCamera(camlib::CameraHandle handle);
+    // The camera is closed: the library holds none of the records of its rings any more, not
+    // even those a refused ClearFrameQueue left with it, and calls back for none. Rings whose
+    // window has ended go now.
+    static void CameraClosed(camlib::CameraHandle handle);
 
     // With Lock() held: a record kept out of circulation for saving, which the start
     // sequence neither reallocates nor queues.
@@ -81,4 +84,5 @@ private:
     std::array<bool, Size> m_queued{};
     std::array<bool, Size> m_held{};
     bool m_abandoned = false;
+    camlib::CameraHandle m_camera = nullptr;
 };

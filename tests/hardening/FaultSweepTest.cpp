@@ -579,25 +579,33 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FaultSweep, LiveStop)
 {
-    SweepPath path;
-    path.cameras = {MonoId};
-    path.setup = [](HardeningApp& app) { StartLive(app, MonoId); };
-    auto closed = std::make_shared<QPointer<CFinderFrame>>();
-    path.action = [closed](HardeningApp& app) {
-        *closed = Live(app, MonoId);
-        (*closed)->RequestClose();
-        app.Pump();
-    };
-    path.expect = [](const CallKey& key, uint32_t code) -> Outcome {
-        if (Is(key, "QueryCapture") && code == camlib::ErrUnplugged)
-            return {{Box("Failed to talk to the camera", code)}};
-        return {};
-    };
-    path.check = [closed](HardeningApp&, const CallKey&, uint32_t, std::ostream& trouble) {
-        if (!closed->isNull())
-            trouble << "the live window outlived its close; ";
-    };
-    Sweep("live stop", path);
+    // Alone, the live window takes its camera's close with it; with the controls open the
+    // camera closes later, and what a refused clear left with the library must go then.
+    for (const bool controlsOpen : {false, true}) {
+        SweepPath path;
+        path.cameras = {MonoId};
+        path.setup = [controlsOpen](HardeningApp& app) {
+            if (controlsOpen)
+                app.Act(MonoId, ID_CAMERA_CONTROLS);
+            StartLive(app, MonoId);
+        };
+        auto closed = std::make_shared<QPointer<CFinderFrame>>();
+        path.action = [closed](HardeningApp& app) {
+            *closed = Live(app, MonoId);
+            (*closed)->RequestClose();
+            app.Pump();
+        };
+        path.expect = [](const CallKey& key, uint32_t code) -> Outcome {
+            if (Is(key, "QueryCapture") && code == camlib::ErrUnplugged)
+                return {{Box("Failed to talk to the camera", code)}};
+            return {};
+        };
+        path.check = [closed](HardeningApp&, const CallKey&, uint32_t, std::ostream& trouble) {
+            if (!closed->isNull())
+                trouble << "the live window outlived its close; ";
+        };
+        Sweep(controlsOpen ? "live stop, camera kept open" : "live stop", path);
+    }
 }
 
 TEST(FaultSweep, LiveDisplayAndSaves)

@@ -209,23 +209,34 @@ TEST_F(LiveWindow, RecordsTheLibraryKeepsPastTheCloseAreNeverTouchedFreed)
         library.Complete(ErrSuccess); // the ring outlives the window and frees itself at the last one
 }
 
-TEST_F(LiveWindow, RecordsAClosedCameraKeptGoWithTheWindow)
+TEST(LiveWindowClose, RecordsAClosedCameraKeptGoWithTheWindowOrAfterIt)
 {
-    library.failures["QueryCapture"] = ErrCameraFault;
-    library.honourClear = false;
-    // The main frame closes the camera as its last window ends, and tells so when asked.
-    live.host.recorder.answer = [](QEvent::Type type, quintptr, qintptr place) -> qintptr {
-        if (type == msg::CommandGetHandle)
-            *reinterpret_cast<CameraHandle*>(place) = nullptr;
-        return 0;
-    };
-    live.frame->DestroyWindow();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(live.frame.isNull());
-    // The closed camera gave its records back to no one; the ring and its buffers went with the
-    // window all the same (LeakSanitizer sees to that in the sanitizer build).
-    EXPECT_EQ(library.queued.size(), 5u);
-    library.queued.clear();
+    // The stop's query fails and the library keeps the records through the clear; the closed
+    // camera gives them back to no one. The ring and its buffers go all the same, whether the
+    // camera closes as the window ends or later (LeakSanitizer sees to that in its build).
+    for (const bool closedWithTheWindow : {true, false}) {
+        SCOPED_TRACE(closedWithTheWindow ? "closed as the window ends" : "closed later");
+        FakeStreamLibrary library;
+        LiveHarness live(library);
+        ASSERT_TRUE(live.Open(Handle));
+        library.failures["QueryCapture"] = ErrCameraFault;
+        library.honourClear = false;
+        if (closedWithTheWindow) {
+            // As the main frame does when the camera's last window ends.
+            live.host.recorder.answer = [](QEvent::Type type, quintptr what, qintptr) -> qintptr {
+                if (type == msg::ChildEvent && what == msg::ChildDestroyed)
+                    FrameRing::CameraClosed(Handle);
+                return 0;
+            };
+        }
+        live.frame->DestroyWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(live.frame.isNull());
+        EXPECT_EQ(library.queued.size(), 5u);
+        if (!closedWithTheWindow)
+            FrameRing::CameraClosed(Handle);
+        library.queued.clear();
+    }
 }
 
 TEST_F(LiveWindow, UnpluggedCameraStopsTheStreamWithAReport)
