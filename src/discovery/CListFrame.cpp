@@ -2,6 +2,7 @@
 
 #include "app/ActionCodes.h"
 #include "app/FrameHost.h"
+#include "app/KeepForLibrary.h"
 #include "app/Messages.h"
 #include "app/Prompts.h"
 #include "app/WaitCursor.h"
@@ -40,24 +41,31 @@ QString FixedText(const char* text, size_t span)
 }
 } // namespace
 
-CListFrame::CListFrame(camlib::CameraLibrary& library, FrameHost& host) : m_library(library), m_host(host)
+CListFrame::CListFrame(camlib::CameraLibrary& library, FrameHost& host)
+    : m_library(library), m_host(host), m_relay(std::make_unique<MessageRelay>(this))
 {
 }
 
 CListFrame::~CListFrame()
 {
-    if (m_listening) {
-        m_library.RemoveLinkListener(&CListFrame::OnLink, camlib::LinkPlugged);
-        m_library.RemoveLinkListener(&CListFrame::OnLink, camlib::LinkUnplugged);
-    }
+    m_relay->Close();
+    if (!m_listening)
+        return;
+    const bool plugged =
+        m_library.RemoveLinkListener(&CListFrame::OnLink, camlib::LinkPlugged) == camlib::ErrSuccess;
+    const bool unplugged =
+        m_library.RemoveLinkListener(&CListFrame::OnLink, camlib::LinkUnplugged) == camlib::ErrSuccess;
+    // A library that refuses to drop a listener may still call it, so its context stays.
+    if (!plugged || !unplugged)
+        KeepForLibrary(std::move(m_relay));
 }
 
 bool CListFrame::Create(QMdiArea* area)
 {
     if (!area)
         return false;
-    m_library.AddLinkListener(&CListFrame::OnLink, camlib::LinkPlugged, this);
-    m_library.AddLinkListener(&CListFrame::OnLink, camlib::LinkUnplugged, this);
+    m_library.AddLinkListener(&CListFrame::OnLink, camlib::LinkPlugged, m_relay.get());
+    m_library.AddLinkListener(&CListFrame::OnLink, camlib::LinkUnplugged, m_relay.get());
     m_listening = true;
 
     // A caption and nothing else: the list stays for the program's whole run.
@@ -152,7 +160,7 @@ void CListFrame::SelectCamera(uint32_t uniqueId)
 void CListFrame::OnLink(void* context, uint32_t, uint32_t kind, uint32_t uniqueId)
 {
     // A library thread: hand the notice to the window thread and touch nothing else.
-    PostWindowMessage(static_cast<CListFrame*>(context), msg::OrvixCameraEvent, kind, uniqueId);
+    static_cast<MessageRelay*>(context)->Post(msg::OrvixCameraEvent, kind, uniqueId);
 }
 
 bool CListFrame::event(QEvent* event)

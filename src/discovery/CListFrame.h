@@ -2,9 +2,11 @@
 // The camera list: every camera the library knows, under "Host", kept current by plug and
 // unplug notices, with the toolbar that asks the main frame for an action on the selection.
 
+#include "app/MessageRelay.h"
 #include "camlib/CameraLibrary.h"
 
 #include <QMdiSubWindow>
+#include <memory>
 
 class FrameHost;
 class QMdiArea;
@@ -53,4 +55,6 @@ private:
     QToolBar* m_toolBar = nullptr;
     QTreeWidgetItem* m_root = nullptr;
     bool m_listening = false;
+    // The link listeners' context.
+    std::unique_ptr<MessageRelay> m_relay;
 };

@@ -1,5 +1,6 @@
 #include "events/CEventsFrame.h"
 
+#include "app/KeepForLibrary.h"
 #include "app/Messages.h"
 #include "camlib/CameraLibrary.h"
 #include "events/CEventsView.h"
@@ -114,5 +115,5 @@ void CEventsFrame::EndSubscription()
     // A library that refuses to end the subscription may still call back, so the inbox it
     // calls must outlive the window.
     if (m_library.RemoveEventListener(m_handle, &CEventsFrame::OnCameraEvents) != camlib::ErrSuccess)
-        EventInbox::KeepForLibrary(std::move(m_inbox));
+        KeepForLibrary(std::move(m_inbox));
 }

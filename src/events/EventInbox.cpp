@@ -25,12 +25,3 @@ void EventInbox::Close()
     m_closed = true;
     m_window = nullptr;
 }
-
-void EventInbox::KeepForLibrary(std::unique_ptr<EventInbox> inbox)
-{
-    // Few and small: one per subscription the library would not end.
-    static std::mutex keptLock;
-    static std::vector<std::unique_ptr<EventInbox>> kept;
-    std::scoped_lock lock(keptLock);
-    kept.push_back(std::move(inbox));
-}

@@ -8,7 +8,6 @@
 #include "camlib/Records.h"
 #include "events/EventQueue.h"
 
-#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -24,9 +23,6 @@ public:
     std::vector<camlib::CameraEventRecord> TakeAll(size_t* dropped);
     // From here on batches are dropped without a post.
     void Close();
-
-    // Keeps an inbox that the library may still call for the rest of the process.
-    static void KeepForLibrary(std::unique_ptr<EventInbox> inbox);
 
 private:
     std::mutex m_lock;

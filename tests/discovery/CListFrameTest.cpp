@@ -126,6 +126,18 @@ TEST(CameraList, FollowsPlugAndUnplug)
     EXPECT_TRUE(f.PumpUntil([&] { return f.host.recorder.Count(msg::CameraRemoval) == 2; }));
 }
 
+TEST(CameraList, NoticesAfterARefusedUnsubscribeReachNoWindow)
+{
+    ListFixture fixture(Cameras(2, 1));
+    fixture.library.FailOperation("RemoveLinkListener", camlib::ErrCameraFault);
+    delete fixture.list;
+    fixture.list = nullptr;
+    // The library still calls the listener it was not allowed to drop.
+    fixture.library.Plug(501);
+    ASSERT_TRUE(fixture.library.WaitIdle());
+    QCoreApplication::sendPostedEvents();
+}
+
 TEST(CameraList, UnplugOfTheLastCameraLeavesNothingSelected)
 {
     ListFixture f(Cameras(1, 1));

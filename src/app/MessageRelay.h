@@ -1,0 +1,24 @@
+#pragma once
+// A library listener's context that posts to a window from the library's threads. It is
+// the context rather than the window itself, so that it can outlive the window when the
+// library refuses to end the subscription: closed, it posts nothing, however long the
+// library goes on calling.
+
+#include <QEvent>
+#include <mutex>
+
+class QObject;
+
+class MessageRelay {
+public:
+    explicit MessageRelay(QObject* window) : m_window(window) {}
+
+    // Any thread: posts the message to the window unless closed.
+    void Post(QEvent::Type type, quintptr wParam, qintptr lParam);
+    // The window thread: no post reaches the window once this returns.
+    void Close();
+
+private:
+    std::mutex m_lock;
+    QObject* m_window;
+};
