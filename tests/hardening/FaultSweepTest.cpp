@@ -132,7 +132,7 @@ std::set<CallKey> LearnKeys(const std::string& name, const SweepPath& path)
         app.library.Clear();
     path.action(app);
     EXPECT_EQ(Quoted(app.TakeBoxes()), "[]") << name << ": without failures";
-    EXPECT_EQ(RegistryFaults(app, path.cameras), "") << name << ": without failures";
+    EXPECT_EQ(RegistryFaults(*app.frame, path.cameras), "") << name << ": without failures";
     std::set<CallKey> keys;
     for (const CallKey& key : app.library.Keys()) {
         if (key.operation != "StartLibrary")
@@ -161,7 +161,7 @@ std::string TryFailure(HardeningApp& app, const SweepPath& path, const CallKey& 
     const Outcome expected = path.expect(key, code);
     if (const QStringList boxes = app.TakeBoxes(); boxes != expected.boxes)
         trouble << "showed " << Quoted(boxes) << ", expected " << Quoted(expected.boxes) << "; ";
-    trouble << RegistryFaults(app, path.cameras, expected.openWithoutWindow);
+    trouble << RegistryFaults(*app.frame, path.cameras, expected.openWithoutWindow);
     if (path.check)
         path.check(app, key, code, trouble);
     // Once the failure has passed, the path's windows close cleanly.
@@ -170,7 +170,7 @@ std::string TryFailure(HardeningApp& app, const SweepPath& path, const CallKey& 
         CloseWindows(app, path.cameras);
         if (const QStringList boxes = app.TakeBoxes(); !boxes.isEmpty())
             trouble << "closing showed " << Quoted(boxes) << "; ";
-        trouble << RegistryFaults(app, path.cameras, expected.openWithoutWindow);
+        trouble << RegistryFaults(*app.frame, path.cameras, expected.openWithoutWindow);
     }
     return trouble.str();
 }
@@ -217,8 +217,7 @@ void Tick(QObject* window)
 
 CFinderFrame* Live(HardeningApp& app, uint32_t uid)
 {
-    CameraRecord* record = app.frame->FindRecord(uid);
-    return record ? static_cast<CFinderFrame*>(record->live) : nullptr;
+    return LiveWindow(*app.frame, uid);
 }
 
 // Runs the program until each operation has been called since the last Clear, or a while.
@@ -655,9 +654,9 @@ TEST(FaultSweep, FrameStatuses)
         CFinderFrame* live = Live(app, MonoId);
         if (!live || live->IsStreaming() == bandwidth)
             trouble << "streaming is " << (live && live->IsStreaming()) << "; ";
-        trouble << RegistryFaults(app, {MonoId});
+        trouble << RegistryFaults(*app.frame, {MonoId});
         CloseWindows(app, {MonoId});
-        trouble << RegistryFaults(app, {MonoId});
+        trouble << RegistryFaults(*app.frame, {MonoId});
         if (!trouble.str().empty())
             mismatches.push_back("status " + std::to_string(status) + ": " + trouble.str());
         ++pairs;

@@ -1,8 +1,9 @@
 #pragma once
 // A real main frame over simulated cameras, reached through a recording library, with
-// scripted prompts; and the checks every hardening test makes of the camera registry.
+// scripted prompts.
 
 #include "RecordingLibrary.h"
+#include "RegistryCheck.h"
 #include "ScriptedPrompts.h"
 #include "app/CMainFrame.h"
 
@@ -59,11 +60,5 @@ public:
     HookedPrompts prompts;
     CMainFrame* frame = nullptr;
 };
-
-// What is wrong with the registry of these cameras, or an empty text: every slot holds an
-// open window of its kind and camera, every open window of a camera sits in a slot, and the
-// camera is open whenever a window uses it and, unless `openWithoutWindow` allows it, only then.
-std::string RegistryFaults(HardeningApp& app, const std::vector<uint32_t>& cameras,
-                           bool openWithoutWindow = false);
 
 } // namespace hardening

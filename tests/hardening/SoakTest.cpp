@@ -5,6 +5,7 @@
 // short by default; VISTREL_SOAK_SCALE multiplies them up to the long counts (scripts/soak).
 
 #include "HardeningApp.h"
+#include "SoakCount.h"
 
 #include "app/ActionCodes.h"
 #include "attributes/AttributeTree.h"
@@ -24,33 +25,14 @@
 #include <QTreeWidgetItem>
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <iostream>
 
 using namespace hardening;
 
 namespace {
 
-// The short count, multiplied by VISTREL_SOAK_SCALE, up to the long count.
-int SoakCount(int shortCount, int longCount)
-{
-    const int scale = std::max(1, qEnvironmentVariableIntValue("VISTREL_SOAK_SCALE"));
-    return std::min(longCount, shortCount * scale);
-}
-
 CFinderFrame* Live(HardeningApp& app, uint32_t uid)
 {
-    CameraRecord* record = app.frame->FindRecord(uid);
-    return record ? static_cast<CFinderFrame*>(record->live) : nullptr;
-}
-
-std::string CensusFaults(CFinderFrame& live)
-{
-    const FrameRing::Census census = live.RecordCensus();
-    if (!census.consistent)
-        return "a frame record is in two places";
-    if (census.queued + census.completed + census.held + census.idle != FrameRing::Size)
-        return "frame records are missing";
-    return "";
+    return LiveWindow(*app.frame, uid);
 }
 
 // Pumps until the live window has shown a frame and the library holds records again.
@@ -59,13 +41,6 @@ bool ShowsFrames(HardeningApp& app, CFinderFrame* live)
     return app.PumpUntil([&] {
         return live->IsStreaming() && !live->View()->Image().IsEmpty() && live->RecordCensus().queued > 0;
     });
-}
-
-void Report(const char* soak, int rounds, const QElapsedTimer& clock, const std::string& more = "")
-{
-    std::cout << "[ soak     ] " << soak << ": " << rounds << " rounds in " << clock.elapsed() << " ms"
-              << more << std::endl;
-    ::testing::Test::RecordProperty("rounds", rounds);
 }
 
 } // namespace
@@ -89,7 +64,7 @@ TEST(Soak, LiveWindowOpenedStreamedAndClosedWithFramesInFlight)
             live->RequestClose();
         app.Pump();
         ASSERT_TRUE(live.isNull()) << "round " << round << ": the window outlived its close";
-        ASSERT_EQ(RegistryFaults(app, {MonoId}), "") << "round " << round;
+        ASSERT_EQ(RegistryFaults(*app.frame, {MonoId}), "") << "round " << round;
         ASSERT_EQ(app.frame->FindRecord(MonoId)->handle, nullptr) << "round " << round;
     }
     EXPECT_EQ(app.TakeBoxes(), QStringList{});
@@ -121,7 +96,7 @@ TEST(Soak, StreamingCameraUnpluggedAndPluggedAgain)
                    std::all_of(windows.begin(), windows.end(), [](const auto& w) { return w.isNull(); });
         })) << "round "
             << round << ": a window outlived its camera's record";
-        ASSERT_EQ(RegistryFaults(app, {MonoId}), "") << "round " << round;
+        ASSERT_EQ(RegistryFaults(*app.frame, {MonoId}), "") << "round " << round;
         // The live window's stop meets the unplugged camera and says so, once.
         ASSERT_EQ(app.TakeBoxes(), QStringList{unplugged}) << "round " << round;
 
@@ -189,7 +164,7 @@ TEST(Soak, StreamStoppedAndStartedFromTheControlsWhileHistogramAndTiffSaveArePen
         })) << "round "
             << round;
         ASSERT_EQ(CensusFaults(*live), "") << "round " << round;
-        ASSERT_EQ(RegistryFaults(app, {MonoId}), "") << "round " << round;
+        ASSERT_EQ(RegistryFaults(*app.frame, {MonoId}), "") << "round " << round;
     }
     EXPECT_EQ(saved, rounds);
     EXPECT_EQ(app.TakeBoxes(), QStringList{});
