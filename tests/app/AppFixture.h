@@ -1,11 +1,13 @@
 #pragma once
 // A main frame over a small simulated catalogue, with scripted prompts.
 
+#include "EventPump.h"
 #include "ScriptedPrompts.h"
 #include "app/CMainFrame.h"
 #include "app/Messages.h"
 #include "camlib/sim/SimulatedLibrary.h"
 
+#include <functional>
 #include <memory>
 
 namespace apptest {
@@ -26,22 +28,14 @@ public:
     void Act(uint32_t uniqueId, uint32_t action);
     // Runs posted messages (and those the library threads post) for a while.
     void Pump(int milliseconds = 0);
-    template <typename Predicate> bool PumpUntil(Predicate done, int milliseconds = 2000);
+    bool PumpUntil(const std::function<bool()>& done, int milliseconds = 2000)
+    {
+        return PumpEventsUntil(done, milliseconds);
+    }
 
     camlib::sim::SimulatedLibrary library;
     ScriptedPrompts prompts;
     CMainFrame* frame = nullptr;
 };
-
-template <typename Predicate> bool AppFixture::PumpUntil(Predicate done, int milliseconds)
-{
-    for (int waited = 0; waited <= milliseconds; waited += 5) {
-        Pump();
-        if (done())
-            return true;
-        Pump(5);
-    }
-    return done();
-}
 
 } // namespace apptest

@@ -1,5 +1,6 @@
 #include "discovery/CListFrame.h"
 
+#include "EventPump.h"
 #include "FakeFrameHost.h"
 #include "app/ActionCodes.h"
 #include "app/Messages.h"
@@ -7,8 +8,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -56,16 +55,7 @@ struct ListFixture {
         const QTreeWidgetItem* item = list->Tree()->currentItem();
         return item ? item->text(0) : QString();
     }
-    template <typename Predicate> bool PumpUntil(Predicate done)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < 2000) {
-            QCoreApplication::processEvents();
-            QThread::msleep(2);
-        }
-        return done();
-    }
+    bool PumpUntil(const std::function<bool()>& done) { return PumpEventsUntil(done, 2000); }
     void Trigger(uint32_t command)
     {
         for (QAction* action : list->ToolBar()->actions()) {

@@ -6,7 +6,6 @@
 
 #include "EventPump.h"
 #include "FakeGigECamera.h"
-#include "LoopbackNetwork.h"
 #include "RegistryCheck.h"
 #include "ScriptedPrompts.h"
 #include "SoakCount.h"
@@ -21,13 +20,11 @@
 #include <QPointer>
 #include <QTreeWidgetItem>
 #include <cstring>
-#include <functional>
 #include <memory>
 
 using namespace hardening;
 using camlib::aravis::AravisLibrary;
 using camlib::aravis::test::FakeGigECamera;
-using camlib::aravis::test::LoopbackNetwork;
 
 namespace {
 
@@ -41,17 +38,14 @@ class AravisSoak : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!LoopbackNetwork::IsIsolated())
-            GTEST_SKIP() << "cannot confine the test's traffic to a loopback-only network namespace "
-                            "(needs root or unprivileged user namespaces)";
-        if (!FakeGigECamera::Installed())
-            GTEST_SKIP() << FakeGigECamera::Program << " is not installed (Debian package aravis-tools)";
+        if (const std::string missing = FakeGigECamera::MissingNeeds(); !missing.empty())
+            GTEST_SKIP() << missing;
         ASSERT_EQ(peer.Start(Serial), "");
         library = std::make_unique<AravisLibrary>(ScanInterval);
         ASSERT_EQ(library->StartLibrary(), camlib::ErrSuccess);
         frame = new CMainFrame(*library, prompts);
         frame->ShowMainWindow();
-        ASSERT_TRUE(PumpUntil([&] { return Listed(); }, ListTimeoutMs)) << "the peer is never listed";
+        ASSERT_TRUE(PumpEventsUntil([&] { return Listed(); }, ListTimeoutMs)) << "the peer is never listed";
         uid = CameraId();
     }
 
@@ -82,18 +76,6 @@ protected:
     // The camera shows in the program's list.
     bool Listed() { return frame->ListFrame()->Root() && frame->ListFrame()->Root()->childCount() == 1; }
 
-    static bool PumpUntil(const std::function<bool()>& done, int milliseconds)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done()) {
-            if (timer.elapsed() > milliseconds)
-                return false;
-            PumpEvents(2);
-        }
-        return true;
-    }
-
     void Act(uint32_t action)
     {
         PostWindowMessage(frame, msg::CameraAction, uid, action);
@@ -103,7 +85,7 @@ protected:
     // Pumps until the live window has shown a frame and the library holds records again.
     static bool ShowsFrames(CFinderFrame* live)
     {
-        return PumpUntil(
+        return PumpEventsUntil(
             [&] {
                 return live->IsStreaming() && !live->View()->Image().IsEmpty() &&
                        live->RecordCensus().queued > 0;
@@ -169,7 +151,7 @@ TEST_F(AravisSoak, StreamingCameraPulledFromTheNetworkAndBroughtBack)
         ASSERT_EQ(windows.size(), 5u) << "round " << round;
 
         peer.Stop();
-        ASSERT_TRUE(PumpUntil(
+        ASSERT_TRUE(PumpEventsUntil(
             [&] {
                 return frame->FindRecord(uid) == nullptr &&
                        std::all_of(windows.begin(), windows.end(), [](const auto& w) { return w.isNull(); });
@@ -180,7 +162,7 @@ TEST_F(AravisSoak, StreamingCameraPulledFromTheNetworkAndBroughtBack)
         ASSERT_EQ(TakeBoxes(), QStringList{unplugged}) << "round " << round;
 
         ASSERT_EQ(peer.Start(Serial), "") << "round " << round;
-        ASSERT_TRUE(PumpUntil([&] { return Listed(); }, ListTimeoutMs)) << "round " << round;
+        ASSERT_TRUE(PumpEventsUntil([&] { return Listed(); }, ListTimeoutMs)) << "round " << round;
         ASSERT_EQ(CameraId(), uid) << "round " << round << ": the camera came back under another id";
     }
     Report("pull a streaming GigE Vision camera from the network", rounds, clock);

@@ -5,8 +5,6 @@
 #include "app/Messages.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 
 namespace hardening {
 
@@ -78,14 +76,7 @@ void HardeningApp::Pump(int milliseconds)
 
 bool HardeningApp::PumpUntil(const std::function<bool()>& done, int milliseconds)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        Pump(2);
-    }
-    return true;
+    return PumpEventsUntil(done, milliseconds);
 }
 
 std::vector<CChildFrame*> HardeningApp::OpenWindows(uint32_t uniqueId) const

@@ -15,3 +15,15 @@ void PumpEvents(int milliseconds)
             QThread::msleep(1);
     } while (timer.elapsed() < milliseconds);
 }
+
+bool PumpEventsUntil(const std::function<bool()>& done, int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > milliseconds)
+            return false;
+        PumpEvents(2);
+    }
+    return true;
+}

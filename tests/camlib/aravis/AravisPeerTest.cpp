@@ -2,7 +2,6 @@
 // process on 127.0.0.1 inside a network namespace that has nothing but loopback.
 
 #include "FakeGigECamera.h"
-#include "LoopbackNetwork.h"
 
 #include "camlib/aravis/AravisLibrary.h"
 
@@ -26,7 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::FakeGigECamera;
-using test::LoopbackNetwork;
 
 constexpr auto ScanInterval = 200ms;
 constexpr auto ListTimeout = 10s;
@@ -119,11 +117,8 @@ class AravisPeerTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!LoopbackNetwork::IsIsolated())
-            GTEST_SKIP() << "cannot confine the test's traffic to a loopback-only network namespace "
-                            "(needs root or unprivileged user namespaces)";
-        if (!FakeGigECamera::Installed())
-            GTEST_SKIP() << FakeGigECamera::Program << " is not installed (Debian package aravis-tools)";
+        if (const std::string missing = FakeGigECamera::MissingNeeds(); !missing.empty())
+            GTEST_SKIP() << missing;
         Inbox::current = &inbox_;
         library_ = std::make_unique<AravisLibrary>(ScanInterval);
     }

@@ -1,5 +1,7 @@
 #include "FakeGigECamera.h"
 
+#include "LoopbackNetwork.h"
+
 #include "camlib/aravis/GvcpProbe.h"
 
 #include <arpa/inet.h>
@@ -88,6 +90,16 @@ void FakeGigECamera::Stop()
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
+}
+
+std::string FakeGigECamera::MissingNeeds()
+{
+    if (!LoopbackNetwork::IsIsolated())
+        return "cannot confine the test's traffic to a loopback-only network namespace "
+               "(needs root or unprivileged user namespaces)";
+    if (!Installed())
+        return std::string(Program) + " is not installed (Debian package aravis-tools)";
+    return "";
 }
 
 } // namespace camlib::aravis::test

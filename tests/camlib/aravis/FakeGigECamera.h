@@ -24,6 +24,9 @@ public:
     bool Running() const { return pid_ > 0; }
 
     static bool Installed();
+    // Why the peer cannot run in this process (no loopback-only network namespace, or the
+    // program is missing); empty when it can.
+    static std::string MissingNeeds();
 
 private:
     pid_t pid_ = -1;
