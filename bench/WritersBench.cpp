@@ -32,20 +32,10 @@ uint64_t FrameBytes(uint32_t format)
     }
 }
 
-// What the TIFF of the format holds, bytes a pixel.
+// What the TIFF of the format holds: a Bayer frame is saved demosaiced, three bytes a pixel.
 uint64_t FileBytes(uint32_t format)
 {
-    const uint64_t pixels = uint64_t(Width) * Height;
-    switch (format) {
-    case camlib::Rgb48:
-        return 6 * pixels;
-    case camlib::Mono16:
-        return 2 * pixels;
-    case camlib::Bayer8:
-        return 3 * pixels;
-    default:
-        return pixels;
-    }
+    return format == camlib::Bayer8 ? 3 * uint64_t(Width) * Height : FrameBytes(format);
 }
 
 std::vector<uint8_t> Noise(uint64_t bytes)
