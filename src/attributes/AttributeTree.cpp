@@ -67,7 +67,7 @@ bool HasValue(uint32_t type)
 
 AttributeTree::AttributeTree(camlib::CameraLibrary& library, camlib::CameraHandle handle,
                              QTreeWidgetItem* root)
-    : library_(library), handle_(handle), root_(root)
+    : m_library(library), m_handle(handle), m_root(root)
 {
 }
 
@@ -82,7 +82,7 @@ void AttributeTree::BuildTree()
 {
     const char* const* names = nullptr;
     uint32_t count = 0;
-    if (library_.ListAttributes(handle_, &names, &count) != camlib::ErrSuccess || !names)
+    if (m_library.ListAttributes(m_handle, &names, &count) != camlib::ErrSuccess || !names)
         return;
     for (uint32_t i = 0; i < count; ++i)
         InsertAttribute(names[i]);
@@ -92,7 +92,7 @@ void AttributeTree::BuildTree()
 void AttributeTree::InsertAttribute(const char* name)
 {
     AttributeInfo info{};
-    if (!name || library_.GetAttributeInfo(handle_, name, &info) != camlib::ErrSuccess)
+    if (!name || m_library.GetAttributeInfo(m_handle, name, &info) != camlib::ErrSuccess)
         return;
     // The library's texts are only valid until its next call, so the path is walked first.
     QTreeWidgetItem* node = FindOrCreatePath(OrEmpty(info.category));
@@ -103,17 +103,17 @@ void AttributeTree::InsertAttribute(const char* name)
 
 void AttributeTree::SortRootChildren()
 {
-    QList<QTreeWidgetItem*> children = root_->takeChildren();
+    QList<QTreeWidgetItem*> children = m_root->takeChildren();
     std::stable_sort(children.begin(), children.end(),
                      [](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
                          return a->text(0).compare(b->text(0), Qt::CaseInsensitive) < 0;
                      });
-    root_->addChildren(children);
+    m_root->addChildren(children);
 }
 
 QTreeWidgetItem* AttributeTree::FindOrCreatePath(std::string_view category)
 {
-    QTreeWidgetItem* node = root_;
+    QTreeWidgetItem* node = m_root;
     for (std::string_view segment : SplitCategoryPath(category)) {
         const QString name = FromView(segment);
         QTreeWidgetItem* child = FindChild(node, name);
@@ -124,7 +124,7 @@ QTreeWidgetItem* AttributeTree::FindOrCreatePath(std::string_view category)
 
 QTreeWidgetItem* AttributeTree::FindPath(std::string_view path, bool exact) const
 {
-    QTreeWidgetItem* node = root_;
+    QTreeWidgetItem* node = m_root;
     for (std::string_view segment : SplitCategoryPath(path)) {
         QTreeWidgetItem* child = FindChild(node, FromView(segment));
         if (child)
@@ -142,7 +142,7 @@ std::string AttributeTree::FormatValue(const char* name, const AttributeInfo& in
     if (!HasValue(info.type))
         return {};
     const std::optional<AttributeValue> value =
-        ReadAttributeValue(library_, handle_, name, info.type, TextBufferSize);
+        ReadAttributeValue(m_library, m_handle, name, info.type, TextBufferSize);
     return value ? ValueText(*value) : "unavailable";
 }
 
@@ -150,7 +150,7 @@ void AttributeTree::RefreshItem(QTreeWidgetItem* leaf, uint32_t mask)
 {
     const std::string name = ItemName(leaf).toStdString();
     AttributeInfo info{};
-    if (library_.GetAttributeInfo(handle_, name.c_str(), &info) != camlib::ErrSuccess)
+    if (m_library.GetAttributeInfo(m_handle, name.c_str(), &info) != camlib::ErrSuccess)
         return;
     if (mask != 0 && (info.flags & mask) == 0)
         return;
@@ -176,7 +176,7 @@ void AttributeTree::RefreshByName(std::string_view text)
     }
     const std::string name(text);
     AttributeInfo info{};
-    if (library_.GetAttributeInfo(handle_, name.c_str(), &info) != camlib::ErrSuccess)
+    if (m_library.GetAttributeInfo(m_handle, name.c_str(), &info) != camlib::ErrSuccess)
         return;
     const std::string path = std::string(OrEmpty(info.category)) + "/" + name;
     if (QTreeWidgetItem* node = FindPath(path, true))
@@ -207,7 +207,7 @@ bool AttributeTree::TouchesImage(std::string_view list)
         if (piece == PacketSizeName)
             return true;
         AttributeInfo info{};
-        if (library_.GetAttributeInfo(handle_, piece.c_str(), &info) == camlib::ErrSuccess &&
+        if (m_library.GetAttributeInfo(m_handle, piece.c_str(), &info) == camlib::ErrSuccess &&
             OrEmpty(info.category).find(ImageCategory) != std::string_view::npos)
             return true;
     }

@@ -19,7 +19,7 @@ public:
 
     AttributeTree(camlib::CameraLibrary& library, camlib::CameraHandle handle, QTreeWidgetItem* root);
 
-    QTreeWidgetItem* Root() const { return root_; }
+    QTreeWidgetItem* Root() const { return m_root; }
 
     // Lists every attribute under its category, then sorts the root's own children.
     void BuildTree();
@@ -50,7 +50,7 @@ private:
     void InsertAttribute(const char* name);
     void SortRootChildren();
 
-    camlib::CameraLibrary& library_;
-    camlib::CameraHandle handle_;
-    QTreeWidgetItem* root_;
+    camlib::CameraLibrary& m_library;
+    camlib::CameraHandle m_handle;
+    QTreeWidgetItem* m_root;
 };

@@ -23,22 +23,22 @@ CAttrTreeView::CAttrTreeView(QWidget* parent) : CColumnTreeView(parent)
 
 bool CAttrTreeView::Create(CAttrTreeListener* listener, QWidget* parent, int id)
 {
-    listener_ = listener;
+    m_listener = listener;
     setObjectName(QStringLiteral("tree"));
     setProperty("controlId", id);
     setParent(parent);
     show();
     InsertColumn(0, QStringLiteral("Attributes"), Qt::AlignCenter, 0);
     InsertColumn(1, QStringLiteral("Values"), Qt::AlignCenter, 0);
-    root_ = new QTreeWidgetItem(QStringList{QStringLiteral("/")});
-    Tree()->insertTopLevelItem(0, root_);
+    m_root = new QTreeWidgetItem(QStringList{QStringLiteral("/")});
+    Tree()->insertTopLevelItem(0, m_root);
     return true;
 }
 
 void CAttrTreeView::OnCurrentItemChanged(QTreeWidgetItem* current)
 {
-    if (listener_ && current && current != root_ && current->childCount() == 0)
-        listener_->OnAttributeSelected(AttributeTree::ItemName(current).toStdString());
+    if (m_listener && current && current != m_root && current->childCount() == 0)
+        m_listener->OnAttributeSelected(AttributeTree::ItemName(current).toStdString());
 }
 
 bool CAttrTreeView::viewportEvent(QEvent* event)

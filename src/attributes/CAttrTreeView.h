@@ -15,7 +15,7 @@ public:
 
     // listener may be null (read-only windows): selections then notify nobody.
     bool Create(CAttrTreeListener* listener, QWidget* parent, int id);
-    QTreeWidgetItem* RootItem() const { return root_; }
+    QTreeWidgetItem* RootItem() const { return m_root; }
 
 protected:
     bool viewportEvent(QEvent* event) override;
@@ -24,6 +24,6 @@ private:
     void OnCurrentItemChanged(QTreeWidgetItem* current);
     void SplitColumns(int clientWidth);
 
-    CAttrTreeListener* listener_ = nullptr;
-    QTreeWidgetItem* root_ = nullptr;
+    CAttrTreeListener* m_listener = nullptr;
+    QTreeWidgetItem* m_root = nullptr;
 };

@@ -5,9 +5,9 @@
 
 void CCmdValueView::BuildControls()
 {
-    button_ = new QPushButton(this);
-    Place(button_, ButtonId, 67, 2, 144, 16);
-    connect(button_, &QPushButton::clicked, this, [this] { RequestAction(true); });
+    m_button = new QPushButton(this);
+    Place(m_button, ButtonId, 67, 2, 144, 16);
+    connect(m_button, &QPushButton::clicked, this, [this] { RequestAction(true); });
     // The template's name and buttons exist but stay hidden: a command has nothing to reload.
     AddNameLabel(36, 4, 18, 12);
     AddButtons(243, 257);
@@ -18,6 +18,6 @@ void CCmdValueView::BuildControls()
 
 void CCmdValueView::SetName(const std::string& name)
 {
-    if (button_)
-        button_->setText(QString::fromStdString(name));
+    if (m_button)
+        m_button->setText(QString::fromStdString(name));
 }

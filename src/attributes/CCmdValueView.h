@@ -16,5 +16,5 @@ protected:
     void BuildControls() override;
 
 private:
-    QPushButton* button_ = nullptr;
+    QPushButton* m_button = nullptr;
 };

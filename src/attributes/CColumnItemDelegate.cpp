@@ -21,13 +21,13 @@ void DrawCut(QPainter* painter, const QRect& rect, const QString& text)
 }
 } // namespace
 
-CColumnItemDelegate::CColumnItemDelegate(CColumnTreeCtrl* tree) : QStyledItemDelegate(tree), tree_(tree)
+CColumnItemDelegate::CColumnItemDelegate(CColumnTreeCtrl* tree) : QStyledItemDelegate(tree), m_tree(tree)
 {
 }
 
 void CColumnItemDelegate::PaintSeparators(QPainter* painter, const QStyleOptionViewItem& option) const
 {
-    const ColumnLayout& layout = tree_->Layout();
+    const ColumnLayout& layout = m_tree->Layout();
     const QRect& row = option.rect;
     painter->setPen(option.palette.color(QPalette::Midlight));
     int x = 0;
@@ -42,7 +42,7 @@ void CColumnItemDelegate::PaintSeparators(QPainter* painter, const QStyleOptionV
 void CColumnItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const
 {
-    const ColumnLayout& layout = tree_->Layout();
+    const ColumnLayout& layout = m_tree->Layout();
     const QStringList parts = index.data(Qt::DisplayRole).toString().split(QLatin1Char('\t'));
     const QRect textBox = option.rect;
     if (textBox.isEmpty())
@@ -59,10 +59,10 @@ void CColumnItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         painter->fillRect(box, option.palette.color(QPalette::Highlight));
     if (option.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect focus;
-        focus.initFrom(tree_);
+        focus.initFrom(m_tree);
         focus.rect = box;
         focus.backgroundColor = option.palette.color(selected ? QPalette::Highlight : QPalette::Base);
-        QApplication::style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, tree_);
+        QApplication::style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, m_tree);
     }
 
     painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));

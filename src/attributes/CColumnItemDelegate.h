@@ -18,5 +18,5 @@ public:
 private:
     void PaintSeparators(QPainter* painter, const QStyleOptionViewItem& option) const;
 
-    CColumnTreeCtrl* tree_;
+    CColumnTreeCtrl* m_tree;
 };

@@ -40,7 +40,7 @@ bool CColumnTreeCtrl::SwallowsClick(const QPoint& point)
     // Clicks left of the text (indentation, expand buttons) get the tree's own handling.
     if (point.x() < box.left())
         return false;
-    if (layout_.AcceptsClick(point.x(), box.left(), FirstTextWidth(item)))
+    if (m_layout.AcceptsClick(point.x(), box.left(), FirstTextWidth(item)))
         return false;
     setFocus(Qt::MouseFocusReason);
     return true;

@@ -12,8 +12,8 @@ class CColumnTreeCtrl : public QTreeWidget {
 public:
     explicit CColumnTreeCtrl(QWidget* parent = nullptr);
 
-    const ColumnLayout& Layout() const { return layout_; }
-    void SetLayout(const ColumnLayout& layout) { layout_ = layout; }
+    const ColumnLayout& Layout() const { return m_layout; }
+    void SetLayout(const ColumnLayout& layout) { m_layout = layout; }
 
     // The item's text box: where its first text starts, after the indentation, on its row.
     QRect TextBox(const QTreeWidgetItem* item) const;
@@ -28,5 +28,5 @@ private:
     // True when the click is on an item's row but off its first text: it only focuses the tree.
     bool SwallowsClick(const QPoint& point);
 
-    ColumnLayout layout_;
+    ColumnLayout m_layout;
 };

@@ -20,45 +20,45 @@ CColumnTreeView::~CColumnTreeView() = default;
 
 void CColumnTreeView::OnCreate()
 {
-    if (tree_)
+    if (m_tree)
         return;
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
     horizontalScrollBar()->setSingleStep(LineStep);
 
-    tree_ = new CColumnTreeCtrl(viewport());
-    header_ = new QHeaderView(Qt::Horizontal, viewport());
-    header_->setObjectName(QStringLiteral("1"));
-    header_->setModel(&headerModel_);
-    header_->setMinimumSectionSize(0);
-    header_->setStretchLastSection(false);
-    header_->setSectionsMovable(false);
-    header_->setSectionsClickable(false);
-    header_->setHighlightSections(false);
-    header_->setSectionResizeMode(QHeaderView::Interactive);
-    header_->setFont(tree_->font());
-    headerHeight_ = QFontMetrics(tree_->font()).height() + HeaderPadding;
+    m_tree = new CColumnTreeCtrl(viewport());
+    m_header = new QHeaderView(Qt::Horizontal, viewport());
+    m_header->setObjectName(QStringLiteral("1"));
+    m_header->setModel(&m_headerModel);
+    m_header->setMinimumSectionSize(0);
+    m_header->setStretchLastSection(false);
+    m_header->setSectionsMovable(false);
+    m_header->setSectionsClickable(false);
+    m_header->setHighlightSections(false);
+    m_header->setSectionResizeMode(QHeaderView::Interactive);
+    m_header->setFont(m_tree->font());
+    m_headerHeight = QFontMetrics(m_tree->font()).height() + HeaderPadding;
     // A divider drag resizes the section on every mouse move, so the columns follow at once.
-    connect(header_, &QHeaderView::sectionResized, this, &CColumnTreeView::OnHeaderChanged);
+    connect(m_header, &QHeaderView::sectionResized, this, &CColumnTreeView::OnHeaderChanged);
     UpdateColumns();
 }
 
 void CColumnTreeView::InsertColumn(int index, const QString& caption, Qt::Alignment alignment, int width)
 {
-    headerModel_.insertColumn(index);
-    headerModel_.setHeaderData(index, Qt::Horizontal, caption);
-    headerModel_.setHeaderData(index, Qt::Horizontal, QVariant::fromValue(alignment), Qt::TextAlignmentRole);
-    header_->resizeSection(index, width);
+    m_headerModel.insertColumn(index);
+    m_headerModel.setHeaderData(index, Qt::Horizontal, caption);
+    m_headerModel.setHeaderData(index, Qt::Horizontal, QVariant::fromValue(alignment), Qt::TextAlignmentRole);
+    m_header->resizeSection(index, width);
 }
 
 void CColumnTreeView::UpdateColumns()
 {
     std::vector<int> widths;
-    for (int i = 0; i < header_->count() && i < ColumnLayout::MaxColumns; ++i)
-        widths.push_back(header_->sectionSize(i));
-    layout_.SetWidths(widths);
-    tree_->SetLayout(layout_);
+    for (int i = 0; i < m_header->count() && i < ColumnLayout::MaxColumns; ++i)
+        widths.push_back(m_header->sectionSize(i));
+    m_layout.SetWidths(widths);
+    m_tree->SetLayout(m_layout);
     UpdateScrollRange();
     PlaceChildren();
 }
@@ -74,17 +74,17 @@ void CColumnTreeView::UpdateScrollRange()
     QScrollBar* bar = horizontalScrollBar();
     bar->setPageStep(page);
     // Qt's range leaves out the page, so the position stays within 0 … total − page.
-    bar->setRange(0, std::max(0, layout_.Total() - page));
+    bar->setRange(0, std::max(0, m_layout.Total() - page));
 }
 
 void CColumnTreeView::PlaceChildren()
 {
-    if (!tree_)
+    if (!m_tree)
         return;
     const QSize client = viewport()->size();
-    const int shift = client.width() < layout_.Total() ? ScrollPosition() : 0;
-    header_->setGeometry(-shift, 0, client.width() + shift, headerHeight_);
-    tree_->setGeometry(-shift, headerHeight_, client.width() + shift, client.height() - headerHeight_);
+    const int shift = client.width() < m_layout.Total() ? ScrollPosition() : 0;
+    m_header->setGeometry(-shift, 0, client.width() + shift, m_headerHeight);
+    m_tree->setGeometry(-shift, m_headerHeight, client.width() + shift, client.height() - m_headerHeight);
 }
 
 bool CColumnTreeView::viewportEvent(QEvent* event)
@@ -104,5 +104,5 @@ void CColumnTreeView::scrollContentsBy(int, int)
 void CColumnTreeView::OnHeaderChanged()
 {
     UpdateColumns();
-    tree_->viewport()->update();
+    m_tree->viewport()->update();
 }

@@ -21,15 +21,15 @@ public:
     explicit CColumnTreeView(QWidget* parent = nullptr);
     ~CColumnTreeView() override;
 
-    CColumnTreeCtrl* Tree() const { return tree_; }
-    QHeaderView* Header() const { return header_; }
+    CColumnTreeCtrl* Tree() const { return m_tree; }
+    QHeaderView* Header() const { return m_header; }
 
     // Adds a header item; the owner calls UpdateColumns after changing widths.
     void InsertColumn(int index, const QString& caption, Qt::Alignment alignment, int width);
     void UpdateColumns();
 
-    const ColumnLayout& Layout() const { return layout_; }
-    int HeaderHeight() const { return headerHeight_; }
+    const ColumnLayout& Layout() const { return m_layout; }
+    int HeaderHeight() const { return m_headerHeight; }
     int ScrollPosition() const;
 
 protected:
@@ -42,9 +42,9 @@ private:
     void PlaceChildren();
     void OnHeaderChanged();
 
-    QStandardItemModel headerModel_;
-    QHeaderView* header_ = nullptr;
-    CColumnTreeCtrl* tree_ = nullptr;
-    ColumnLayout layout_;
-    int headerHeight_ = 0;
+    QStandardItemModel m_headerModel;
+    QHeaderView* m_header = nullptr;
+    CColumnTreeCtrl* m_tree = nullptr;
+    ColumnLayout m_layout;
+    int m_headerHeight = 0;
 };

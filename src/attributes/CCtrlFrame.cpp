@@ -16,9 +16,9 @@
 #include "windows/CContainerView.h"
 
 #include <QEvent>
-#include <cstring>
 #include <QResizeEvent>
 #include <QTreeWidgetItem>
+#include <cstring>
 #include <vector>
 
 using namespace camlib;
@@ -43,21 +43,21 @@ constexpr char BooleanChoices[] = "False,True";
 // end of the scope, whatever happened in between.
 class StreamPause {
 public:
-    explicit StreamPause(CFinderFrame* live) : live_(live)
+    explicit StreamPause(CFinderFrame* live) : m_live(live)
     {
-        if (live_)
-            live_->StopStreaming(true);
+        if (m_live)
+            m_live->StopStreaming(true);
     }
     ~StreamPause()
     {
-        if (live_)
-            live_->StartStreaming(true);
+        if (m_live)
+            m_live->StartStreaming(true);
     }
     StreamPause(const StreamPause&) = delete;
     StreamPause& operator=(const StreamPause&) = delete;
 
 private:
-    QPointer<CFinderFrame> live_;
+    QPointer<CFinderFrame> m_live;
 };
 
 std::optional<std::string> ReadChoices(CameraLibrary& library, CameraHandle handle, const char* name,
@@ -92,7 +92,7 @@ std::unique_ptr<CValueView> NewEditor(uint32_t type)
 
 } // namespace
 
-CCtrlFrame::CCtrlFrame(FrameHost& host, CameraLibrary& library) : CChildFrame(host), library_(library)
+CCtrlFrame::CCtrlFrame(FrameHost& host, CameraLibrary& library) : CChildFrame(host), m_library(library)
 {
 }
 
@@ -100,45 +100,45 @@ CCtrlFrame::~CCtrlFrame() = default;
 
 bool CCtrlFrame::Create(CameraHandle handle, const CameraDescription& description, bool fullAccess)
 {
-    handle_ = handle;
-    readOnly_ = !fullAccess;
+    m_handle = handle;
+    m_readOnly = !fullAccess;
     setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setMinimumSize(MinWidth, MinHeight);
-    if (!CreateChild(description, readOnly_ ? ChildKind::ControlsReadOnly : ChildKind::Controls))
+    if (!CreateChild(description, m_readOnly ? ChildKind::ControlsReadOnly : ChildKind::Controls))
         return false;
     if (CreateViews())
         ShowTree();
-    timerId_ = startTimer(readOnly_ ? ReadOnlyRefreshPeriodMs : RefreshPeriodMs);
+    m_timerId = startTimer(m_readOnly ? ReadOnlyRefreshPeriodMs : RefreshPeriodMs);
     return true;
 }
 
 bool CCtrlFrame::CreateViews()
 {
-    client_ = new QWidget;
-    client_->setAutoFillBackground(true);
-    QPalette palette = client_->palette();
+    m_client = new QWidget;
+    m_client->setAutoFillBackground(true);
+    QPalette palette = m_client->palette();
     palette.setColor(QPalette::Window, Qt::white);
-    client_->setPalette(palette);
-    setWidget(client_);
-    client_->installEventFilter(this);
+    m_client->setPalette(palette);
+    setWidget(m_client);
+    m_client->installEventFilter(this);
 
     auto treeView = std::make_unique<CAttrTreeView>();
     auto pane = std::make_unique<CContainerView>();
-    if (!treeView->Create(readOnly_ ? nullptr : this, client_, TreeId) ||
-        !pane->Create(client_, 0, 0, PaneId))
+    if (!treeView->Create(m_readOnly ? nullptr : this, m_client, TreeId) ||
+        !pane->Create(m_client, 0, 0, PaneId))
         return false;
-    treeView_ = treeView.release();
-    pane_ = pane.release();
-    tree_ = std::make_unique<AttributeTree>(library_, handle_, treeView_->RootItem());
+    m_treeView = treeView.release();
+    m_pane = pane.release();
+    m_tree = std::make_unique<AttributeTree>(m_library, m_handle, m_treeView->RootItem());
     return true;
 }
 
 void CCtrlFrame::ShowTree()
 {
-    tree_->BuildTree();
-    CColumnTreeCtrl* ctrl = treeView_->Tree();
-    QTreeWidgetItem* root = tree_->Root();
+    m_tree->BuildTree();
+    CColumnTreeCtrl* ctrl = m_treeView->Tree();
+    QTreeWidgetItem* root = m_tree->Root();
     // Selecting the first child goes through the normal path, so a leaf there gets its editor,
     // which stays once the root is selected.
     if (root->childCount() > 0)
@@ -153,7 +153,7 @@ void CCtrlFrame::ShowTree()
 
 void CCtrlFrame::PostCtrlRefresh(CFinderFrame* live)
 {
-    live_ = live;
+    m_live = live;
     PostWindowMessage(this, msg::CtrlRefresh);
 }
 
@@ -161,8 +161,8 @@ bool CCtrlFrame::event(QEvent* event)
 {
     auto* message = dynamic_cast<WindowMessage*>(event);
     if (message && message->type() == msg::CtrlRefresh) {
-        if (tree_)
-            tree_->RefreshByName(AcquisitionCategory);
+        if (m_tree)
+            m_tree->RefreshByName(AcquisitionCategory);
         message->result = 1;
         return true;
     }
@@ -171,148 +171,149 @@ bool CCtrlFrame::event(QEvent* event)
 
 bool CCtrlFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == client_ && event->type() == QEvent::Resize)
+    if (watched == m_client && event->type() == QEvent::Resize)
         LayOut(static_cast<QResizeEvent*>(event)->size());
     return CChildFrame::eventFilter(watched, event);
 }
 
 void CCtrlFrame::LayOut(const QSize& client)
 {
-    if (!treeView_)
+    if (!m_treeView)
         return;
     const int cx = client.width();
     const int cy = client.height();
-    treeView_->setGeometry(0, 0, cx - 1, cy - TreeBottomGap);
+    m_treeView->setGeometry(0, 0, cx - 1, cy - TreeBottomGap);
     // The pane runs past the bottom edge; only its top PaneHeight pixels show.
-    pane_->setGeometry(0, cy - PaneHeight, cx - 1, cy - 1);
-    if (editor_)
-        editor_->setGeometry(pane_->rect());
+    m_pane->setGeometry(0, cy - PaneHeight, cx - 1, cy - 1);
+    if (m_editor)
+        m_editor->setGeometry(m_pane->rect());
 }
 
 void CCtrlFrame::timerEvent(QTimerEvent*)
 {
-    if (!tree_)
+    if (!m_tree)
         return;
-    if (readOnly_) {
+    if (m_readOnly) {
         WaitCursor wait;
-        tree_->RefreshSubtree(tree_->Root(), 0);
+        m_tree->RefreshSubtree(m_tree->Root(), 0);
     } else {
-        tree_->RefreshSubtree(tree_->Root(), AttributeFlagVolatile);
+        m_tree->RefreshSubtree(m_tree->Root(), AttributeFlagVolatile);
     }
 }
 
 void CCtrlFrame::OnForwardedCommand(const CommandNotice& notice)
 {
-    if (notice.kind != CommandNoticeCommandRun || !notice.name || !tree_)
+    if (notice.kind != CommandNoticeCommandRun || !notice.name || !m_tree)
         return;
     AttributeInfo info{};
-    if (library_.GetAttributeInfo(handle_, notice.name, &info) == ErrSuccess)
-        tree_->RefreshList(info.impact ? info.impact : "");
+    if (m_library.GetAttributeInfo(m_handle, notice.name, &info) == ErrSuccess)
+        m_tree->RefreshList(info.impact ? info.impact : "");
 }
 
 void CCtrlFrame::OnDestroy()
 {
-    if (timerId_ != 0) {
-        killTimer(timerId_);
-        timerId_ = 0;
+    if (m_timerId != 0) {
+        killTimer(m_timerId);
+        m_timerId = 0;
     }
     CChildFrame::OnDestroy();
 }
 
 void CCtrlFrame::DestroyEditor()
 {
-    if (!editor_)
+    if (!m_editor)
         return;
     // Deferred: the selection may arrive while the editor is still on the call stack.
-    editor_->hide();
-    editor_->deleteLater();
-    editor_ = nullptr;
+    m_editor->hide();
+    m_editor->deleteLater();
+    m_editor = nullptr;
 }
 
 void CCtrlFrame::OnAttributeSelected(const std::string& name)
 {
-    if (!tree_)
+    if (!m_tree)
         return;
-    selectedName_ = name;
+    m_selectedName = name;
     DestroyEditor();
     AttributeInfo info{};
-    const ErrorCode code = library_.GetAttributeInfo(handle_, name.c_str(), &info);
+    const ErrorCode code = m_library.GetAttributeInfo(m_handle, name.c_str(), &info);
     if (code != ErrSuccess) {
-        selectedInfo_ = AttributeInfo{};
-        selectedImpact_.clear();
+        m_selectedInfo = AttributeInfo{};
+        m_selectedImpact.clear();
         ReportError("Failed to get info on the attribute", code);
         return;
     }
-    selectedImpact_ = info.impact ? info.impact : "";
-    selectedInfo_ = info;
-    selectedInfo_.category = nullptr;
-    selectedInfo_.impact = nullptr;
-    affectsImage_ = name == PacketSizeName || tree_->TouchesImage(selectedImpact_);
+    m_selectedImpact = info.impact ? info.impact : "";
+    m_selectedInfo = info;
+    m_selectedInfo.category = nullptr;
+    m_selectedInfo.impact = nullptr;
+    m_affectsImage = name == PacketSizeName || m_tree->TouchesImage(m_selectedImpact);
 
     const bool editable =
-        (selectedInfo_.flags & AttributeFlagWrite) || selectedInfo_.type == AttributeTypeCommand;
-    if (!editable || library_.CheckAttributeAvailable(handle_, name.c_str()) != ErrSuccess)
+        (m_selectedInfo.flags & AttributeFlagWrite) || m_selectedInfo.type == AttributeTypeCommand;
+    if (!editable || m_library.CheckAttributeAvailable(m_handle, name.c_str()) != ErrSuccess)
         return;
     CreateEditor();
-    if (!editor_)
+    if (!m_editor)
         ReportError("Failed to create attribute edition field", 0);
 }
 
 void CCtrlFrame::CreateEditor()
 {
-    std::unique_ptr<CValueView> editor = NewEditor(selectedInfo_.type);
-    if (!editor || !editor->Create(this, pane_->rect(), pane_))
+    std::unique_ptr<CValueView> editor = NewEditor(m_selectedInfo.type);
+    if (!editor || !editor->Create(this, m_pane->rect(), m_pane))
         return;
-    editor->SetName(selectedName_);
+    editor->SetName(m_selectedName);
     if (!LoadValues(editor.get(), CreateChoicesSize, CreateEnumValueSize))
         return;
-    editor_ = editor.release(); // the pane owns it from here
+    m_editor = editor.release(); // the pane owns it from here
 }
 
 bool CCtrlFrame::LoadValues(CValueView* editor, uint32_t choicesSize, uint32_t valueSize)
 {
-    const char* name = selectedName_.c_str();
-    switch (selectedInfo_.type) {
+    const char* name = m_selectedName.c_str();
+    switch (m_selectedInfo.type) {
     case AttributeTypeCommand:
         return true;
     case AttributeTypeString: {
         auto* view = dynamic_cast<CStringValueView*>(editor);
-        const auto value = ReadAttributeValue(library_, handle_, name, AttributeTypeString, StringBufferSize);
+        const auto value =
+            ReadAttributeValue(m_library, m_handle, name, AttributeTypeString, StringBufferSize);
         return view && value && view->SetValue(std::get<std::string>(*value));
     }
     case AttributeTypeEnum: {
         auto* view = dynamic_cast<CEnumValueView*>(editor);
-        const auto choices = ReadChoices(library_, handle_, name, choicesSize);
+        const auto choices = ReadChoices(m_library, m_handle, name, choicesSize);
         if (!view || !choices)
             return false;
-        const auto value = ReadAttributeValue(library_, handle_, name, AttributeTypeEnum, valueSize);
+        const auto value = ReadAttributeValue(m_library, m_handle, name, AttributeTypeEnum, valueSize);
         return value && view->SetChoices(*choices) && view->SetValue(std::get<std::string>(*value));
     }
     case AttributeTypeBoolean: {
         auto* view = dynamic_cast<CEnumValueView*>(editor);
         bool value = false;
-        return view && library_.GetBoolValue(handle_, name, &value) == ErrSuccess &&
+        return view && m_library.GetBoolValue(m_handle, name, &value) == ErrSuccess &&
                view->SetChoices(BooleanChoices) && view->SetValue(value ? "True" : "False");
     }
     case AttributeTypeUint32: {
         auto* view = dynamic_cast<CUintValueView*>(editor);
         uint32_t min = 0, max = 0, value = 0;
-        return view && library_.GetUintRange(handle_, name, &min, &max) == ErrSuccess &&
-               library_.GetUintValue(handle_, name, &value) == ErrSuccess && view->SetRange(min, max) &&
+        return view && m_library.GetUintRange(m_handle, name, &min, &max) == ErrSuccess &&
+               m_library.GetUintValue(m_handle, name, &value) == ErrSuccess && view->SetRange(min, max) &&
                view->SetValue(value);
     }
     case AttributeTypeFloat32: {
         auto* view = dynamic_cast<CFloatValueView*>(editor);
         float min = 0, max = 0, value = 0;
-        return view && library_.GetFloatRange(handle_, name, &min, &max) == ErrSuccess &&
-               library_.GetFloatValue(handle_, name, &value) == ErrSuccess && view->SetRange(min, max) &&
+        return view && m_library.GetFloatRange(m_handle, name, &min, &max) == ErrSuccess &&
+               m_library.GetFloatValue(m_handle, name, &value) == ErrSuccess && view->SetRange(min, max) &&
                view->SetValue(value);
     }
     case AttributeTypeInt64: {
         auto* view = dynamic_cast<CSintValueView*>(editor);
         int64_t min = 0, max = 0, value = 0;
-        return view && library_.GetInt64Range(handle_, name, &min, &max) == ErrSuccess &&
-               library_.GetInt64Value(handle_, name, &value) == ErrSuccess && view->SetRange(min, max) &&
+        return view && m_library.GetInt64Range(m_handle, name, &min, &max) == ErrSuccess &&
+               m_library.GetInt64Value(m_handle, name, &value) == ErrSuccess && view->SetRange(min, max) &&
                view->SetValue(value);
     }
     default:
@@ -330,24 +331,24 @@ void CCtrlFrame::OnValueAction(bool apply)
 
 void CCtrlFrame::LoadEditor()
 {
-    if (!(selectedInfo_.flags & AttributeFlagWrite) || !editor_)
+    if (!(m_selectedInfo.flags & AttributeFlagWrite) || !m_editor)
         return;
-    LoadValues(editor_, ReloadChoicesSize, ReloadEnumValueSize);
+    LoadValues(m_editor, ReloadChoicesSize, ReloadEnumValueSize);
 }
 
 void CCtrlFrame::Apply()
 {
-    if (!tree_)
+    if (!m_tree)
         return;
-    const StreamPause pause(affectsImage_ ? live_.data() : nullptr);
-    const char* name = selectedName_.c_str();
+    const StreamPause pause(m_affectsImage ? m_live.data() : nullptr);
+    const char* name = m_selectedName.c_str();
     bool refused = false;
-    switch (selectedInfo_.type) {
+    switch (m_selectedInfo.type) {
     case AttributeTypeCommand:
-        if (const ErrorCode code = library_.RunCommand(handle_, name); code != ErrSuccess)
+        if (const ErrorCode code = m_library.RunCommand(m_handle, name); code != ErrSuccess)
             ReportError("Failed to run the command", code);
         else
-            tree_->RefreshList(selectedImpact_);
+            m_tree->RefreshList(m_selectedImpact);
         break;
     case AttributeTypeString:
     case AttributeTypeEnum:
@@ -360,13 +361,13 @@ void CCtrlFrame::Apply()
     default:
         break;
     }
-    if (!refused && library_.CheckAttributeValue(handle_, name) == ErrOutOfRange)
+    if (!refused && m_library.CheckAttributeValue(m_handle, name) == ErrOutOfRange)
         ReportWarning("Some side effects have made this attribute invalid.");
 }
 
 bool CCtrlFrame::ApplyValue()
 {
-    if (!editor_)
+    if (!m_editor)
         return false;
     ErrorCode code = ErrSuccess;
     if (!WriteEditorValue(&code)) {
@@ -378,55 +379,55 @@ bool CCtrlFrame::ApplyValue()
         return true;
     }
     RefreshSelectedLeaf();
-    tree_->RefreshList(selectedImpact_);
+    m_tree->RefreshList(m_selectedImpact);
     return false;
 }
 
 bool CCtrlFrame::WriteEditorValue(ErrorCode* code)
 {
-    const char* name = selectedName_.c_str();
-    switch (selectedInfo_.type) {
+    const char* name = m_selectedName.c_str();
+    switch (m_selectedInfo.type) {
     case AttributeTypeString: {
         std::string text;
-        auto* view = dynamic_cast<CStringValueView*>(editor_);
+        auto* view = dynamic_cast<CStringValueView*>(m_editor);
         if (!view || !view->GetValue(&text))
             return false;
-        *code = library_.SetStringValue(handle_, name, text.c_str());
+        *code = m_library.SetStringValue(m_handle, name, text.c_str());
         return true;
     }
     case AttributeTypeEnum:
     case AttributeTypeBoolean: {
         std::string text;
-        auto* view = dynamic_cast<CEnumValueView*>(editor_);
+        auto* view = dynamic_cast<CEnumValueView*>(m_editor);
         if (!view || !view->GetValue(&text))
             return false;
-        *code = selectedInfo_.type == AttributeTypeEnum
-                    ? library_.SetEnumValue(handle_, name, text.c_str())
-                    : library_.SetBoolValue(handle_, name, text == "True");
+        *code = m_selectedInfo.type == AttributeTypeEnum
+                    ? m_library.SetEnumValue(m_handle, name, text.c_str())
+                    : m_library.SetBoolValue(m_handle, name, text == "True");
         return true;
     }
     case AttributeTypeUint32: {
         uint32_t value = 0;
-        auto* view = dynamic_cast<CUintValueView*>(editor_);
+        auto* view = dynamic_cast<CUintValueView*>(m_editor);
         if (!view || !view->GetValue(&value))
             return false;
-        *code = library_.SetUintValue(handle_, name, value);
+        *code = m_library.SetUintValue(m_handle, name, value);
         return true;
     }
     case AttributeTypeFloat32: {
         float value = 0;
-        auto* view = dynamic_cast<CFloatValueView*>(editor_);
+        auto* view = dynamic_cast<CFloatValueView*>(m_editor);
         if (!view || !view->GetValue(&value))
             return false;
-        *code = library_.SetFloatValue(handle_, name, value);
+        *code = m_library.SetFloatValue(m_handle, name, value);
         return true;
     }
     case AttributeTypeInt64: {
         int64_t value = 0;
-        auto* view = dynamic_cast<CSintValueView*>(editor_);
+        auto* view = dynamic_cast<CSintValueView*>(m_editor);
         if (!view || !view->GetValue(&value))
             return false;
-        *code = library_.SetInt64Value(handle_, name, value);
+        *code = m_library.SetInt64Value(m_handle, name, value);
         return true;
     }
     default:
@@ -438,7 +439,7 @@ void CCtrlFrame::RefreshSelectedLeaf()
 {
     // A category node can be the selection (the editor stays when one is selected); only a
     // leaf carries a value to rewrite.
-    QTreeWidgetItem* item = treeView_->Tree()->currentItem();
-    if (item && item->childCount() == 0 && item != tree_->Root())
-        tree_->RefreshItem(item, 0);
+    QTreeWidgetItem* item = m_treeView->Tree()->currentItem();
+    if (item && item->childCount() == 0 && item != m_tree->Root())
+        m_tree->RefreshItem(item, 0);
 }

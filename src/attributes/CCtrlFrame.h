@@ -40,12 +40,12 @@ public:
     void OnAttributeSelected(const std::string& name) override;
     void OnValueAction(bool apply) override;
 
-    bool IsReadOnly() const { return readOnly_; }
-    bool AffectsImage() const { return affectsImage_; }
-    CAttrTreeView* TreeView() const { return treeView_; }
-    AttributeTree* Tree() const { return tree_.get(); }
-    CValueView* Editor() const { return editor_; }
-    CContainerView* Pane() const { return pane_; }
+    bool IsReadOnly() const { return m_readOnly; }
+    bool AffectsImage() const { return m_affectsImage; }
+    CAttrTreeView* TreeView() const { return m_treeView; }
+    AttributeTree* Tree() const { return m_tree.get(); }
+    CValueView* Editor() const { return m_editor; }
+    CContainerView* Pane() const { return m_pane; }
 
 protected:
     bool event(QEvent* event) override;
@@ -71,20 +71,20 @@ private:
     bool ApplyValue();
     void RefreshSelectedLeaf();
 
-    camlib::CameraLibrary& library_;
-    camlib::CameraHandle handle_ = nullptr;
-    bool readOnly_ = false;
-    QWidget* client_ = nullptr;
-    CAttrTreeView* treeView_ = nullptr;
-    CContainerView* pane_ = nullptr;
-    std::unique_ptr<AttributeTree> tree_;
-    CValueView* editor_ = nullptr;
-    std::string selectedName_;
+    camlib::CameraLibrary& m_library;
+    camlib::CameraHandle m_handle = nullptr;
+    bool m_readOnly = false;
+    QWidget* m_client = nullptr;
+    CAttrTreeView* m_treeView = nullptr;
+    CContainerView* m_pane = nullptr;
+    std::unique_ptr<AttributeTree> m_tree;
+    CValueView* m_editor = nullptr;
+    std::string m_selectedName;
     // The library's texts are only valid right after the call, so the copy keeps no pointers
     // and the impact list is kept as our own text.
-    camlib::AttributeInfo selectedInfo_{};
-    std::string selectedImpact_;
-    QPointer<CFinderFrame> live_;
-    bool affectsImage_ = false;
-    int timerId_ = 0;
+    camlib::AttributeInfo m_selectedInfo{};
+    std::string m_selectedImpact;
+    QPointer<CFinderFrame> m_live;
+    bool m_affectsImage = false;
+    int m_timerId = 0;
 };

@@ -23,5 +23,5 @@ protected:
     void BuildControls() override;
 
 private:
-    QComboBox* list_ = nullptr;
+    QComboBox* m_list = nullptr;
 };

@@ -7,44 +7,44 @@
 void CFloatValueView::BuildControls()
 {
     AddNameLabel(36, 4, 62, 12);
-    field_ = new QLineEdit(this);
-    field_->setAlignment(Qt::AlignRight);
-    Place(field_, FieldId, 101, 4, 94, 12);
+    m_field = new QLineEdit(this);
+    m_field->setAlignment(Qt::AlignRight);
+    Place(m_field, FieldId, 101, 4, 94, 12);
     AddButtons(198, 212);
 }
 
 bool CFloatValueView::SetRange(float min, float max)
 {
-    min_ = min;
-    max_ = max;
+    m_min = min;
+    m_max = max;
     return true;
 }
 
 void CFloatValueView::Show(const QString& text)
 {
-    guard_ = true;
-    field_->setText(text);
-    guard_ = false;
+    m_guard = true;
+    m_field->setText(text);
+    m_guard = false;
 }
 
 bool CFloatValueView::SetValue(float value)
 {
-    if (!field_)
+    if (!m_field)
         return false;
     Show(QString::fromStdString(FormatFixed3(value)));
-    shown_ = value;
+    m_shown = value;
     return true;
 }
 
 bool CFloatValueView::GetValue(float* value)
 {
-    if (!field_)
+    if (!m_field)
         return false;
-    const std::string text = field_->text().toStdString();
+    const std::string text = m_field->text().toStdString();
     const FloatFieldText parsed = ParseFloatField(text);
     // Compared in double first: a typed number beyond float's range cannot be narrowed safely.
-    if (parsed.value < min_ || parsed.value > max_) {
-        *value = parsed.value < min_ ? min_ : max_;
+    if (parsed.value < m_min || parsed.value > m_max) {
+        *value = parsed.value < m_min ? m_min : m_max;
         Show(QString::fromStdString(FormatFixed3(*value)));
         return true;
     }

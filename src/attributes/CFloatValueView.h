@@ -24,9 +24,9 @@ protected:
 private:
     void Show(const QString& text);
 
-    QLineEdit* field_ = nullptr;
-    float min_ = 0;
-    float max_ = 0;
-    float shown_ = 0;
-    bool guard_ = false;
+    QLineEdit* m_field = nullptr;
+    float m_min = 0;
+    float m_max = 0;
+    float m_shown = 0;
+    bool m_guard = false;
 };

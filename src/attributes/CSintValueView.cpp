@@ -17,18 +17,18 @@ void CSintValueView::BuildControls()
     field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
     Place(field, FieldId, 155, 4, 62, 12);
     AddButtons(221, 235);
-    link_ = std::make_unique<SliderField<int64_t, double>>(slider, field, &ParseInt64Text, &FormatInt64);
+    m_link = std::make_unique<SliderField<int64_t, double>>(slider, field, &ParseInt64Text, &FormatInt64);
 }
 
 bool CSintValueView::SetRange(int64_t min, int64_t max)
 {
-    return link_ && link_->SetRange(min, max);
+    return m_link && m_link->SetRange(min, max);
 }
 bool CSintValueView::SetValue(int64_t value)
 {
-    return link_ && link_->SetValue(value);
+    return m_link && m_link->SetValue(value);
 }
 bool CSintValueView::GetValue(int64_t* value)
 {
-    return link_ && link_->GetValue(value);
+    return m_link && m_link->GetValue(value);
 }

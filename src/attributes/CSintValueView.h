@@ -18,11 +18,11 @@ public:
     bool SetRange(int64_t min, int64_t max);
     bool SetValue(int64_t value);
     bool GetValue(int64_t* value);
-    const SintSliderScale& Scale() const { return link_->Scale(); }
+    const SintSliderScale& Scale() const { return m_link->Scale(); }
 
 protected:
     void BuildControls() override;
 
 private:
-    std::unique_ptr<SliderField<int64_t, double>> link_;
+    std::unique_ptr<SliderField<int64_t, double>> m_link;
 };

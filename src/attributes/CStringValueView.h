@@ -19,5 +19,5 @@ protected:
     void BuildControls() override;
 
 private:
-    QLineEdit* field_ = nullptr;
+    QLineEdit* m_field = nullptr;
 };

@@ -17,18 +17,18 @@ void CUintValueView::BuildControls()
     field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
     Place(field, FieldId, 155, 4, 62, 12);
     AddButtons(221, 235);
-    link_ = std::make_unique<SliderField<uint32_t, float>>(slider, field, &ParseUint32Text, &FormatUint32);
+    m_link = std::make_unique<SliderField<uint32_t, float>>(slider, field, &ParseUint32Text, &FormatUint32);
 }
 
 bool CUintValueView::SetRange(uint32_t min, uint32_t max)
 {
-    return link_ && link_->SetRange(min, max);
+    return m_link && m_link->SetRange(min, max);
 }
 bool CUintValueView::SetValue(uint32_t value)
 {
-    return link_ && link_->SetValue(value);
+    return m_link && m_link->SetValue(value);
 }
 bool CUintValueView::GetValue(uint32_t* value)
 {
-    return link_ && link_->GetValue(value);
+    return m_link && m_link->GetValue(value);
 }

@@ -18,11 +18,11 @@ public:
     bool SetRange(uint32_t min, uint32_t max);
     bool SetValue(uint32_t value);
     bool GetValue(uint32_t* value);
-    const UintSliderScale& Scale() const { return link_->Scale(); }
+    const UintSliderScale& Scale() const { return m_link->Scale(); }
 
 protected:
     void BuildControls() override;
 
 private:
-    std::unique_ptr<SliderField<uint32_t, float>> link_;
+    std::unique_ptr<SliderField<uint32_t, float>> m_link;
 };

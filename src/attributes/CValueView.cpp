@@ -19,7 +19,7 @@ CValueView::CValueView(QWidget* parent) : QWidget(parent)
 
 bool CValueView::Create(CValueViewListener* listener, const QRect& rect, QWidget* parent)
 {
-    listener_ = listener;
+    m_listener = listener;
     setParent(parent);
     setGeometry(rect);
     BuildControls();
@@ -29,8 +29,8 @@ bool CValueView::Create(CValueViewListener* listener, const QRect& rect, QWidget
 
 void CValueView::SetName(const std::string& name)
 {
-    if (name_)
-        name_->setText(QString::fromStdString(name));
+    if (m_name)
+        m_name->setText(QString::fromStdString(name));
 }
 
 void CValueView::Place(QWidget* control, int id, int x, int y, int width, int height)
@@ -42,28 +42,28 @@ void CValueView::Place(QWidget* control, int id, int x, int y, int width, int he
 
 void CValueView::AddNameLabel(int x, int y, int width, int height)
 {
-    name_ = new QLabel(this);
-    name_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Place(name_, NameId, x, y, width, height);
+    m_name = new QLabel(this);
+    m_name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Place(m_name, NameId, x, y, width, height);
 }
 
 void CValueView::AddButtons(int applyX, int reloadX)
 {
-    apply_ = new QPushButton(this);
-    apply_->setIcon(ApplyBitmap());
-    Place(apply_, ApplyId, applyX, ButtonY, ButtonSize, ButtonSize);
-    connect(apply_, &QPushButton::clicked, this, [this] { RequestAction(true); });
+    m_apply = new QPushButton(this);
+    m_apply->setIcon(ApplyBitmap());
+    Place(m_apply, ApplyId, applyX, ButtonY, ButtonSize, ButtonSize);
+    connect(m_apply, &QPushButton::clicked, this, [this] { RequestAction(true); });
 
-    reload_ = new QPushButton(this);
-    reload_->setIcon(ReloadBitmap());
-    Place(reload_, ReloadId, reloadX, ButtonY, ButtonSize, ButtonSize);
-    connect(reload_, &QPushButton::clicked, this, [this] { RequestAction(false); });
+    m_reload = new QPushButton(this);
+    m_reload->setIcon(ReloadBitmap());
+    Place(m_reload, ReloadId, reloadX, ButtonY, ButtonSize, ButtonSize);
+    connect(m_reload, &QPushButton::clicked, this, [this] { RequestAction(false); });
 }
 
 void CValueView::RequestAction(bool apply)
 {
-    if (listener_)
-        listener_->OnValueAction(apply);
+    if (m_listener)
+        m_listener->OnValueAction(apply);
 }
 
 void CValueView::keyPressEvent(QKeyEvent* event)

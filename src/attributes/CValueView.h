@@ -35,15 +35,15 @@ protected:
     // The apply and reload buttons at the given x positions (dialog units), 12 × 12 at y 4.
     void AddButtons(int applyX, int reloadX);
     void RequestAction(bool apply);
-    QLabel* NameLabel() const { return name_; }
-    QPushButton* ApplyButton() const { return apply_; }
-    QPushButton* ReloadButton() const { return reload_; }
+    QLabel* NameLabel() const { return m_name; }
+    QPushButton* ApplyButton() const { return m_apply; }
+    QPushButton* ReloadButton() const { return m_reload; }
 
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    CValueViewListener* listener_ = nullptr;
-    QLabel* name_ = nullptr;
-    QPushButton* apply_ = nullptr;
-    QPushButton* reload_ = nullptr;
+    CValueViewListener* m_listener = nullptr;
+    QLabel* m_name = nullptr;
+    QPushButton* m_apply = nullptr;
+    QPushButton* m_reload = nullptr;
 };

@@ -13,11 +13,11 @@ constexpr int ClickSlack = 6;       // a click may land this far past the first 
 
 void ColumnLayout::SetWidths(const std::vector<int>& widths)
 {
-    widths_.assign(widths.begin(), widths.begin() + std::min<size_t>(widths.size(), MaxColumns));
-    total_ = 0;
-    for (int& width : widths_) {
+    m_widths.assign(widths.begin(), widths.begin() + std::min<size_t>(widths.size(), MaxColumns));
+    m_total = 0;
+    for (int& width : m_widths) {
         width = std::max(width, 0);
-        total_ += width;
+        m_total += width;
     }
 }
 
@@ -25,7 +25,7 @@ int ColumnLayout::Left(int column) const
 {
     int left = 0;
     for (int i = 0; i < column && i < Count(); ++i)
-        left += widths_[i];
+        left += m_widths[i];
     return left;
 }
 

@@ -15,11 +15,11 @@ public:
     // Takes at most the first MaxColumns widths; negative widths count as 0.
     void SetWidths(const std::vector<int>& widths);
 
-    int Count() const { return static_cast<int>(widths_.size()); }
-    int Width(int column) const { return widths_[column]; }
+    int Count() const { return static_cast<int>(m_widths.size()); }
+    int Width(int column) const { return m_widths[column]; }
     int Left(int column) const;
-    int Total() const { return total_; }
-    int FirstWidth() const { return widths_.empty() ? 0 : widths_[0]; }
+    int Total() const { return m_total; }
+    int FirstWidth() const { return m_widths.empty() ? 0 : m_widths[0]; }
 
     // The first column's box: from the item's text left edge (textBox) as wide as the first text
     // plus 4, but ending 4 px before the first column's end.
@@ -34,6 +34,6 @@ public:
     bool AcceptsClick(int x, int textLeft, int firstTextWidth) const;
 
 private:
-    std::vector<int> widths_;
-    int total_ = 0;
+    std::vector<int> m_widths;
+    int m_total = 0;
 };

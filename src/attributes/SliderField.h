@@ -16,27 +16,27 @@ public:
     using Formatter = std::string (*)(Value);
 
     SliderField(QSlider* slider, QLineEdit* field, Parser parse, Formatter format)
-        : slider_(slider), field_(field), parse_(parse), format_(format)
+        : m_slider(slider), m_field(field), m_parse(parse), m_format(format)
     {
-        QObject::connect(slider_, &QAbstractSlider::actionTriggered, slider_,
-                         [this](int) { ShowValue(scale_.ValueAt(slider_->sliderPosition())); });
-        QObject::connect(field_, &QLineEdit::textChanged, field_, [this] {
-            if (!guard_)
-                slider_->setValue(scale_.PositionOf(FieldNumber()));
+        QObject::connect(m_slider, &QAbstractSlider::actionTriggered, m_slider,
+                         [this](int) { ShowValue(m_scale.ValueAt(m_slider->sliderPosition())); });
+        QObject::connect(m_field, &QLineEdit::textChanged, m_field, [this] {
+            if (!m_guard)
+                m_slider->setValue(m_scale.PositionOf(FieldNumber()));
         });
     }
 
     bool SetRange(Value min, Value max)
     {
-        scale_.SetRange(min, max);
-        slider_->setRange(0, scale_.TopPosition());
+        m_scale.SetRange(min, max);
+        m_slider->setRange(0, m_scale.TopPosition());
         return true;
     }
 
     bool SetValue(Value value)
     {
         ShowValue(value);
-        slider_->setValue(scale_.PositionOf(value));
+        m_slider->setValue(m_scale.PositionOf(value));
         return true;
     }
 
@@ -44,29 +44,29 @@ public:
     bool GetValue(Value* value)
     {
         const Value typed = FieldNumber();
-        *value = scale_.Clamp(typed);
+        *value = m_scale.Clamp(typed);
         if (*value != typed)
             SetValue(*value);
         return true;
     }
 
-    const SliderScale<Value, Real>& Scale() const { return scale_; }
+    const SliderScale<Value, Real>& Scale() const { return m_scale; }
 
 private:
-    Value FieldNumber() const { return parse_(field_->text().toStdString()); }
+    Value FieldNumber() const { return m_parse(m_field->text().toStdString()); }
 
     void ShowValue(Value value)
     {
-        guard_ = true;
-        field_->setText(QString::fromStdString(format_(value)));
-        guard_ = false;
+        m_guard = true;
+        m_field->setText(QString::fromStdString(m_format(value)));
+        m_guard = false;
     }
 
-    QSlider* slider_;
-    QLineEdit* field_;
-    Parser parse_;
-    Formatter format_;
-    SliderScale<Value, Real> scale_;
+    QSlider* m_slider;
+    QLineEdit* m_field;
+    Parser m_parse;
+    Formatter m_format;
+    SliderScale<Value, Real> m_scale;
     // Set while the field is written from here, so its change does not move the slider back.
-    bool guard_ = false;
+    bool m_guard = false;
 };

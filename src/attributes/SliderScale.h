@@ -19,45 +19,45 @@ public:
     // Always succeeds; a range given upside down is taken as the single value min.
     void SetRange(Value min, Value max)
     {
-        min_ = min;
-        max_ = max < min ? min : max;
-        span_ = Offset(max_);
-        scale_ = span_ <= NarrowSpanLimit ? Real(1) : static_cast<Real>(span_) / WideSteps;
-        top_ = span_ <= NarrowSpanLimit ? static_cast<int>(span_) : WideTopPosition;
+        m_min = min;
+        m_max = max < min ? min : max;
+        m_span = Offset(m_max);
+        m_scale = m_span <= NarrowSpanLimit ? Real(1) : static_cast<Real>(m_span) / WideSteps;
+        m_top = m_span <= NarrowSpanLimit ? static_cast<int>(m_span) : WideTopPosition;
     }
 
-    Value Min() const { return min_; }
-    Value Max() const { return max_; }
-    Real Scale() const { return scale_; }
-    int TopPosition() const { return top_; }
+    Value Min() const { return m_min; }
+    Value Max() const { return m_max; }
+    Real Scale() const { return m_scale; }
+    int TopPosition() const { return m_top; }
 
     // The slider's position for v, kept on the slider as the slider itself would.
     int PositionOf(Value v) const
     {
-        if (v <= min_)
+        if (v <= m_min)
             return 0;
         const uint64_t offset = Offset(v);
-        if (scale_ == Real(1))
-            return offset >= static_cast<uint64_t>(top_) ? top_ : static_cast<int>(offset);
-        const Real position = std::ceil(static_cast<Real>(offset) / scale_);
-        return position >= static_cast<Real>(top_) ? top_ : static_cast<int>(position);
+        if (m_scale == Real(1))
+            return offset >= static_cast<uint64_t>(m_top) ? m_top : static_cast<int>(offset);
+        const Real position = std::ceil(static_cast<Real>(offset) / m_scale);
+        return position >= static_cast<Real>(m_top) ? m_top : static_cast<int>(position);
     }
 
     Value ValueAt(int position) const
     {
         if (position <= 0)
-            return min_;
-        if (position >= top_)
-            return max_;
+            return m_min;
+        if (position >= m_top)
+            return m_max;
         uint64_t offset = static_cast<uint64_t>(position);
-        if (scale_ != Real(1))
-            offset = static_cast<uint64_t>(std::ceil(static_cast<Real>(position) * scale_));
-        if (offset > span_) // rounding in Real may overshoot by a step
-            offset = span_;
-        return static_cast<Value>(static_cast<Unsigned>(min_) + static_cast<Unsigned>(offset));
+        if (m_scale != Real(1))
+            offset = static_cast<uint64_t>(std::ceil(static_cast<Real>(position) * m_scale));
+        if (offset > m_span) // rounding in Real may overshoot by a step
+            offset = m_span;
+        return static_cast<Value>(static_cast<Unsigned>(m_min) + static_cast<Unsigned>(offset));
     }
 
-    Value Clamp(Value v) const { return v < min_ ? min_ : (v > max_ ? max_ : v); }
+    Value Clamp(Value v) const { return v < m_min ? m_min : (v > m_max ? m_max : v); }
 
 private:
     using Unsigned = std::make_unsigned_t<Value>;
@@ -66,14 +66,14 @@ private:
     uint64_t Offset(Value v) const
     {
         return static_cast<uint64_t>(
-            static_cast<Unsigned>(static_cast<Unsigned>(v) - static_cast<Unsigned>(min_)));
+            static_cast<Unsigned>(static_cast<Unsigned>(v) - static_cast<Unsigned>(m_min)));
     }
 
-    Value min_ = 0;
-    Value max_ = 0;
-    uint64_t span_ = 0;
-    Real scale_ = 1;
-    int top_ = 0;
+    Value m_min = 0;
+    Value m_max = 0;
+    uint64_t m_span = 0;
+    Real m_scale = 1;
+    int m_top = 0;
 };
 
 // The unsigned editor computes in single precision, the signed one in double.

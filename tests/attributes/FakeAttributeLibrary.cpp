@@ -7,8 +7,8 @@ using namespace camlib;
 
 FakeAttribute& FakeAttributeLibrary::Add(const std::string& name, FakeAttribute attribute)
 {
-    order_.push_back(name);
-    return attributes_[name] = std::move(attribute);
+    m_order.push_back(name);
+    return m_attributes[name] = std::move(attribute);
 }
 
 uint32_t FakeAttributeLibrary::ListCameras(CameraListEntry*, uint32_t, uint32_t* connected)
@@ -43,11 +43,11 @@ ErrorCode FakeAttributeLibrary::ListAttributes(CameraHandle, const char* const**
 {
     if (listFailure != ErrSuccess)
         return listFailure;
-    names_.clear();
-    for (const std::string& name : order_)
-        names_.push_back(name.c_str());
-    *names = names_.data();
-    *count = static_cast<uint32_t>(names_.size());
+    m_names.clear();
+    for (const std::string& name : m_order)
+        m_names.push_back(name.c_str());
+    *names = m_names.data();
+    *count = static_cast<uint32_t>(m_names.size());
     return ErrSuccess;
 }
 
@@ -56,8 +56,8 @@ FakeAttribute* FakeAttributeLibrary::Find(const char* operation, const char* nam
     calls.push_back(std::string(operation) + " " + (name ? name : "(null)"));
     if (!name)
         return nullptr;
-    auto found = attributes_.find(name);
-    return found == attributes_.end() ? nullptr : &found->second;
+    auto found = m_attributes.find(name);
+    return found == m_attributes.end() ? nullptr : &found->second;
 }
 
 ErrorCode FakeAttributeLibrary::Read(const char* operation, const char* name, FakeAttribute** attribute)

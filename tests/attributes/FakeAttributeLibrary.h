@@ -33,7 +33,7 @@ class FakeAttributeLibrary : public camlib::CameraLibrary {
 public:
     // Attributes are listed in insertion order.
     FakeAttribute& Add(const std::string& name, FakeAttribute attribute = {});
-    FakeAttribute& At(const std::string& name) { return attributes_.at(name); }
+    FakeAttribute& At(const std::string& name) { return m_attributes.at(name); }
 
     camlib::ErrorCode listFailure = camlib::ErrSuccess;
     // Every call that names an attribute, as "Operation name".
@@ -115,7 +115,7 @@ private:
     camlib::ErrorCode Write(const char* operation, const char* name, FakeAttribute** attribute);
     camlib::ErrorCode CopyText(const char* operation, const std::string& text, char* buffer, uint32_t size);
 
-    std::map<std::string, FakeAttribute> attributes_;
-    std::vector<std::string> order_;
-    std::vector<const char*> names_;
+    std::map<std::string, FakeAttribute> m_attributes;
+    std::vector<std::string> m_order;
+    std::vector<const char*> m_names;
 };

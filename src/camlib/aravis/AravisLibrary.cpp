@@ -45,7 +45,7 @@ AravisLibrary::AravisLibrary() : AravisLibrary(DefaultScanInterval)
 }
 
 AravisLibrary::AravisLibrary(std::chrono::milliseconds scanInterval)
-    : directory_(std::make_unique<DeviceDirectory>(scanInterval))
+    : m_directory(std::make_unique<DeviceDirectory>(scanInterval))
 {
 }
 
@@ -56,26 +56,26 @@ AravisLibrary::~AravisLibrary()
 
 ErrorCode AravisLibrary::StartLibrary()
 {
-    directory_->Start();
+    m_directory->Start();
     return ErrSuccess;
 }
 
 ErrorCode AravisLibrary::StopLibrary()
 {
     CompleteCancelled(CloseAll());
-    directory_->Stop();
+    m_directory->Stop();
     return ErrSuccess;
 }
 
 std::vector<QueuedFrame> AravisLibrary::CloseAll()
 {
-    std::scoped_lock lock(mutex_);
+    std::scoped_lock lock(m_mutex);
     std::vector<QueuedFrame> lent;
-    for (auto& [handle, camera] : cameras_) {
+    for (auto& [handle, camera] : m_cameras) {
         for (const QueuedFrame& queued : camera->ClearQueue())
             lent.push_back(queued);
     }
-    cameras_.clear();
+    m_cameras.clear();
     return lent;
 }
 
@@ -93,9 +93,9 @@ void AravisLibrary::CompleteCancelled(const std::vector<QueuedFrame>& frames)
 template <typename Operation>
 ErrorCode AravisLibrary::WithCamera(CameraHandle handle, Operation&& operation, bool evenIfLost)
 {
-    std::scoped_lock lock(mutex_);
-    auto found = cameras_.find(reinterpret_cast<uintptr_t>(handle));
-    if (found == cameras_.end())
+    std::scoped_lock lock(m_mutex);
+    auto found = m_cameras.find(reinterpret_cast<uintptr_t>(handle));
+    if (found == m_cameras.end())
         return ErrBadHandle;
     if (!evenIfLost && found->second->Lost())
         return ErrUnplugged;
@@ -104,17 +104,17 @@ ErrorCode AravisLibrary::WithCamera(CameraHandle handle, Operation&& operation, 
 
 ErrorCode AravisLibrary::AddLinkListener(LinkCallback callback, uint32_t kind, void* context)
 {
-    return directory_->AddListener(callback, kind, context);
+    return m_directory->AddListener(callback, kind, context);
 }
 
 ErrorCode AravisLibrary::RemoveLinkListener(LinkCallback callback, uint32_t kind)
 {
-    return directory_->RemoveListener(callback, kind);
+    return m_directory->RemoveListener(callback, kind);
 }
 
 uint32_t AravisLibrary::ListCameras(CameraListEntry* entries, uint32_t capacity, uint32_t* connected)
 {
-    const std::vector<DeviceEntry> cameras = directory_->Cameras();
+    const std::vector<DeviceEntry> cameras = m_directory->Cameras();
     if (connected != nullptr)
         *connected = static_cast<uint32_t>(cameras.size());
     if (entries == nullptr)
@@ -129,7 +129,7 @@ ErrorCode AravisLibrary::DescribeCamera(uint32_t uniqueId, CameraDescription* de
 {
     if (description == nullptr || size < sizeof(CameraDescription))
         return ErrBadParameter;
-    const auto device = directory_->Find(uniqueId);
+    const auto device = m_directory->Find(uniqueId);
     if (!device)
         return ErrNotFound;
     std::memset(description, 0, sizeof *description);
@@ -146,7 +146,7 @@ ErrorCode AravisLibrary::DescribeCameraAt(uint32_t ipAddress, CameraListEntry* e
 {
     if (entry == nullptr || ipAddress == 0)
         return ErrBadParameter;
-    const auto device = directory_->LocateAddress(ipAddress);
+    const auto device = m_directory->LocateAddress(ipAddress);
     if (!device)
         return ErrNotFound;
     FillListEntry(*device, *entry);
@@ -157,19 +157,19 @@ ErrorCode AravisLibrary::OpenCamera(uint32_t uniqueId, uint32_t mode, CameraHand
 {
     if (handle == nullptr)
         return ErrBadParameter;
-    const auto device = directory_->Find(uniqueId);
+    const auto device = m_directory->Find(uniqueId);
     if (!device)
         return ErrNotFound;
-    std::scoped_lock lock(mutex_);
-    for (const auto& [value, camera] : cameras_) {
+    std::scoped_lock lock(m_mutex);
+    for (const auto& [value, camera] : m_cameras) {
         if (camera->UniqueId() == uniqueId)
             return ErrAccessDenied; // one connection per camera
     }
     std::unique_ptr<CameraConnection> opened;
-    if (ErrorCode error = CameraConnection::Open(*device, mode, *directory_, opened); error != ErrSuccess)
+    if (ErrorCode error = CameraConnection::Open(*device, mode, *m_directory, opened); error != ErrSuccess)
         return error;
-    cameras_.emplace(++lastHandle_, std::move(opened));
-    *handle = HandleOf(lastHandle_);
+    m_cameras.emplace(++m_lastHandle, std::move(opened));
+    *handle = HandleOf(m_lastHandle);
     return ErrSuccess;
 }
 
@@ -178,13 +178,13 @@ ErrorCode AravisLibrary::CloseCamera(CameraHandle handle)
     std::vector<QueuedFrame> lent;
     std::unique_ptr<CameraConnection> closing;
     {
-        std::scoped_lock lock(mutex_);
-        auto found = cameras_.find(reinterpret_cast<uintptr_t>(handle));
-        if (found == cameras_.end())
+        std::scoped_lock lock(m_mutex);
+        auto found = m_cameras.find(reinterpret_cast<uintptr_t>(handle));
+        if (found == m_cameras.end())
             return ErrBadHandle;
         lent = found->second->ClearQueue();
         closing = std::move(found->second);
-        cameras_.erase(found);
+        m_cameras.erase(found);
         closing.reset();
     }
     CompleteCancelled(lent);

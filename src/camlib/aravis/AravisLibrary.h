@@ -84,10 +84,10 @@ private:
     static void CompleteCancelled(const std::vector<QueuedFrame>& frames);
     std::vector<QueuedFrame> CloseAll();
 
-    std::unique_ptr<DeviceDirectory> directory_;
-    std::mutex mutex_; // every Aravis object of an open camera is used under it
-    std::map<uintptr_t, std::unique_ptr<CameraConnection>> cameras_;
-    uintptr_t lastHandle_ = 0;
+    std::unique_ptr<DeviceDirectory> m_directory;
+    std::mutex m_mutex; // every Aravis object of an open camera is used under it
+    std::map<uintptr_t, std::unique_ptr<CameraConnection>> m_cameras;
+    uintptr_t m_lastHandle = 0;
 };
 
 } // namespace camlib::aravis

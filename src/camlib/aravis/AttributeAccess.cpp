@@ -71,15 +71,16 @@ ErrorCode Availability(ArvGcFeatureNode* node)
 
 } // namespace
 
-AttributeAccess::AttributeAccess(ArvDevice* device, bool writable) : device_(device), writable_(writable)
+AttributeAccess::AttributeAccess(ArvDevice* device, bool writable) : m_device(device), m_writable(writable)
 {
 }
 
 FeatureModel& AttributeAccess::Model()
 {
-    if (!model_)
-        model_ = std::make_unique<FeatureModel>(arv_device_get_genicam(device_), ARV_IS_GV_DEVICE(device_));
-    return *model_;
+    if (!m_model)
+        m_model =
+            std::make_unique<FeatureModel>(arv_device_get_genicam(m_device), ARV_IS_GV_DEVICE(m_device));
+    return *m_model;
 }
 
 const FeatureAttribute* AttributeAccess::Resolve(const char* name, ErrorCode& error)
@@ -118,7 +119,7 @@ uint32_t AttributeAccess::Flags(const FeatureAttribute& attribute) const
     uint32_t flags = attribute.isVolatile ? AttributeFlagVolatile : 0;
     if (attribute.node == nullptr) {
         flags |= AttributeFlagRead;
-        if (attribute.derived == DerivedValue::PacketSize && writable_)
+        if (attribute.derived == DerivedValue::PacketSize && m_writable)
             flags |= AttributeFlagWrite;
         return flags;
     }
@@ -126,9 +127,9 @@ uint32_t AttributeAccess::Flags(const FeatureAttribute& attribute) const
     case ARV_GC_ACCESS_MODE_RO:
         return flags | AttributeFlagRead;
     case ARV_GC_ACCESS_MODE_WO:
-        return flags | (writable_ ? AttributeFlagWrite : 0);
+        return flags | (m_writable ? AttributeFlagWrite : 0);
     case ARV_GC_ACCESS_MODE_RW:
-        return flags | AttributeFlagRead | (writable_ ? AttributeFlagWrite : 0);
+        return flags | AttributeFlagRead | (m_writable ? AttributeFlagWrite : 0);
     default:
         return flags | AttributeFlagRead;
     }
@@ -313,7 +314,7 @@ ErrorCode AttributeAccess::Run(const char* name)
         return error;
     if (attribute->node == nullptr || !ARV_IS_GC_COMMAND(attribute->node))
         return ErrWrongType;
-    if (!writable_)
+    if (!m_writable)
         return ErrForbidden;
     GErrorSlot failure;
     arv_gc_command_execute(ARV_GC_COMMAND(attribute->node), failure.out());
@@ -388,15 +389,15 @@ ErrorCode AttributeAccess::ReadDerived(DerivedValue derived, int64_t& value)
     GErrorSlot failure;
     switch (derived) {
     case DerivedValue::PacketSize:
-        value = arv_gv_device_get_packet_size(ARV_GV_DEVICE(device_), failure.out());
+        value = arv_gv_device_get_packet_size(ARV_GV_DEVICE(m_device), failure.out());
         break;
     case DerivedValue::TickFrequency:
-        value = ARV_IS_GV_DEVICE(device_) ? static_cast<int64_t>(arv_gv_device_get_timestamp_tick_frequency(
-                                                ARV_GV_DEVICE(device_), failure.out()))
-                                          : NanosecondClock;
+        value = ARV_IS_GV_DEVICE(m_device) ? static_cast<int64_t>(arv_gv_device_get_timestamp_tick_frequency(
+                                                 ARV_GV_DEVICE(m_device), failure.out()))
+                                           : NanosecondClock;
         break;
     case DerivedValue::SensorBits: {
-        ArvGcNode* pixelFormat = arv_device_get_feature(device_, "PixelFormat");
+        ArvGcNode* pixelFormat = arv_device_get_feature(m_device, "PixelFormat");
         if (pixelFormat == nullptr || !ARV_IS_GC_ENUMERATION(pixelFormat))
             return ErrNotFound;
         const gint64 code = arv_gc_enumeration_get_int_value(ARV_GC_ENUMERATION(pixelFormat), failure.out());
@@ -435,7 +436,7 @@ ErrorCode AttributeAccess::WriteInteger(const FeatureAttribute& attribute, int64
     } else if (attribute.derived == DerivedValue::PacketSize) {
         if (value < MinPacketSize || value > MaxPacketSize)
             return ErrOutOfRange;
-        arv_gv_device_set_packet_size(ARV_GV_DEVICE(device_), static_cast<gint>(value), failure.out());
+        arv_gv_device_set_packet_size(ARV_GV_DEVICE(m_device), static_cast<gint>(value), failure.out());
     } else {
         return ErrForbidden;
     }

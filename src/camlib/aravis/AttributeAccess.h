@@ -55,9 +55,9 @@ private:
     ErrorCode ReadDerived(DerivedValue derived, int64_t& value);
     uint32_t Flags(const FeatureAttribute& attribute) const;
 
-    ArvDevice* device_;
-    bool writable_;
-    std::unique_ptr<FeatureModel> model_;
+    ArvDevice* m_device;
+    bool m_writable;
+    std::unique_ptr<FeatureModel> m_model;
 };
 
 } // namespace camlib::aravis

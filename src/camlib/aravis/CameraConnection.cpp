@@ -100,67 +100,67 @@ ErrorCode CameraConnection::Open(const DeviceEntry& entry, uint32_t mode, Device
 
 CameraConnection::CameraConnection(uint32_t uniqueId, ArvDevice* device, bool writable,
                                    DeviceDirectory& directory)
-    : uniqueId_(uniqueId), device_(device), directory_(directory), attributes_(device, writable)
+    : m_uniqueId(uniqueId), m_device(device), m_directory(directory), m_attributes(device, writable)
 {
-    controlLostHandler_ = g_signal_connect(device, "control-lost", G_CALLBACK(OnControlLost), this);
+    m_controlLostHandler = g_signal_connect(device, "control-lost", G_CALLBACK(OnControlLost), this);
 }
 
 CameraConnection::~CameraConnection()
 {
-    if (stream_)
-        stream_->Close();
-    stream_.reset();
-    g_signal_handler_disconnect(device_.get(), controlLostHandler_);
+    if (m_stream)
+        m_stream->Close();
+    m_stream.reset();
+    g_signal_handler_disconnect(m_device.get(), m_controlLostHandler);
     // Releasing the device joins its heartbeat thread, so a loss signal in flight ends first.
-    device_.reset();
-    directory_.ForgetLost(uniqueId_);
+    m_device.reset();
+    m_directory.ForgetLost(m_uniqueId);
 }
 
 // Runs on Aravis's heartbeat thread: only flags and wakes the directory's thread.
 void CameraConnection::OnControlLost(ArvDevice*, gpointer self)
 {
     auto* connection = static_cast<CameraConnection*>(self);
-    connection->lost_ = true;
-    connection->directory_.ReportLost(connection->uniqueId_);
+    connection->m_lost = true;
+    connection->m_directory.ReportLost(connection->m_uniqueId);
 }
 
 bool CameraConnection::Lost() const
 {
-    return lost_ || !directory_.IsPresent(uniqueId_);
+    return m_lost || !m_directory.IsPresent(m_uniqueId);
 }
 
 ErrorCode CameraConnection::StartCapture()
 {
-    if (stream_)
+    if (m_stream)
         return ErrBadSequence;
     ErrorCode error = ErrSuccess;
-    stream_ = FrameStream::Open(device_.get(), error);
+    m_stream = FrameStream::Open(m_device.get(), error);
     return error;
 }
 
 ErrorCode CameraConnection::EndCapture()
 {
-    if (!stream_)
+    if (!m_stream)
         return ErrBadSequence;
-    for (const QueuedFrame& queued : stream_->Close())
-        lent_.push_back(queued);
-    stream_.reset();
+    for (const QueuedFrame& queued : m_stream->Close())
+        m_lent.push_back(queued);
+    m_stream.reset();
     return ErrSuccess;
 }
 
 ErrorCode CameraConnection::QueueFrame(FrameRecord* frame, FrameDoneCallback callback)
 {
-    if (!stream_)
+    if (!m_stream)
         return ErrBadSequence;
-    return stream_->Queue(frame, callback);
+    return m_stream->Queue(frame, callback);
 }
 
 std::vector<QueuedFrame> CameraConnection::ClearQueue()
 {
-    std::vector<QueuedFrame> cleared = std::move(lent_);
-    lent_.clear();
-    if (stream_) {
-        for (const QueuedFrame& queued : stream_->Cancel())
+    std::vector<QueuedFrame> cleared = std::move(m_lent);
+    m_lent.clear();
+    if (m_stream) {
+        for (const QueuedFrame& queued : m_stream->Cancel())
             cleared.push_back(queued);
     }
     return cleared;
@@ -168,9 +168,9 @@ std::vector<QueuedFrame> CameraConnection::ClearQueue()
 
 ErrorCode CameraConnection::NegotiatePacketSize(uint32_t largestPacket)
 {
-    if (!ARV_IS_GV_DEVICE(device_.get()) || largestPacket == 0)
+    if (!ARV_IS_GV_DEVICE(m_device.get()) || largestPacket == 0)
         return ErrSuccess;
-    ArvGvDevice* gigE = ARV_GV_DEVICE(device_.get());
+    ArvGvDevice* gigE = ARV_GV_DEVICE(m_device.get());
     GErrorSlot failure;
     const guint current = arv_gv_device_get_packet_size(gigE, failure.out());
     if (failure)
@@ -189,7 +189,7 @@ ErrorCode CameraConnection::ReadRegisters(uint32_t count, const uint32_t* addres
     for (uint32_t i = 0; i < count; ++i) {
         GErrorSlot failure;
         guint32 value = 0;
-        if (!arv_device_read_register(device_.get(), addresses[i], &value, failure.out()))
+        if (!arv_device_read_register(m_device.get(), addresses[i], &value, failure.out()))
             return failure ? ErrorFromGError(failure.get()) : ErrCameraFault;
         values[i] = value;
         if (done != nullptr)
@@ -205,7 +205,7 @@ ErrorCode CameraConnection::WriteRegisters(uint32_t count, const uint32_t* addre
         return ErrBadParameter;
     for (uint32_t i = 0; i < count; ++i) {
         GErrorSlot failure;
-        if (!arv_device_write_register(device_.get(), addresses[i], values[i], failure.out()))
+        if (!arv_device_write_register(m_device.get(), addresses[i], values[i], failure.out()))
             return failure ? ErrorFromGError(failure.get()) : ErrCameraFault;
         if (done != nullptr)
             *done = i + 1;
@@ -218,23 +218,23 @@ ErrorCode CameraConnection::AddEventListener(EventCallback callback, void* conte
 {
     if (callback == nullptr)
         return ErrBadParameter;
-    for (auto& listener : eventListeners_) {
+    for (auto& listener : m_eventListeners) {
         if (listener.first == callback) {
             listener.second = context;
             return ErrSuccess;
         }
     }
-    eventListeners_.emplace_back(callback, context);
+    m_eventListeners.emplace_back(callback, context);
     return ErrSuccess;
 }
 
 ErrorCode CameraConnection::RemoveEventListener(EventCallback callback)
 {
-    auto found = std::find_if(eventListeners_.begin(), eventListeners_.end(),
+    auto found = std::find_if(m_eventListeners.begin(), m_eventListeners.end(),
                               [callback](const auto& listener) { return listener.first == callback; });
-    if (found == eventListeners_.end())
+    if (found == m_eventListeners.end())
         return ErrNotFound;
-    eventListeners_.erase(found);
+    m_eventListeners.erase(found);
     return ErrSuccess;
 }
 

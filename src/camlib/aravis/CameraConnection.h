@@ -29,15 +29,15 @@ public:
     CameraConnection(const CameraConnection&) = delete;
     CameraConnection& operator=(const CameraConnection&) = delete;
 
-    uint32_t UniqueId() const { return uniqueId_; }
+    uint32_t UniqueId() const { return m_uniqueId; }
     // The control channel is gone or the camera no longer answers discovery.
     bool Lost() const;
-    AttributeAccess& Attributes() { return attributes_; }
+    AttributeAccess& Attributes() { return m_attributes; }
 
     ErrorCode StartCapture();
     // Records still queued stay lent until ClearQueue hands them back.
     ErrorCode EndCapture();
-    bool CaptureStarted() const { return stream_ != nullptr; }
+    bool CaptureStarted() const { return m_stream != nullptr; }
     ErrorCode QueueFrame(FrameRecord* frame, FrameDoneCallback callback);
     // Every lent record, to be completed as cancelled by the caller outside its locks.
     std::vector<QueuedFrame> ClearQueue();
@@ -54,15 +54,15 @@ private:
     CameraConnection(uint32_t uniqueId, ArvDevice* device, bool writable, DeviceDirectory& directory);
     static void OnControlLost(ArvDevice* device, gpointer self);
 
-    const uint32_t uniqueId_;
-    GObjectPtr<ArvDevice> device_;
-    DeviceDirectory& directory_;
-    gulong controlLostHandler_ = 0;
-    std::atomic<bool> lost_{false};
-    AttributeAccess attributes_;
-    std::unique_ptr<FrameStream> stream_;
-    std::vector<QueuedFrame> lent_; // records of a stream that has ended
-    std::vector<std::pair<EventCallback, void*>> eventListeners_;
+    const uint32_t m_uniqueId;
+    GObjectPtr<ArvDevice> m_device;
+    DeviceDirectory& m_directory;
+    gulong m_controlLostHandler = 0;
+    std::atomic<bool> m_lost{false};
+    AttributeAccess m_attributes;
+    std::unique_ptr<FrameStream> m_stream;
+    std::vector<QueuedFrame> m_lent; // records of a stream that has ended
+    std::vector<std::pair<EventCallback, void*>> m_eventListeners;
 };
 
 } // namespace camlib::aravis

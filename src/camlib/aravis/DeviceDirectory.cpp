@@ -58,7 +58,7 @@ DeviceEntry EntryFromProbe(uint32_t address, const GvcpIdentity& identity)
 
 } // namespace
 
-DeviceDirectory::DeviceDirectory(std::chrono::milliseconds scanInterval) : scanInterval_(scanInterval)
+DeviceDirectory::DeviceDirectory(std::chrono::milliseconds scanInterval) : m_scanInterval(scanInterval)
 {
 }
 
@@ -69,56 +69,56 @@ DeviceDirectory::~DeviceDirectory()
 
 void DeviceDirectory::Start()
 {
-    if (thread_.joinable())
+    if (m_thread.joinable())
         return;
     {
-        std::scoped_lock lock(mutex_);
-        stopping_ = false;
+        std::scoped_lock lock(m_mutex);
+        m_stopping = false;
     }
     auto seen = ScanAravis();
     {
-        std::scoped_lock lock(mutex_);
-        lastScan_ = seen;
+        std::scoped_lock lock(m_mutex);
+        m_lastScan = seen;
     }
     Publish(std::move(seen), false, true);
-    thread_ = std::thread([this] { Run(); });
+    m_thread = std::thread([this] { Run(); });
 }
 
 void DeviceDirectory::Stop()
 {
     {
-        std::scoped_lock lock(mutex_);
-        stopping_ = true;
+        std::scoped_lock lock(m_mutex);
+        m_stopping = true;
     }
-    wakeUp_.notify_all();
-    if (thread_.joinable())
-        thread_.join();
+    m_wakeUp.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 void DeviceDirectory::Run()
 {
-    auto nextScan = std::chrono::steady_clock::now() + scanInterval_;
+    auto nextScan = std::chrono::steady_clock::now() + m_scanInterval;
     for (;;) {
         {
-            std::unique_lock lock(mutex_);
-            wakeUp_.wait_until(lock, nextScan, [this] { return stopping_ || wake_; });
-            if (stopping_)
+            std::unique_lock lock(m_mutex);
+            m_wakeUp.wait_until(lock, nextScan, [this] { return m_stopping || m_wake; });
+            if (m_stopping)
                 return;
-            wake_ = false;
+            m_wake = false;
         }
         if (std::chrono::steady_clock::now() >= nextScan) {
             auto seen = ScanAravis();
             {
-                std::scoped_lock lock(mutex_);
-                lastScan_ = seen;
+                std::scoped_lock lock(m_mutex);
+                m_lastScan = seen;
             }
             Publish(std::move(seen), true, true);
-            nextScan = std::chrono::steady_clock::now() + scanInterval_;
+            nextScan = std::chrono::steady_clock::now() + m_scanInterval;
         } else {
             std::vector<DeviceEntry> seen;
             {
-                std::scoped_lock lock(mutex_);
-                seen = lastScan_;
+                std::scoped_lock lock(m_mutex);
+                seen = m_lastScan;
             }
             Publish(std::move(seen), true, false);
         }
@@ -129,7 +129,7 @@ std::vector<DeviceEntry> DeviceDirectory::ScanAravis()
 {
     std::vector<DeviceEntry> seen;
     {
-        std::scoped_lock lock(systemMutex_);
+        std::scoped_lock lock(m_systemMutex);
         arv_update_device_list();
         const unsigned count = arv_get_n_devices();
         for (unsigned i = 0; i < count; ++i) {
@@ -153,8 +153,8 @@ std::vector<DeviceEntry> DeviceDirectory::ProbeAddresses()
 {
     std::set<uint32_t> addresses;
     {
-        std::scoped_lock lock(mutex_);
-        addresses = addresses_;
+        std::scoped_lock lock(m_mutex);
+        addresses = m_addresses;
     }
     std::vector<DeviceEntry> seen;
     for (uint32_t address : addresses) {
@@ -172,27 +172,27 @@ void DeviceDirectory::Publish(std::vector<DeviceEntry> seen, bool notify, bool s
     std::vector<uint32_t> plugged;
     std::vector<uint32_t> unplugged;
     {
-        std::scoped_lock lock(mutex_);
+        std::scoped_lock lock(m_mutex);
         std::set<uint32_t> seenIds;
         for (DeviceEntry& entry : seen) {
-            entry.uniqueId = ids_.IdFor(entry.identity);
-            if (lost_.count(entry.uniqueId) != 0 || !seenIds.insert(entry.uniqueId).second)
+            entry.uniqueId = m_ids.IdFor(entry.identity);
+            if (m_lost.count(entry.uniqueId) != 0 || !seenIds.insert(entry.uniqueId).second)
                 continue;
-            auto [place, added] = present_.try_emplace(entry.uniqueId, Tracked{entry, 0});
+            auto [place, added] = m_present.try_emplace(entry.uniqueId, Tracked{entry, 0});
             if (added)
                 plugged.push_back(entry.uniqueId);
             else
                 place->second = Tracked{entry, 0};
         }
-        for (auto it = present_.begin(); it != present_.end();) {
-            const bool lost = lost_.count(it->first) != 0;
+        for (auto it = m_present.begin(); it != m_present.end();) {
+            const bool lost = m_lost.count(it->first) != 0;
             if (!lost && seenIds.count(it->first) != 0) {
                 ++it;
                 continue;
             }
             if (lost || (scanned && ++it->second.misses >= MissesBeforeUnplug)) {
                 unplugged.push_back(it->first);
-                it = present_.erase(it);
+                it = m_present.erase(it);
             } else {
                 ++it;
             }
@@ -208,9 +208,9 @@ void DeviceDirectory::Dispatch(const std::vector<uint32_t>& ids, uint32_t kind)
 {
     if (ids.empty())
         return;
-    std::scoped_lock lock(listenerMutex_);
+    std::scoped_lock lock(m_listenerMutex);
     for (uint32_t id : ids) {
-        for (const Listener& listener : listeners_) {
+        for (const Listener& listener : m_listeners) {
             if (listener.kind == kind)
                 listener.callback(listener.context, 0, kind, id);
         }
@@ -219,18 +219,18 @@ void DeviceDirectory::Dispatch(const std::vector<uint32_t>& ids, uint32_t kind)
 
 std::vector<DeviceEntry> DeviceDirectory::Cameras() const
 {
-    std::scoped_lock lock(mutex_);
+    std::scoped_lock lock(m_mutex);
     std::vector<DeviceEntry> cameras;
-    for (const auto& [id, tracked] : present_)
+    for (const auto& [id, tracked] : m_present)
         cameras.push_back(tracked.entry);
     return cameras;
 }
 
 std::optional<DeviceEntry> DeviceDirectory::Find(uint32_t uniqueId) const
 {
-    std::scoped_lock lock(mutex_);
-    auto found = present_.find(uniqueId);
-    if (found == present_.end())
+    std::scoped_lock lock(m_mutex);
+    auto found = m_present.find(uniqueId);
+    if (found == m_present.end())
         return std::nullopt;
     return found->second.entry;
 }
@@ -238,8 +238,8 @@ std::optional<DeviceEntry> DeviceDirectory::Find(uint32_t uniqueId) const
 std::optional<DeviceEntry> DeviceDirectory::LocateAddress(uint32_t address)
 {
     {
-        std::scoped_lock lock(mutex_);
-        for (const auto& [id, tracked] : present_) {
+        std::scoped_lock lock(m_mutex);
+        for (const auto& [id, tracked] : m_present) {
             if (tracked.entry.interfaceType == InterfaceGigE && tracked.entry.interfaceId == address)
                 return tracked.entry;
         }
@@ -249,12 +249,12 @@ std::optional<DeviceEntry> DeviceDirectory::LocateAddress(uint32_t address)
         return std::nullopt;
     DeviceEntry entry = EntryFromProbe(address, *identity);
     {
-        std::scoped_lock lock(mutex_);
-        entry.uniqueId = ids_.IdFor(entry.identity);
-        addresses_.insert(address);
-        wake_ = true;
+        std::scoped_lock lock(m_mutex);
+        entry.uniqueId = m_ids.IdFor(entry.identity);
+        m_addresses.insert(address);
+        m_wake = true;
     }
-    wakeUp_.notify_all();
+    m_wakeUp.notify_all();
     return entry;
 }
 
@@ -262,50 +262,50 @@ ErrorCode DeviceDirectory::AddListener(LinkCallback callback, uint32_t kind, voi
 {
     if (callback == nullptr || (kind != LinkPlugged && kind != LinkUnplugged))
         return ErrBadParameter;
-    std::scoped_lock lock(listenerMutex_);
-    for (Listener& listener : listeners_) {
+    std::scoped_lock lock(m_listenerMutex);
+    for (Listener& listener : m_listeners) {
         if (listener.callback == callback && listener.kind == kind) {
             listener.context = context;
             return ErrSuccess;
         }
     }
-    listeners_.push_back(Listener{callback, kind, context});
+    m_listeners.push_back(Listener{callback, kind, context});
     return ErrSuccess;
 }
 
 ErrorCode DeviceDirectory::RemoveListener(LinkCallback callback, uint32_t kind)
 {
-    std::scoped_lock lock(listenerMutex_);
-    auto found = std::find_if(listeners_.begin(), listeners_.end(), [&](const Listener& listener) {
+    std::scoped_lock lock(m_listenerMutex);
+    auto found = std::find_if(m_listeners.begin(), m_listeners.end(), [&](const Listener& listener) {
         return listener.callback == callback && listener.kind == kind;
     });
-    if (found == listeners_.end())
+    if (found == m_listeners.end())
         return ErrNotFound;
-    listeners_.erase(found);
+    m_listeners.erase(found);
     return ErrSuccess;
 }
 
 void DeviceDirectory::ReportLost(uint32_t uniqueId)
 {
     {
-        std::scoped_lock lock(mutex_);
-        if (!lost_.insert(uniqueId).second)
+        std::scoped_lock lock(m_mutex);
+        if (!m_lost.insert(uniqueId).second)
             return;
-        wake_ = true;
+        m_wake = true;
     }
-    wakeUp_.notify_all();
+    m_wakeUp.notify_all();
 }
 
 void DeviceDirectory::ForgetLost(uint32_t uniqueId)
 {
-    std::scoped_lock lock(mutex_);
-    lost_.erase(uniqueId);
+    std::scoped_lock lock(m_mutex);
+    m_lost.erase(uniqueId);
 }
 
 bool DeviceDirectory::IsPresent(uint32_t uniqueId) const
 {
-    std::scoped_lock lock(mutex_);
-    return lost_.count(uniqueId) == 0 && present_.count(uniqueId) != 0;
+    std::scoped_lock lock(m_mutex);
+    return m_lost.count(uniqueId) == 0 && m_present.count(uniqueId) != 0;
 }
 
 } // namespace camlib::aravis

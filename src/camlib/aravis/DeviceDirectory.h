@@ -60,7 +60,7 @@ public:
     bool IsPresent(uint32_t uniqueId) const;
 
     // Held around every use of Aravis's global device list, and around opening devices.
-    std::mutex& SystemMutex() { return systemMutex_; }
+    std::mutex& SystemMutex() { return m_systemMutex; }
 
 private:
     struct Listener {
@@ -80,22 +80,22 @@ private:
     void Publish(std::vector<DeviceEntry> seen, bool notify, bool scanned);
     void Dispatch(const std::vector<uint32_t>& ids, uint32_t kind);
 
-    const std::chrono::milliseconds scanInterval_;
-    std::mutex systemMutex_;
+    const std::chrono::milliseconds m_scanInterval;
+    std::mutex m_systemMutex;
 
-    mutable std::mutex mutex_; // guards everything below up to the thread
-    UniqueIdTable ids_;
-    std::map<uint32_t, Tracked> present_;
-    std::set<uint32_t> lost_;
-    std::set<uint32_t> addresses_;
-    std::vector<DeviceEntry> lastScan_;
-    bool stopping_ = false;
-    bool wake_ = false;
-    std::condition_variable wakeUp_;
-    std::thread thread_;
+    mutable std::mutex m_mutex; // guards everything below up to the thread
+    UniqueIdTable m_ids;
+    std::map<uint32_t, Tracked> m_present;
+    std::set<uint32_t> m_lost;
+    std::set<uint32_t> m_addresses;
+    std::vector<DeviceEntry> m_lastScan;
+    bool m_stopping = false;
+    bool m_wake = false;
+    std::condition_variable m_wakeUp;
+    std::thread m_thread;
 
-    std::mutex listenerMutex_; // held while listeners are called, so removal waits for them
-    std::vector<Listener> listeners_;
+    std::mutex m_listenerMutex; // held while listeners are called, so removal waits for them
+    std::vector<Listener> m_listeners;
 };
 
 } // namespace camlib::aravis

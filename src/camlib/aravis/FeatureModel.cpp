@@ -81,7 +81,7 @@ bool MarksUncached(ArvGcPropertyNode* property, ArvGcPropertyNodeType type)
 
 } // namespace
 
-FeatureModel::FeatureModel(ArvGc* genicam, bool gigE) : genicam_(genicam)
+FeatureModel::FeatureModel(ArvGc* genicam, bool gigE) : m_genicam(genicam)
 {
     ArvGcNode* root = arv_gc_get_node(genicam, RootCategory);
     std::vector<ArvGcNode*> visiting;
@@ -90,11 +90,11 @@ FeatureModel::FeatureModel(ArvGc* genicam, bool gigE) : genicam_(genicam)
 
     ArvDomElement* top = arv_dom_document_get_document_element(ARV_DOM_DOCUMENT(genicam));
     if (top != nullptr)
-        WalkGraph(ARV_DOM_NODE(top), graph_);
-    for (FeatureAttribute& attribute : attributes_) {
-        attribute.isVolatile = IsVolatile(attribute.node, graph_);
-        attribute.impact = ImpactOf(attribute.node, graph_);
-        names_.push_back(attribute.name.c_str());
+        WalkGraph(ARV_DOM_NODE(top), m_graph);
+    for (FeatureAttribute& attribute : m_attributes) {
+        attribute.isVolatile = IsVolatile(attribute.node, m_graph);
+        attribute.impact = ImpactOf(attribute.node, m_graph);
+        m_names.push_back(attribute.name.c_str());
     }
     AddAliases(genicam, gigE);
 }
@@ -121,15 +121,15 @@ void FeatureModel::CollectCategory(ArvGc* genicam, ArvGcNode* category, const st
 FeatureAttribute* FeatureModel::AddFeature(ArvGcNode* node, const std::string& path)
 {
     const char* name = arv_gc_feature_node_get_name(ARV_GC_FEATURE_NODE(node));
-    if (name == nullptr || *name == '\0' || byNode_.count(node) != 0 || byName_.count(name) != 0)
+    if (name == nullptr || *name == '\0' || m_byNode.count(node) != 0 || m_byName.count(name) != 0)
         return nullptr;
-    FeatureAttribute& attribute = attributes_.emplace_back();
+    FeatureAttribute& attribute = m_attributes.emplace_back();
     attribute.name = name;
     attribute.node = node;
     attribute.type = TypeOf(node);
     attribute.category = path;
-    byName_.emplace(attribute.name, &attribute);
-    byNode_.emplace(node, &attribute);
+    m_byName.emplace(attribute.name, &attribute);
+    m_byNode.emplace(node, &attribute);
     return &attribute;
 }
 
@@ -150,16 +150,16 @@ void FeatureModel::AddAliases(ArvGc* genicam, bool gigE)
     AddAlias("TimeStampFrequency", tickFrequency, DerivedValue::TickFrequency, TransportCategory);
 
     if (ArvGcNode* pixelFormat = arv_gc_get_node(genicam, "PixelFormat")) {
-        auto listed = byNode_.find(pixelFormat);
+        auto listed = m_byNode.find(pixelFormat);
         AddAlias("SensorBits", nullptr, DerivedValue::SensorBits,
-                 listed == byNode_.end() ? "/" : listed->second->category.c_str());
+                 listed == m_byNode.end() ? "/" : listed->second->category.c_str());
     }
 }
 
 // `node` stands in for the name when there is one; otherwise the value is derived.
 void FeatureModel::AddAlias(const char* name, ArvGcNode* node, DerivedValue derived, const char* category)
 {
-    if (byName_.count(name) != 0)
+    if (m_byName.count(name) != 0)
         return;
     FeatureAttribute attribute;
     attribute.name = name;
@@ -167,13 +167,13 @@ void FeatureModel::AddAlias(const char* name, ArvGcNode* node, DerivedValue deri
     attribute.derived = node == nullptr ? derived : DerivedValue::None;
     attribute.type = AttributeTypeUint32;
     attribute.category = category;
-    if (auto listed = byNode_.find(node); node != nullptr && listed != byNode_.end()) {
+    if (auto listed = m_byNode.find(node); node != nullptr && listed != m_byNode.end()) {
         attribute.category = listed->second->category;
         attribute.impact = listed->second->impact;
         attribute.isVolatile = listed->second->isVolatile;
     }
-    const FeatureAttribute& stored = attributes_.emplace_back(std::move(attribute));
-    byName_.emplace(stored.name, &stored);
+    const FeatureAttribute& stored = m_attributes.emplace_back(std::move(attribute));
+    m_byName.emplace(stored.name, &stored);
 }
 
 void FeatureModel::WalkGraph(ArvDomNode* element, Graph& graph)
@@ -253,8 +253,8 @@ std::string FeatureModel::ImpactOf(ArvGcNode* node, const Graph& graph) const
     }
     std::string impact;
     for (ArvGcNode* affected : order) {
-        auto listed = byNode_.find(affected);
-        if (affected == node || listed == byNode_.end())
+        auto listed = m_byNode.find(affected);
+        if (affected == node || listed == m_byNode.end())
             continue;
         if (!impact.empty())
             impact += ',';
@@ -266,17 +266,17 @@ std::string FeatureModel::ImpactOf(ArvGcNode* node, const Graph& graph) const
 const FeatureAttribute* FeatureModel::Find(std::string_view name)
 {
     const std::string key(name);
-    if (auto found = byName_.find(key); found != byName_.end())
+    if (auto found = m_byName.find(key); found != m_byName.end())
         return found->second;
-    ArvGcNode* node = arv_gc_get_node(genicam_, key.c_str());
+    ArvGcNode* node = arv_gc_get_node(m_genicam, key.c_str());
     if (node == nullptr || !ARV_IS_GC_FEATURE_NODE(node) || ARV_IS_GC_CATEGORY(node))
         return nullptr;
     // Not in the category tree: it sits under the root, and is not listed.
     FeatureAttribute* attribute = AddFeature(node, std::string());
     if (attribute == nullptr)
         return nullptr;
-    attribute->isVolatile = IsVolatile(node, graph_);
-    attribute->impact = ImpactOf(node, graph_);
+    attribute->isVolatile = IsVolatile(node, m_graph);
+    attribute->impact = ImpactOf(node, m_graph);
     return attribute;
 }
 

@@ -38,7 +38,7 @@ public:
     FeatureModel(ArvGc* genicam, bool gigE);
 
     // The listed attributes' names, in category order; valid for the model's life.
-    const std::vector<const char*>& Names() const { return names_; }
+    const std::vector<const char*>& Names() const { return m_names; }
     // A listed attribute, one of the program's names mapped onto the camera, or any other
     // feature of the node map (outside the category tree); null when unknown.
     const FeatureAttribute* Find(std::string_view name);
@@ -60,12 +60,12 @@ private:
     bool IsVolatile(ArvGcNode* node, const Graph& graph) const;
     std::string ImpactOf(ArvGcNode* node, const Graph& graph) const;
 
-    ArvGc* genicam_;
-    Graph graph_;
-    std::deque<FeatureAttribute> attributes_;
-    std::unordered_map<std::string, const FeatureAttribute*> byName_;
-    std::unordered_map<ArvGcNode*, const FeatureAttribute*> byNode_;
-    std::vector<const char*> names_;
+    ArvGc* m_genicam;
+    Graph m_graph;
+    std::deque<FeatureAttribute> m_attributes;
+    std::unordered_map<std::string, const FeatureAttribute*> m_byName;
+    std::unordered_map<ArvGcNode*, const FeatureAttribute*> m_byNode;
+    std::vector<const char*> m_names;
 };
 
 } // namespace camlib::aravis

@@ -70,7 +70,7 @@ std::unique_ptr<FrameStream> FrameStream::Open(ArvDevice* device, ErrorCode& err
     return opened;
 }
 
-FrameStream::FrameStream(ArvStream* stream) : stream_(stream)
+FrameStream::FrameStream(ArvStream* stream) : m_stream(stream)
 {
 }
 
@@ -84,46 +84,46 @@ ErrorCode FrameStream::Queue(FrameRecord* frame, FrameDoneCallback callback)
     if (frame == nullptr || callback == nullptr || frame->imageBuffer == nullptr ||
         frame->imageBufferSize == 0)
         return ErrBadParameter;
-    std::scoped_lock lock(mutex_);
-    if (!stream_)
+    std::scoped_lock lock(m_mutex);
+    if (!m_stream)
         return ErrBadSequence;
-    if (queued_.size() >= MaxQueuedFrames)
+    if (m_queued.size() >= MaxQueuedFrames)
         return ErrQueueFull;
-    for (const auto& [buffer, queued] : queued_) {
+    for (const auto& [buffer, queued] : m_queued) {
         if (queued.frame == frame)
             return ErrBadParameter;
     }
     ArvBuffer* buffer = arv_buffer_new_full(frame->imageBufferSize, frame->imageBuffer, frame, nullptr);
-    queued_.emplace(static_cast<ArvBuffer*>(g_object_ref(buffer)), QueuedFrame{frame, callback});
-    arv_stream_push_buffer(stream_.get(), buffer);
+    m_queued.emplace(static_cast<ArvBuffer*>(g_object_ref(buffer)), QueuedFrame{frame, callback});
+    arv_stream_push_buffer(m_stream.get(), buffer);
     return ErrSuccess;
 }
 
 void FrameStream::StartDelivery()
 {
-    delivering_ = true;
-    thread_ = std::thread([this] { Deliver(); });
+    m_delivering = true;
+    m_thread = std::thread([this] { Deliver(); });
 }
 
 void FrameStream::StopDelivery()
 {
-    delivering_ = false;
-    if (thread_.joinable())
-        thread_.join();
+    m_delivering = false;
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 void FrameStream::Deliver()
 {
-    while (delivering_) {
-        ArvBuffer* buffer = arv_stream_timeout_pop_buffer(stream_.get(), PopTimeoutMicroseconds);
+    while (m_delivering) {
+        ArvBuffer* buffer = arv_stream_timeout_pop_buffer(m_stream.get(), PopTimeoutMicroseconds);
         if (buffer == nullptr)
             continue;
         QueuedFrame queued{nullptr, nullptr};
         {
-            std::scoped_lock lock(mutex_);
-            if (auto found = queued_.find(buffer); found != queued_.end()) {
+            std::scoped_lock lock(m_mutex);
+            if (auto found = m_queued.find(buffer); found != m_queued.end()) {
                 queued = found->second;
-                queued_.erase(found);
+                m_queued.erase(found);
                 g_object_unref(buffer);
             }
         }
@@ -138,35 +138,35 @@ void FrameStream::Deliver()
 std::vector<QueuedFrame> FrameStream::TakeQueued()
 {
     std::vector<QueuedFrame> taken;
-    std::scoped_lock lock(mutex_);
-    for (const auto& [buffer, queued] : queued_) {
+    std::scoped_lock lock(m_mutex);
+    for (const auto& [buffer, queued] : m_queued) {
         taken.push_back(queued);
         g_object_unref(buffer);
     }
-    queued_.clear();
+    m_queued.clear();
     return taken;
 }
 
 std::vector<QueuedFrame> FrameStream::Cancel()
 {
-    if (!stream_)
+    if (!m_stream)
         return {};
     StopDelivery();
-    arv_stream_stop_thread(stream_.get(), TRUE);
+    arv_stream_stop_thread(m_stream.get(), TRUE);
     std::vector<QueuedFrame> taken = TakeQueued();
-    arv_stream_start_thread(stream_.get());
+    arv_stream_start_thread(m_stream.get());
     StartDelivery();
     return taken;
 }
 
 std::vector<QueuedFrame> FrameStream::Close()
 {
-    if (!stream_)
+    if (!m_stream)
         return {};
     StopDelivery();
     std::vector<QueuedFrame> taken = TakeQueued();
-    std::scoped_lock lock(mutex_);
-    stream_.reset(); // stops Aravis's thread and drops the buffers still in its queues
+    std::scoped_lock lock(m_mutex);
+    m_stream.reset(); // stops Aravis's thread and drops the buffers still in its queues
     return taken;
 }
 

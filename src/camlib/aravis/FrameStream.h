@@ -50,11 +50,11 @@ private:
     void Deliver();
     std::vector<QueuedFrame> TakeQueued();
 
-    GObjectPtr<ArvStream> stream_;
-    std::mutex mutex_;
-    std::unordered_map<ArvBuffer*, QueuedFrame> queued_; // each key holds a reference of ours
-    std::atomic<bool> delivering_{false};
-    std::thread thread_;
+    GObjectPtr<ArvStream> m_stream;
+    std::mutex m_mutex;
+    std::unordered_map<ArvBuffer*, QueuedFrame> m_queued; // each key holds a reference of ours
+    std::atomic<bool> m_delivering{false};
+    std::thread m_thread;
 };
 
 } // namespace camlib::aravis

@@ -17,20 +17,20 @@ template <typename T> using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 // Collects a GError from a call that takes a GError** and owns it afterwards.
 class GErrorSlot {
 public:
-    GError** out() { return &error_; }
-    const GError* get() const { return error_; }
-    explicit operator bool() const { return error_ != nullptr; }
+    GError** out() { return &m_error; }
+    const GError* get() const { return m_error; }
+    explicit operator bool() const { return m_error != nullptr; }
     ~GErrorSlot()
     {
-        if (error_ != nullptr)
-            g_error_free(error_);
+        if (m_error != nullptr)
+            g_error_free(m_error);
     }
     GErrorSlot() = default;
     GErrorSlot(const GErrorSlot&) = delete;
     GErrorSlot& operator=(const GErrorSlot&) = delete;
 
 private:
-    GError* error_ = nullptr;
+    GError* m_error = nullptr;
 };
 
 } // namespace camlib::aravis

@@ -27,13 +27,13 @@ bool UniqueIdTable::IsReserved(uint32_t id)
 
 uint32_t UniqueIdTable::IdFor(const std::string& identity)
 {
-    if (auto found = byIdentity_.find(identity); found != byIdentity_.end())
+    if (auto found = m_byIdentity.find(identity); found != m_byIdentity.end())
         return found->second;
     uint32_t id = Hash(identity);
-    while (IsReserved(id) || taken_.count(id) != 0)
+    while (IsReserved(id) || m_taken.count(id) != 0)
         ++id;
-    byIdentity_.emplace(identity, id);
-    taken_.insert(id);
+    m_byIdentity.emplace(identity, id);
+    m_taken.insert(id);
     return id;
 }
 

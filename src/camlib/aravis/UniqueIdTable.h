@@ -21,8 +21,8 @@ public:
 private:
     static bool IsReserved(uint32_t id);
 
-    std::unordered_map<std::string, uint32_t> byIdentity_;
-    std::unordered_set<uint32_t> taken_;
+    std::unordered_map<std::string, uint32_t> m_byIdentity;
+    std::unordered_set<uint32_t> m_taken;
 };
 
 } // namespace camlib::aravis

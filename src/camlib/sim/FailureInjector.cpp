@@ -7,29 +7,29 @@ void FailureInjector::Fail(std::string operation, std::string attribute, ErrorCo
     if (times == 0) {
         return;
     }
-    failures_[{std::move(operation), std::move(attribute)}] = Failure{code, times};
+    m_failures[{std::move(operation), std::move(attribute)}] = Failure{code, times};
 }
 
 ErrorCode FailureInjector::Take(std::string_view operation, const char* attribute)
 {
-    if (failures_.empty()) {
+    if (m_failures.empty()) {
         return ErrSuccess;
     }
     if (attribute != nullptr) {
-        const auto found = failures_.find({std::string(operation), std::string(attribute)});
-        if (found != failures_.end()) {
+        const auto found = m_failures.find({std::string(operation), std::string(attribute)});
+        if (found != m_failures.end()) {
             return Use(found);
         }
     }
-    const auto found = failures_.find({std::string(operation), std::string()});
-    return found != failures_.end() ? Use(found) : ErrSuccess;
+    const auto found = m_failures.find({std::string(operation), std::string()});
+    return found != m_failures.end() ? Use(found) : ErrSuccess;
 }
 
 ErrorCode FailureInjector::Use(std::map<std::pair<std::string, std::string>, Failure>::iterator found)
 {
     const ErrorCode code = found->second.code;
     if (found->second.times != Always && --found->second.times == 0) {
-        failures_.erase(found);
+        m_failures.erase(found);
     }
     return code;
 }

@@ -17,7 +17,7 @@ public:
 
     // An empty attribute stands for every attribute (and operations without one).
     void Fail(std::string operation, std::string attribute, ErrorCode code, int times);
-    void Clear() { failures_.clear(); }
+    void Clear() { m_failures.clear(); }
     // The code the operation must answer now, or ErrSuccess; counts one use.
     ErrorCode Take(std::string_view operation, const char* attribute);
 
@@ -28,7 +28,7 @@ private:
     };
     ErrorCode Use(std::map<std::pair<std::string, std::string>, Failure>::iterator found);
 
-    std::map<std::pair<std::string, std::string>, Failure> failures_;
+    std::map<std::pair<std::string, std::string>, Failure> m_failures;
 };
 
 } // namespace camlib::sim

@@ -18,15 +18,15 @@ public:
         FrameDoneCallback callback = nullptr;
     };
 
-    bool Empty() const { return count_ == 0; }
-    bool Full() const { return count_ == Capacity; }
-    size_t Size() const { return count_; }
-    const Entry& operator[](size_t i) const { return entries_[i]; }
+    bool Empty() const { return m_count == 0; }
+    bool Full() const { return m_count == Capacity; }
+    size_t Size() const { return m_count; }
+    const Entry& operator[](size_t i) const { return m_entries[i]; }
 
     bool Contains(const FrameRecord* record) const
     {
-        for (size_t i = 0; i < count_; ++i) {
-            if (entries_[i].record == record) {
+        for (size_t i = 0; i < m_count; ++i) {
+            if (m_entries[i].record == record) {
                 return true;
             }
         }
@@ -38,23 +38,23 @@ public:
         if (Full()) {
             return false;
         }
-        entries_[count_++] = entry;
+        m_entries[m_count++] = entry;
         return true;
     }
     Entry PopFront()
     {
-        const Entry front = entries_[0];
-        for (size_t i = 1; i < count_; ++i) {
-            entries_[i - 1] = entries_[i];
+        const Entry front = m_entries[0];
+        for (size_t i = 1; i < m_count; ++i) {
+            m_entries[i - 1] = m_entries[i];
         }
-        --count_;
+        --m_count;
         return front;
     }
-    void Clear() { count_ = 0; }
+    void Clear() { m_count = 0; }
 
 private:
-    std::array<Entry, Capacity> entries_{};
-    size_t count_ = 0;
+    std::array<Entry, Capacity> m_entries{};
+    size_t m_count = 0;
 };
 
 } // namespace camlib::sim

@@ -5,34 +5,34 @@
 namespace camlib::sim {
 
 SimAttributes::SimAttributes(std::vector<SimAttributeSpec> specs)
-    : defaults_(std::move(specs)), current_(defaults_)
+    : m_defaults(std::move(specs)), m_current(m_defaults)
 {
-    for (size_t i = 0; i < defaults_.size(); ++i) {
-        index_.emplace(defaults_[i].name, i);
-        names_.push_back(defaults_[i].name.c_str());
+    for (size_t i = 0; i < m_defaults.size(); ++i) {
+        m_index.emplace(m_defaults[i].name, i);
+        m_names.push_back(m_defaults[i].name.c_str());
     }
 }
 
 void SimAttributes::Reset()
 {
-    current_ = defaults_;
+    m_current = m_defaults;
 }
 
 const SimAttributeSpec* SimAttributes::Find(std::string_view name) const
 {
-    const auto found = index_.find(name);
-    return found == index_.end() ? nullptr : &current_[found->second];
+    const auto found = m_index.find(name);
+    return found == m_index.end() ? nullptr : &m_current[found->second];
 }
 
 SimAttributeSpec* SimAttributes::Find(std::string_view name)
 {
-    const auto found = index_.find(name);
-    return found == index_.end() ? nullptr : &current_[found->second];
+    const auto found = m_index.find(name);
+    return found == m_index.end() ? nullptr : &m_current[found->second];
 }
 
 const SimAttributeSpec& SimAttributes::Described(const SimAttributeSpec& current) const
 {
-    return defaults_[size_t(&current - current_.data())];
+    return m_defaults[size_t(&current - m_current.data())];
 }
 
 ErrorCode SimAttributes::Access(const char* name, AttributeType type, uint32_t flag, SimAttributeSpec** found)

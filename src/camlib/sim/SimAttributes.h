@@ -25,7 +25,7 @@ public:
     // The catalogue's own texts; they stay valid as long as the table, whatever is written.
     const SimAttributeSpec& Described(const SimAttributeSpec& current) const;
     // The names in catalogue order, valid as long as the table.
-    const std::vector<const char*>& Names() const { return names_; }
+    const std::vector<const char*>& Names() const { return m_names; }
 
     // Finds an attribute for a read (flag AttributeFlagRead) or write (AttributeFlagWrite)
     // of the given type: ErrNotFound, ErrWrongType, ErrUnavailable, ErrBadParameter when
@@ -43,10 +43,10 @@ public:
 private:
     std::string ValueText(const SimAttributeSpec& item) const;
 
-    std::vector<SimAttributeSpec> defaults_;
-    std::vector<SimAttributeSpec> current_;
-    std::map<std::string, size_t, std::less<>> index_;
-    std::vector<const char*> names_;
+    std::vector<SimAttributeSpec> m_defaults;
+    std::vector<SimAttributeSpec> m_current;
+    std::map<std::string, size_t, std::less<>> m_index;
+    std::vector<const char*> m_names;
 };
 
 } // namespace camlib::sim

@@ -58,28 +58,28 @@ ErrorCode CopyText(const std::string& text, char* buffer, uint32_t size, uint32_
 } // namespace
 
 SimCamera::SimCamera(SimCameraSpec item)
-    : spec_(std::move(item)), attributes_(spec_.attributes), serial_(spec_.hasSerialPort),
-      serialDevice_([](std::string_view sent) { return std::string(sent); }), clockOrigin_(Clock::now()),
-      poweredUp_(clockOrigin_)
+    : m_spec(std::move(item)), m_attributes(m_spec.attributes), m_serial(m_spec.hasSerialPort),
+      m_serialDevice([](std::string_view sent) { return std::string(sent); }), m_clockOrigin(Clock::now()),
+      m_poweredUp(m_clockOrigin)
 {
 }
 
 void SimCamera::Plug()
 {
-    connected_ = true;
-    acquiring_ = false;
-    framesLeft_ = produced_ = delivered_ = dropped_ = 0;
-    attributes_.Reset();
-    serial_.Reset();
-    registers_.clear();
-    raised_.clear();
-    clockOrigin_ = poweredUp_ = Clock::now();
+    m_connected = true;
+    m_acquiring = false;
+    m_framesLeft = m_produced = m_delivered = m_dropped = 0;
+    m_attributes.Reset();
+    m_serial.Reset();
+    m_registers.clear();
+    m_raised.clear();
+    m_clockOrigin = m_poweredUp = Clock::now();
 }
 
 void SimCamera::Unplug()
 {
-    connected_ = false;
-    acquiring_ = false;
+    m_connected = false;
+    m_acquiring = false;
 }
 
 ErrorCode SimCamera::GetInfo(const char* name, AttributeInfo* info) const
@@ -87,11 +87,11 @@ ErrorCode SimCamera::GetInfo(const char* name, AttributeInfo* info) const
     if (name == nullptr || info == nullptr) {
         return ErrBadParameter;
     }
-    const SimAttributeSpec* item = attributes_.Find(name);
+    const SimAttributeSpec* item = m_attributes.Find(name);
     if (item == nullptr) {
         return ErrNotFound;
     }
-    const SimAttributeSpec& described = attributes_.Described(*item);
+    const SimAttributeSpec& described = m_attributes.Described(*item);
     *info = AttributeInfo{};
     info->type = described.type;
     info->flags = described.flags;
@@ -105,11 +105,11 @@ ErrorCode SimCamera::CheckAvailable(const char* name) const
     if (name == nullptr) {
         return ErrBadParameter;
     }
-    const SimAttributeSpec* item = attributes_.Find(name);
+    const SimAttributeSpec* item = m_attributes.Find(name);
     if (item == nullptr) {
         return ErrNotFound;
     }
-    return attributes_.IsAvailable(*item) ? ErrSuccess : ErrUnavailable;
+    return m_attributes.IsAvailable(*item) ? ErrSuccess : ErrUnavailable;
 }
 
 // A value that was valid when written may stop being so when another changes: an
@@ -120,7 +120,7 @@ ErrorCode SimCamera::CheckValue(const char* name) const
     if (available != ErrSuccess) {
         return available;
     }
-    const SimAttributeSpec& item = *attributes_.Find(name);
+    const SimAttributeSpec& item = *m_attributes.Find(name);
     bool valid = true;
     switch (item.type) {
     case AttributeTypeUint32:
@@ -136,8 +136,8 @@ ErrorCode SimCamera::CheckValue(const char* name) const
     default:
         break;
     }
-    const double exposure = double(attributes_.Integer(ExposureValue, 0));
-    const double period = MicrosecondsPerSecond / attributes_.Real(FrameRate, DefaultFrameRate);
+    const double exposure = double(m_attributes.Integer(ExposureValue, 0));
+    const double period = MicrosecondsPerSecond / m_attributes.Real(FrameRate, DefaultFrameRate);
     if ((item.name == ExposureValue || item.name == FrameRate) && exposure > period) {
         valid = false;
     }
@@ -147,14 +147,14 @@ ErrorCode SimCamera::CheckValue(const char* name) const
 ErrorCode SimCamera::GetChoices(const char* name, char* buffer, uint32_t size, uint32_t* length)
 {
     SimAttributeSpec* item = nullptr;
-    const ErrorCode access = attributes_.Access(name, AttributeTypeEnum, AttributeFlagRead, &item);
+    const ErrorCode access = m_attributes.Access(name, AttributeTypeEnum, AttributeFlagRead, &item);
     return access != ErrSuccess ? access : CopyText(item->choices, buffer, size, length);
 }
 
 ErrorCode SimCamera::GetIntegerRange(const char* name, AttributeType type, int64_t* min, int64_t* max)
 {
     SimAttributeSpec* item = nullptr;
-    const ErrorCode access = attributes_.Access(name, type, AttributeFlagRead | AttributeFlagWrite, &item);
+    const ErrorCode access = m_attributes.Access(name, type, AttributeFlagRead | AttributeFlagWrite, &item);
     if (access != ErrSuccess) {
         return access;
     }
@@ -167,7 +167,7 @@ ErrorCode SimCamera::GetFloatRange(const char* name, float* min, float* max)
 {
     SimAttributeSpec* item = nullptr;
     const ErrorCode access =
-        attributes_.Access(name, AttributeTypeFloat32, AttributeFlagRead | AttributeFlagWrite, &item);
+        m_attributes.Access(name, AttributeTypeFloat32, AttributeFlagRead | AttributeFlagWrite, &item);
     if (access != ErrSuccess) {
         return access;
     }
@@ -184,24 +184,24 @@ ErrorCode SimCamera::Run(const char* name)
         return access;
     }
     if (item->name == "AcquisitionStart") {
-        if (acquiring_) {
+        if (m_acquiring) {
             return ErrForbidden;
         }
-        const std::string mode = attributes_.Text(AcquisitionMode, "Continuous");
-        framesLeft_ = mode == "SingleFrame"  ? 1
-                      : mode == "MultiFrame" ? uint32_t(attributes_.Integer(AcquisitionFrameCount, 1))
-                                             : 0;
-        acquiring_ = true;
+        const std::string mode = m_attributes.Text(AcquisitionMode, "Continuous");
+        m_framesLeft = mode == "SingleFrame"  ? 1
+                       : mode == "MultiFrame" ? uint32_t(m_attributes.Integer(AcquisitionFrameCount, 1))
+                                              : 0;
+        m_acquiring = true;
         Raise(EventAcquisitionStart);
     } else if (item->name == "AcquisitionStop") {
-        if (acquiring_) {
-            acquiring_ = false;
-            Raise(EventAcquisitionEnd, produced_);
+        if (m_acquiring) {
+            m_acquiring = false;
+            Raise(EventAcquisitionEnd, m_produced);
         }
     } else if (item->name == "TimeStampReset") {
-        clockOrigin_ = Clock::now();
+        m_clockOrigin = Clock::now();
     } else if (item->name == "StatReset") {
-        delivered_ = dropped_ = 0;
+        m_delivered = m_dropped = 0;
     }
     return ErrSuccess;
 }
@@ -210,7 +210,7 @@ ErrorCode SimCamera::GetText(const char* name, AttributeType type, char* buffer,
                              uint32_t* length)
 {
     SimAttributeSpec* item = nullptr;
-    const ErrorCode access = attributes_.Access(name, type, AttributeFlagRead, &item);
+    const ErrorCode access = m_attributes.Access(name, type, AttributeFlagRead, &item);
     if (access != ErrSuccess) {
         return access;
     }
@@ -239,7 +239,7 @@ ErrorCode SimCamera::SetText(const char* name, AttributeType type, const char* v
 ErrorCode SimCamera::GetInteger(const char* name, AttributeType type, int64_t* value)
 {
     SimAttributeSpec* item = nullptr;
-    const ErrorCode access = attributes_.Access(name, type, AttributeFlagRead, &item);
+    const ErrorCode access = m_attributes.Access(name, type, AttributeFlagRead, &item);
     if (access != ErrSuccess) {
         return access;
     }
@@ -267,7 +267,7 @@ ErrorCode SimCamera::SetInteger(const char* name, AttributeType type, int64_t va
 ErrorCode SimCamera::GetReal(const char* name, float* value)
 {
     SimAttributeSpec* item = nullptr;
-    const ErrorCode access = attributes_.Access(name, AttributeTypeFloat32, AttributeFlagRead, &item);
+    const ErrorCode access = m_attributes.Access(name, AttributeTypeFloat32, AttributeFlagRead, &item);
     if (access != ErrSuccess) {
         return access;
     }
@@ -292,7 +292,7 @@ ErrorCode SimCamera::SetReal(const char* name, float value)
 
 void SimCamera::NegotiatePacketSize(uint32_t largest)
 {
-    if (SimAttributeSpec* item = attributes_.Find(PacketSize)) {
+    if (SimAttributeSpec* item = m_attributes.Find(PacketSize)) {
         item->integer = std::clamp<int64_t>(largest, item->minimum, item->maximum);
     }
 }
@@ -300,54 +300,54 @@ void SimCamera::NegotiatePacketSize(uint32_t largest)
 SimCamera::FrameShape SimCamera::Shape() const
 {
     FrameShape shape{};
-    shape.format = TestPattern::FormatFromName(attributes_.Text(PixelFormat, "Mono8"));
+    shape.format = TestPattern::FormatFromName(m_attributes.Text(PixelFormat, "Mono8"));
     if (shape.format >= ImageFormatCount) {
         shape.format = Mono8;
     }
-    shape.width = uint32_t(attributes_.Integer(Width, DefaultWidth));
-    shape.height = uint32_t(attributes_.Integer(Height, DefaultHeight));
+    shape.width = uint32_t(m_attributes.Integer(Width, DefaultWidth));
+    shape.height = uint32_t(m_attributes.Integer(Height, DefaultHeight));
     shape.bitDepth =
-        TestPattern::BitDepth(shape.format, uint32_t(attributes_.Integer(SensorBits, DefaultSensorBits)));
+        TestPattern::BitDepth(shape.format, uint32_t(m_attributes.Integer(SensorBits, DefaultSensorBits)));
     shape.bytes = TestPattern::FrameBytes(shape.format, shape.width, shape.height);
-    shape.ancillary = attributes_.Integer(AncillaryEnabled, 0) != 0;
-    shape.exposure = uint32_t(attributes_.Integer(ExposureValue, 0));
+    shape.ancillary = m_attributes.Integer(AncillaryEnabled, 0) != 0;
+    shape.exposure = uint32_t(m_attributes.Integer(ExposureValue, 0));
     return shape;
 }
 
 SimCamera::Clock::duration SimCamera::FramePeriod() const
 {
     const float rate =
-        std::clamp(attributes_.Real(FrameRate, DefaultFrameRate), SlowestFrameRate, FastestFrameRate);
+        std::clamp(m_attributes.Real(FrameRate, DefaultFrameRate), SlowestFrameRate, FastestFrameRate);
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
 }
 
 uint32_t SimCamera::NextFrame()
 {
-    ++produced_;
-    if (framesLeft_ > 0 && --framesLeft_ == 0) {
-        acquiring_ = false;
-        Raise(EventAcquisitionEnd, produced_);
+    ++m_produced;
+    if (m_framesLeft > 0 && --m_framesLeft == 0) {
+        m_acquiring = false;
+        Raise(EventAcquisitionEnd, m_produced);
     }
-    return produced_;
+    return m_produced;
 }
 
 uint64_t SimCamera::Ticks() const
 {
-    const uint64_t frequency = uint64_t(attributes_.Integer(TimeStampFrequency, DefaultTickFrequency));
+    const uint64_t frequency = uint64_t(m_attributes.Integer(TimeStampFrequency, DefaultTickFrequency));
     const auto elapsed =
-        uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - clockOrigin_).count());
+        uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - m_clockOrigin).count());
     const uint64_t ticks = elapsed / NanosecondsPerSecond * frequency +
                            elapsed % NanosecondsPerSecond * frequency / NanosecondsPerSecond;
-    return ticks + uint64_t(attributes_.Integer(TimeStampOffset, 0));
+    return ticks + uint64_t(m_attributes.Integer(TimeStampOffset, 0));
 }
 
 ErrorCode SimCamera::TakeFrameStatus()
 {
-    if (statuses_.empty()) {
+    if (m_statuses.empty()) {
         return ErrSuccess;
     }
-    const ErrorCode status = statuses_.front();
-    statuses_.pop_front();
+    const ErrorCode status = m_statuses.front();
+    m_statuses.pop_front();
     return status;
 }
 
@@ -365,14 +365,14 @@ CameraEventRecord SimCamera::MakeEvent(uint32_t id, uint32_t data0, uint32_t dat
 
 std::vector<CameraEventRecord> SimCamera::TakeRaisedEvents()
 {
-    return std::exchange(raised_, {});
+    return std::exchange(m_raised, {});
 }
 
 std::vector<CameraEventRecord> SimCamera::SteadyEvents() const
 {
-    if (acquiring_) {
-        return {MakeEvent(EventExposureEnd, produced_, Shape().exposure),
-                MakeEvent(EventFrameTrigger, produced_)};
+    if (m_acquiring) {
+        return {MakeEvent(EventExposureEnd, m_produced, Shape().exposure),
+                MakeEvent(EventFrameTrigger, m_produced)};
     }
     return {MakeEvent(EventTemperature, uint32_t(std::lround(Temperature() * MilliDegrees)))};
 }
@@ -383,7 +383,7 @@ ErrorCode SimCamera::ReadRegisters(uint32_t count, const uint32_t* addresses, ui
         return ErrBadParameter;
     }
     for (uint32_t i = 0; i < count; ++i) {
-        const ErrorCode check = SimSerialPort::Covers(addresses[i]) ? serial_.CheckRead(addresses[i])
+        const ErrorCode check = SimSerialPort::Covers(addresses[i]) ? m_serial.CheckRead(addresses[i])
                                 : addresses[i] % 4 != 0             ? ErrBadParameter
                                                                     : ErrSuccess;
         if (check != ErrSuccess) {
@@ -391,9 +391,9 @@ ErrorCode SimCamera::ReadRegisters(uint32_t count, const uint32_t* addresses, ui
         }
     }
     for (uint32_t i = 0; i < count; ++i) {
-        const auto stored = registers_.find(addresses[i]);
-        values[i] = SimSerialPort::Covers(addresses[i]) ? serial_.Read(addresses[i])
-                    : stored != registers_.end()        ? stored->second
+        const auto stored = m_registers.find(addresses[i]);
+        values[i] = SimSerialPort::Covers(addresses[i]) ? m_serial.Read(addresses[i])
+                    : stored != m_registers.end()       ? stored->second
                                                         : 0;
     }
     return ErrSuccess;
@@ -407,7 +407,7 @@ ErrorCode SimCamera::WriteRegisters(uint32_t count, const uint32_t* addresses, c
     }
     for (uint32_t i = 0; i < count; ++i) {
         const ErrorCode check = SimSerialPort::Covers(addresses[i])
-                                    ? serial_.CheckWrite(addresses[i], values[i])
+                                    ? m_serial.CheckWrite(addresses[i], values[i])
                                 : addresses[i] % 4 != 0 ? ErrBadParameter
                                                         : ErrSuccess;
         if (check != ErrSuccess) {
@@ -416,9 +416,9 @@ ErrorCode SimCamera::WriteRegisters(uint32_t count, const uint32_t* addresses, c
     }
     for (uint32_t i = 0; i < count; ++i) {
         if (SimSerialPort::Covers(addresses[i])) {
-            sent->append(serial_.Write(addresses[i], values[i]));
+            sent->append(m_serial.Write(addresses[i], values[i]));
         } else {
-            registers_[addresses[i]] = values[i];
+            m_registers[addresses[i]] = values[i];
         }
     }
     return ErrSuccess;
@@ -426,11 +426,11 @@ ErrorCode SimCamera::WriteRegisters(uint32_t count, const uint32_t* addresses, c
 
 ErrorCode SimCamera::Writable(const char* name, AttributeType type, SimAttributeSpec** item)
 {
-    const ErrorCode access = attributes_.Access(name, type, AttributeFlagWrite, item);
+    const ErrorCode access = m_attributes.Access(name, type, AttributeFlagWrite, item);
     if (access != ErrSuccess) {
         return access;
     }
-    return (*item)->lockedWhileAcquiring && acquiring_ ? ErrForbidden : ErrSuccess;
+    return (*item)->lockedWhileAcquiring && m_acquiring ? ErrForbidden : ErrSuccess;
 }
 
 void SimCamera::UpdateComputed(SimAttributeSpec& item) const
@@ -438,28 +438,28 @@ void SimCamera::UpdateComputed(SimAttributeSpec& item) const
     if (item.name == "TotalBytesPerFrame") {
         item.integer = int64_t(std::min<uint64_t>(Shape().bytes, std::numeric_limits<uint32_t>::max()));
     } else if (item.name == "StatFramesCompleted") {
-        item.integer = delivered_;
+        item.integer = m_delivered;
     } else if (item.name == "StatFramesDropped") {
-        item.integer = dropped_;
+        item.integer = m_dropped;
     } else if (item.name == "DeviceTemperature") {
         item.real = Temperature();
     } else if (item.name == "TimeStampValue") {
         item.integer = int64_t(Ticks());
     } else if (item.name == "AcquisitionStatus") {
-        item.text = acquiring_ ? "Running" : "Idle";
+        item.text = m_acquiring ? "Running" : "Idle";
     }
 }
 
 float SimCamera::Temperature() const
 {
-    const double seconds = std::chrono::duration<double>(Clock::now() - poweredUp_).count();
+    const double seconds = std::chrono::duration<double>(Clock::now() - m_poweredUp).count();
     const double swing = std::sin(seconds * 2 * std::numbers::pi / TemperaturePeriodSeconds);
-    return IdleTemperature + (acquiring_ ? AcquiringWarmth : 0) + TemperatureSwing * float(swing);
+    return IdleTemperature + (m_acquiring ? AcquiringWarmth : 0) + TemperatureSwing * float(swing);
 }
 
 void SimCamera::Raise(uint32_t id, uint32_t data0)
 {
-    raised_.push_back(MakeEvent(id, data0));
+    m_raised.push_back(MakeEvent(id, data0));
 }
 
 } // namespace camlib::sim

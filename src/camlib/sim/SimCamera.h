@@ -38,14 +38,14 @@ public:
 
     explicit SimCamera(SimCameraSpec item);
 
-    const SimCameraSpec& Spec() const { return spec_; }
-    uint32_t UniqueId() const { return spec_.uniqueId; }
-    bool IsConnected() const { return connected_; }
+    const SimCameraSpec& Spec() const { return m_spec; }
+    uint32_t UniqueId() const { return m_spec.uniqueId; }
+    bool IsConnected() const { return m_connected; }
     // Plugging powers the camera up with the catalogue's values; unplugging stops it.
     void Plug();
     void Unplug();
 
-    const std::vector<const char*>& AttributeNames() const { return attributes_.Names(); }
+    const std::vector<const char*>& AttributeNames() const { return m_attributes.Names(); }
     ErrorCode GetInfo(const char* name, AttributeInfo* info) const;
     ErrorCode CheckAvailable(const char* name) const;
     ErrorCode CheckValue(const char* name) const;
@@ -64,20 +64,20 @@ public:
 
     FrameShape Shape() const;
     Clock::duration FramePeriod() const;
-    bool IsAcquiring() const { return acquiring_; }
+    bool IsAcquiring() const { return m_acquiring; }
     // The camera loses its controller: acquisition ends without an event.
-    void StopAcquisition() { acquiring_ = false; }
-    BayerPattern Pattern() const { return spec_.bayerPattern; }
+    void StopAcquisition() { m_acquiring = false; }
+    BayerPattern Pattern() const { return m_spec.bayerPattern; }
     // Counts a frame the sensor made and returns its number; a single or multi-frame
     // acquisition ends with its last frame.
     uint32_t NextFrame();
-    void CountDelivered() { ++delivered_; }
-    void CountDropped() { ++dropped_; }
+    void CountDelivered() { ++m_delivered; }
+    void CountDropped() { ++m_dropped; }
     // Ticks of the camera's clock, TimeStampFrequency a second.
     uint64_t Ticks() const;
 
     // The status of the next frames, as a test asked; ErrSuccess when none is queued.
-    void QueueFrameStatus(ErrorCode status) { statuses_.push_back(status); }
+    void QueueFrameStatus(ErrorCode status) { m_statuses.push_back(status); }
     ErrorCode TakeFrameStatus();
 
     CameraEventRecord MakeEvent(uint32_t id, uint32_t data0, uint32_t data1 = 0) const;
@@ -91,10 +91,10 @@ public:
     // `sent` receives the bytes the serial port handed to its device.
     ErrorCode WriteRegisters(uint32_t count, const uint32_t* addresses, const uint32_t* values,
                              std::string* sent);
-    void ReceiveSerial(std::string_view bytes) { serial_.Receive(bytes); }
-    void SetTransmitReady(bool ready) { serial_.SetTransmitReady(ready); }
-    void SetSerialDevice(SerialDevice device) { serialDevice_ = std::move(device); }
-    const SerialDevice& Device() const { return serialDevice_; }
+    void ReceiveSerial(std::string_view bytes) { m_serial.Receive(bytes); }
+    void SetTransmitReady(bool ready) { m_serial.SetTransmitReady(ready); }
+    void SetSerialDevice(SerialDevice device) { m_serialDevice = std::move(device); }
+    const SerialDevice& Device() const { return m_serialDevice; }
 
 private:
     ErrorCode Writable(const char* name, AttributeType type, SimAttributeSpec** item);
@@ -102,21 +102,21 @@ private:
     float Temperature() const;
     void Raise(uint32_t id, uint32_t data0 = 0);
 
-    SimCameraSpec spec_;
-    SimAttributes attributes_;
-    SimSerialPort serial_;
-    SerialDevice serialDevice_;
-    std::map<uint32_t, uint32_t> registers_;
-    bool connected_ = false;
-    bool acquiring_ = false;
-    uint32_t framesLeft_ = 0; // 0: acquire until stopped
-    uint32_t produced_ = 0;
-    uint32_t delivered_ = 0;
-    uint32_t dropped_ = 0;
-    Clock::time_point clockOrigin_;
-    Clock::time_point poweredUp_;
-    std::deque<ErrorCode> statuses_;
-    std::vector<CameraEventRecord> raised_;
+    SimCameraSpec m_spec;
+    SimAttributes m_attributes;
+    SimSerialPort m_serial;
+    SerialDevice m_serialDevice;
+    std::map<uint32_t, uint32_t> m_registers;
+    bool m_connected = false;
+    bool m_acquiring = false;
+    uint32_t m_framesLeft = 0; // 0: acquire until stopped
+    uint32_t m_produced = 0;
+    uint32_t m_delivered = 0;
+    uint32_t m_dropped = 0;
+    Clock::time_point m_clockOrigin;
+    Clock::time_point m_poweredUp;
+    std::deque<ErrorCode> m_statuses;
+    std::vector<CameraEventRecord> m_raised;
 };
 
 } // namespace camlib::sim

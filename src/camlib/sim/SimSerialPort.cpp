@@ -21,13 +21,13 @@ struct Field {
 
 } // namespace
 
-SimSerialPort::SimSerialPort(bool present) : present_(present)
+SimSerialPort::SimSerialPort(bool present) : m_present(present)
 {
 }
 
 void SimSerialPort::Reset()
 {
-    *this = SimSerialPort(present_);
+    *this = SimSerialPort(m_present);
 }
 
 bool SimSerialPort::IsSupported(uint32_t settings) const
@@ -49,7 +49,7 @@ ErrorCode SimSerialPort::CheckRead(uint32_t address) const
     if (address == PortInquiry) {
         return ErrSuccess;
     }
-    if (!present_) {
+    if (!m_present) {
         return ErrNotFound;
     }
     switch (address) {
@@ -71,21 +71,21 @@ uint32_t SimSerialPort::Read(uint32_t address) const
 {
     switch (address) {
     case PortInquiry:
-        return present_ ? PortPresent : 0;
+        return m_present ? PortPresent : 0;
     case ModeCapabilities:
         return Capabilities;
     case ModeSettings:
-        return settings_;
+        return m_settings;
     case TransmitStatus:
-        return transmitReady_ ? 1 : 0;
+        return m_transmitReady ? 1 : 0;
     case TransmitControl:
-        return transmitControl_;
+        return m_transmitControl;
     case ReceiveStatus:
-        return receiveStatus_;
+        return m_receiveStatus;
     case ReceiveControl:
-        return receiveControl_;
+        return m_receiveControl;
     case ReceiveLength:
-        return uint32_t(std::min<size_t>(received_.size(), BufferBytes));
+        return uint32_t(std::min<size_t>(m_received.size(), BufferBytes));
     default:
         break;
     }
@@ -95,7 +95,7 @@ uint32_t SimSerialPort::Read(uint32_t address) const
     for (uint32_t k = 0; k < 4; ++k) {
         const size_t at = offset + k;
         const uint8_t byte =
-            transmitSide ? transmit_[at] : (at < received_.size() ? uint8_t(received_[at]) : 0);
+            transmitSide ? m_transmit[at] : (at < m_received.size() ? uint8_t(m_received[at]) : 0);
         value = value << 8 | byte;
     }
     return value;
@@ -106,7 +106,7 @@ ErrorCode SimSerialPort::CheckWrite(uint32_t address, uint32_t value) const
     if (address % 4 != 0) {
         return ErrBadParameter;
     }
-    if (!present_) {
+    if (!m_present) {
         return ErrNotFound;
     }
     switch (address) {
@@ -115,7 +115,7 @@ ErrorCode SimSerialPort::CheckWrite(uint32_t address, uint32_t value) const
     case TransmitLength:
         return value <= BufferBytes ? ErrSuccess : ErrOutOfRange;
     case ReceiveLength:
-        return value <= std::min<size_t>(received_.size(), BufferBytes) ? ErrSuccess : ErrOutOfRange;
+        return value <= std::min<size_t>(m_received.size(), BufferBytes) ? ErrSuccess : ErrOutOfRange;
     case TransmitControl:
     case ReceiveStatus:
     case ReceiveControl:
@@ -129,29 +129,29 @@ std::string SimSerialPort::Write(uint32_t address, uint32_t value)
 {
     switch (address) {
     case ModeSettings:
-        settings_ = value;
+        m_settings = value;
         break;
     case TransmitControl:
-        transmitControl_ = value;
+        m_transmitControl = value;
         break;
     case ReceiveControl:
-        receiveControl_ = value;
+        m_receiveControl = value;
         break;
     case ReceiveStatus:
-        receiveStatus_ &= ~value;
+        m_receiveStatus &= ~value;
         break;
     case ReceiveLength:
-        received_.erase(0, value);
+        m_received.erase(0, value);
         break;
     case TransmitLength:
-        if (transmitControl_ != 0) {
-            return std::string(transmit_.begin(), transmit_.begin() + value);
+        if (m_transmitControl != 0) {
+            return std::string(m_transmit.begin(), m_transmit.begin() + value);
         }
         break;
     default: {
         const uint32_t offset = address - TransmitBuffer;
         for (uint32_t k = 0; k < 4; ++k) {
-            transmit_[offset + k] = uint8_t(value >> (24 - 8 * k));
+            m_transmit[offset + k] = uint8_t(value >> (24 - 8 * k));
         }
         break;
     }
@@ -161,14 +161,14 @@ std::string SimSerialPort::Write(uint32_t address, uint32_t value)
 
 void SimSerialPort::Receive(std::string_view bytes)
 {
-    if (!present_ || receiveControl_ == 0) {
+    if (!m_present || m_receiveControl == 0) {
         return;
     }
-    const size_t room = ReceiveCapacity - std::min(ReceiveCapacity, received_.size());
+    const size_t room = ReceiveCapacity - std::min(ReceiveCapacity, m_received.size());
     if (bytes.size() > room) {
-        receiveStatus_ |= ReceiveOverrun;
+        m_receiveStatus |= ReceiveOverrun;
     }
-    received_.append(bytes.substr(0, room));
+    m_received.append(bytes.substr(0, room));
 }
 
 } // namespace camlib::sim

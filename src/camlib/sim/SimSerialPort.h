@@ -70,19 +70,19 @@ public:
 
     // Bytes that arrive from the device behind the port.
     void Receive(std::string_view bytes);
-    void SetTransmitReady(bool ready) { transmitReady_ = ready; }
+    void SetTransmitReady(bool ready) { m_transmitReady = ready; }
 
 private:
     bool IsSupported(uint32_t settings) const;
 
-    bool present_;
-    bool transmitReady_ = true;
-    uint32_t settings_ = PowerUpSettings;
-    uint32_t transmitControl_ = 0;
-    uint32_t receiveControl_ = 0;
-    uint32_t receiveStatus_ = 0;
-    std::array<uint8_t, BufferBytes> transmit_{};
-    std::string received_;
+    bool m_present;
+    bool m_transmitReady = true;
+    uint32_t m_settings = PowerUpSettings;
+    uint32_t m_transmitControl = 0;
+    uint32_t m_receiveControl = 0;
+    uint32_t m_receiveStatus = 0;
+    std::array<uint8_t, BufferBytes> m_transmit{};
+    std::string m_received;
 };
 
 } // namespace camlib::sim

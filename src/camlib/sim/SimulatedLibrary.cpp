@@ -30,7 +30,7 @@ SimulatedLibrary::SimulatedLibrary(std::vector<SimCameraSpec> catalogue)
         if (connected) {
             slot->camera->Plug();
         }
-        cameras_.push_back(std::move(slot));
+        m_cameras.push_back(std::move(slot));
     }
 }
 
@@ -41,19 +41,19 @@ SimulatedLibrary::~SimulatedLibrary()
 
 ErrorCode SimulatedLibrary::StartLibrary()
 {
-    Lock lock(mutex_);
-    calls_.push_back("StartLibrary");
-    if (const ErrorCode failure = failures_.Take("StartLibrary", nullptr)) {
+    Lock lock(m_mutex);
+    m_calls.push_back("StartLibrary");
+    if (const ErrorCode failure = m_failures.Take("StartLibrary", nullptr)) {
         return failure;
     }
-    if (started_) {
+    if (m_started) {
         return ErrSuccess;
     }
-    started_ = true;
-    stopping_ = false;
-    dispatchThread_ = std::thread([this] { DispatchLoop(); });
-    dispatchThreadId_ = dispatchThread_.get_id();
-    for (auto& slot : cameras_) {
+    m_started = true;
+    m_stopping = false;
+    m_dispatchThread = std::thread([this] { DispatchLoop(); });
+    m_dispatchThreadId = m_dispatchThread.get_id();
+    for (auto& slot : m_cameras) {
         slot->thread = std::thread([this, s = slot.get()] { StreamLoop(*s); });
         slot->threadId = slot->thread.get_id();
     }
@@ -62,32 +62,32 @@ ErrorCode SimulatedLibrary::StartLibrary()
 
 ErrorCode SimulatedLibrary::StopLibrary()
 {
-    Lock lock(mutex_);
-    calls_.push_back("StopLibrary");
-    if (const ErrorCode failure = failures_.Take("StopLibrary", nullptr)) {
+    Lock lock(m_mutex);
+    m_calls.push_back("StopLibrary");
+    if (const ErrorCode failure = m_failures.Take("StopLibrary", nullptr)) {
         return failure;
     }
-    if (!started_) {
+    if (!m_started) {
         return ErrSuccess;
     }
-    while (!sessions_.empty()) {
-        CloseLocked(lock, sessions_.begin()->first);
+    while (!m_sessions.empty()) {
+        CloseLocked(lock, m_sessions.begin()->first);
     }
-    stopping_ = true;
-    dispatcher_.notify_all();
-    for (auto& slot : cameras_) {
+    m_stopping = true;
+    m_dispatcher.notify_all();
+    for (auto& slot : m_cameras) {
         slot->wake.notify_all();
     }
     lock.unlock();
-    dispatchThread_.join();
-    for (auto& slot : cameras_) {
+    m_dispatchThread.join();
+    for (auto& slot : m_cameras) {
         slot->thread.join();
     }
     lock.lock();
-    tasks_.clear();
-    started_ = false;
-    dispatchThreadId_ = {};
-    for (auto& slot : cameras_) {
+    m_tasks.clear();
+    m_started = false;
+    m_dispatchThreadId = {};
+    for (auto& slot : m_cameras) {
         slot->threadId = {};
     }
     return ErrSuccess;
@@ -95,47 +95,47 @@ ErrorCode SimulatedLibrary::StopLibrary()
 
 ErrorCode SimulatedLibrary::AddLinkListener(LinkCallback callback, uint32_t kind, void* context)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     if (const ErrorCode code = Enter("AddLinkListener")) {
         return code;
     }
     if (callback == nullptr || (kind != LinkPlugged && kind != LinkUnplugged)) {
         return ErrBadParameter;
     }
-    for (auto& listener : linkListeners_) {
+    for (auto& listener : m_linkListeners) {
         if (listener.callback == callback && listener.kind == kind) {
             listener.context = context;
             return ErrSuccess;
         }
     }
-    linkListeners_.push_back({callback, kind, context});
+    m_linkListeners.push_back({callback, kind, context});
     return ErrSuccess;
 }
 
 ErrorCode SimulatedLibrary::RemoveLinkListener(LinkCallback callback, uint32_t kind)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     if (const ErrorCode code = Enter("RemoveLinkListener")) {
         return code;
     }
-    const auto found = std::find_if(linkListeners_.begin(), linkListeners_.end(), [&](const LinkListener& l) {
-        return l.callback == callback && l.kind == kind;
-    });
-    if (found == linkListeners_.end()) {
+    const auto found =
+        std::find_if(m_linkListeners.begin(), m_linkListeners.end(),
+                     [&](const LinkListener& l) { return l.callback == callback && l.kind == kind; });
+    if (found == m_linkListeners.end()) {
         return ErrNotFound;
     }
-    linkListeners_.erase(found);
-    WaitUnlessOnLibraryThread(lock, [this] { return !delivering_; });
+    m_linkListeners.erase(found);
+    WaitUnlessOnLibraryThread(lock, [this] { return !m_delivering; });
     return ErrSuccess;
 }
 
 uint32_t SimulatedLibrary::ListCameras(CameraListEntry* entries, uint32_t capacity, uint32_t* connected)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     uint32_t count = 0;
     uint32_t filled = 0;
     if (Enter("ListCameras") == ErrSuccess) {
-        for (const auto& slot : cameras_) {
+        for (const auto& slot : m_cameras) {
             if (!slot->camera->IsConnected()) {
                 continue;
             }
@@ -157,7 +157,7 @@ uint32_t SimulatedLibrary::ListCameras(CameraListEntry* entries, uint32_t capaci
 
 ErrorCode SimulatedLibrary::DescribeCamera(uint32_t uniqueId, CameraDescription* description, uint32_t size)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     if (const ErrorCode code = Enter("DescribeCamera")) {
         return code;
     }
@@ -181,17 +181,17 @@ ErrorCode SimulatedLibrary::DescribeCamera(uint32_t uniqueId, CameraDescription*
 
 ErrorCode SimulatedLibrary::DescribeCameraAt(uint32_t ipAddress, CameraListEntry* entry, void* /*none*/)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     if (const ErrorCode code = Enter("DescribeCameraAt")) {
         return code;
     }
     if (entry == nullptr) {
         return ErrBadParameter;
     }
-    const auto found = std::find_if(cameras_.begin(), cameras_.end(), [&](const auto& slot) {
+    const auto found = std::find_if(m_cameras.begin(), m_cameras.end(), [&](const auto& slot) {
         return ipAddress != 0 && slot->camera->Spec().ipAddress == ipAddress;
     });
-    if (found == cameras_.end()) {
+    if (found == m_cameras.end()) {
         return ErrNotFound;
     }
     const SimCameraSpec& item = (*found)->camera->Spec();
@@ -208,7 +208,7 @@ ErrorCode SimulatedLibrary::DescribeCameraAt(uint32_t ipAddress, CameraListEntry
 
 ErrorCode SimulatedLibrary::OpenCamera(uint32_t uniqueId, uint32_t mode, CameraHandle* handle)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     if (const ErrorCode code = Enter("OpenCamera")) {
         return code;
     }
@@ -220,7 +220,7 @@ ErrorCode SimulatedLibrary::OpenCamera(uint32_t uniqueId, uint32_t mode, CameraH
         return ErrNotFound;
     }
     if (mode == AccessFull) {
-        const bool controlled = std::any_of(sessions_.begin(), sessions_.end(), [&](const auto& entry) {
+        const bool controlled = std::any_of(m_sessions.begin(), m_sessions.end(), [&](const auto& entry) {
             return entry.second->slot == slot && !entry.second->dead && entry.second->mode == AccessFull;
         });
         if (controlled || slot->camera->Spec().refusesFullAccess) {
@@ -228,18 +228,18 @@ ErrorCode SimulatedLibrary::OpenCamera(uint32_t uniqueId, uint32_t mode, CameraH
         }
     }
     auto session = std::make_unique<Session>();
-    session->handle = reinterpret_cast<CameraHandle>(++lastHandle_ * HandleSpacing);
+    session->handle = reinterpret_cast<CameraHandle>(++m_lastHandle * HandleSpacing);
     session->slot = slot;
     session->mode = mode;
     session->cancelling.reserve(FrameQueue::Capacity);
     *handle = session->handle;
-    sessions_.emplace(session->handle, std::move(session));
+    m_sessions.emplace(session->handle, std::move(session));
     return ErrSuccess;
 }
 
 ErrorCode SimulatedLibrary::CloseCamera(CameraHandle handle)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     if (const ErrorCode code = Enter("CloseCamera")) {
         return code;
     }
@@ -252,7 +252,7 @@ ErrorCode SimulatedLibrary::CloseCamera(CameraHandle handle)
 
 ErrorCode SimulatedLibrary::AddEventListener(CameraHandle handle, EventCallback callback, void* context)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     Session* session = nullptr;
     if (const ErrorCode code = Begin("AddEventListener", handle, &session)) {
         return code;
@@ -272,7 +272,7 @@ ErrorCode SimulatedLibrary::AddEventListener(CameraHandle handle, EventCallback 
 
 ErrorCode SimulatedLibrary::RemoveEventListener(CameraHandle handle, EventCallback callback)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     if (const ErrorCode code = Enter("RemoveEventListener")) {
         return code;
     }
@@ -287,7 +287,7 @@ ErrorCode SimulatedLibrary::RemoveEventListener(CameraHandle handle, EventCallba
         return ErrNotFound;
     }
     listeners.erase(found);
-    WaitUnlessOnLibraryThread(lock, [this] { return !delivering_; });
+    WaitUnlessOnLibraryThread(lock, [this] { return !m_delivering; });
     return ErrSuccess;
 }
 
@@ -295,7 +295,7 @@ ErrorCode SimulatedLibrary::InterpolateBayer(const FrameRecord* frame, void* red
                                              uint32_t pixelPadding, uint32_t linePadding)
 {
     {
-        Lock lock(mutex_);
+        Lock lock(m_mutex);
         if (const ErrorCode code = Enter("InterpolateBayer")) {
             return code;
         }
@@ -308,7 +308,7 @@ ErrorCode SimulatedLibrary::InterpolateBayer(const FrameRecord* frame, void* red
 
 void SimulatedLibrary::Plug(uint32_t uniqueId)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     CameraSlot* slot = FindSlot(uniqueId);
     if (slot != nullptr && !slot->camera->IsConnected()) {
         PlugLocked(*slot);
@@ -317,45 +317,45 @@ void SimulatedLibrary::Plug(uint32_t uniqueId)
 
 void SimulatedLibrary::Unplug(uint32_t uniqueId)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     CameraSlot* slot = FindSlot(uniqueId);
     if (slot == nullptr || !slot->camera->IsConnected()) {
         return;
     }
     slot->camera->Unplug();
     slot->captureSession = nullptr;
-    for (auto& entry : sessions_) {
+    for (auto& entry : m_sessions) {
         if (entry.second->slot == slot) {
             entry.second->dead = true;
         }
     }
-    tasks_.push_back(Task{Task::Kind::Link, uniqueId, LinkUnplugged, {}});
-    dispatcher_.notify_all();
+    m_tasks.push_back(Task{Task::Kind::Link, uniqueId, LinkUnplugged, {}});
+    m_dispatcher.notify_all();
     slot->wake.notify_all();
 }
 
 void SimulatedLibrary::FailOperation(const std::string& operation, ErrorCode code, int times)
 {
-    Lock lock(mutex_);
-    failures_.Fail(operation, {}, code, times);
+    Lock lock(m_mutex);
+    m_failures.Fail(operation, {}, code, times);
 }
 
 void SimulatedLibrary::FailAttribute(const std::string& operation, const std::string& attribute,
                                      ErrorCode code, int times)
 {
-    Lock lock(mutex_);
-    failures_.Fail(operation, attribute, code, times);
+    Lock lock(m_mutex);
+    m_failures.Fail(operation, attribute, code, times);
 }
 
 void SimulatedLibrary::ClearFailures()
 {
-    Lock lock(mutex_);
-    failures_.Clear();
+    Lock lock(m_mutex);
+    m_failures.Clear();
 }
 
 void SimulatedLibrary::QueueFrameStatus(uint32_t uniqueId, ErrorCode status)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     if (CameraSlot* slot = FindSlot(uniqueId)) {
         slot->camera->QueueFrameStatus(status);
     }
@@ -363,14 +363,14 @@ void SimulatedLibrary::QueueFrameStatus(uint32_t uniqueId, ErrorCode status)
 
 void SimulatedLibrary::QueueEvents(uint32_t uniqueId, std::vector<CameraEventRecord> batch)
 {
-    Lock lock(mutex_);
-    tasks_.push_back(Task{Task::Kind::Events, uniqueId, 0, std::move(batch)});
-    dispatcher_.notify_all();
+    Lock lock(m_mutex);
+    m_tasks.push_back(Task{Task::Kind::Events, uniqueId, 0, std::move(batch)});
+    m_dispatcher.notify_all();
 }
 
 void SimulatedLibrary::SetTransmitReady(uint32_t uniqueId, bool ready)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     if (CameraSlot* slot = FindSlot(uniqueId)) {
         slot->camera->SetTransmitReady(ready);
     }
@@ -378,22 +378,22 @@ void SimulatedLibrary::SetTransmitReady(uint32_t uniqueId, bool ready)
 
 void SimulatedLibrary::SetAutomaticEvents(bool on)
 {
-    Lock lock(mutex_);
-    automaticEvents_ = on;
-    dispatcher_.notify_all();
+    Lock lock(m_mutex);
+    m_automaticEvents = on;
+    m_dispatcher.notify_all();
 }
 
 void SimulatedLibrary::SetEventPeriod(std::chrono::milliseconds period)
 {
-    Lock lock(mutex_);
-    eventPeriod_ = std::max(period, std::chrono::milliseconds(1));
-    dispatcher_.notify_all();
+    Lock lock(m_mutex);
+    m_eventPeriod = std::max(period, std::chrono::milliseconds(1));
+    m_dispatcher.notify_all();
 }
 
 void SimulatedLibrary::SetSerialDevice(uint32_t uniqueId,
                                        std::function<std::string(std::string_view sent)> device)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     if (CameraSlot* slot = FindSlot(uniqueId)) {
         slot->camera->SetSerialDevice(std::move(device));
     }
@@ -401,39 +401,39 @@ void SimulatedLibrary::SetSerialDevice(uint32_t uniqueId,
 
 std::vector<std::string> SimulatedLibrary::Calls() const
 {
-    Lock lock(mutex_);
-    return {calls_.begin(), calls_.end()};
+    Lock lock(m_mutex);
+    return {m_calls.begin(), m_calls.end()};
 }
 
 void SimulatedLibrary::ClearCalls()
 {
-    Lock lock(mutex_);
-    calls_.clear();
+    Lock lock(m_mutex);
+    m_calls.clear();
 }
 
 bool SimulatedLibrary::WaitIdle(std::chrono::milliseconds timeout)
 {
-    Lock lock(mutex_);
-    return idle_.wait_for(lock, timeout, [this] { return tasks_.empty() && !delivering_; });
+    Lock lock(m_mutex);
+    return m_idle.wait_for(lock, timeout, [this] { return m_tasks.empty() && !m_delivering; });
 }
 
 uint64_t SimulatedLibrary::CameraTicks(uint32_t uniqueId) const
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     const CameraSlot* slot = FindSlot(uniqueId);
     return slot != nullptr ? slot->camera->Ticks() : 0;
 }
 
 ErrorCode SimulatedLibrary::Enter(const char* operation, const char* attribute)
 {
-    calls_.emplace_back(operation);
-    if (calls_.size() > RecordedCalls) {
-        calls_.pop_front();
+    m_calls.emplace_back(operation);
+    if (m_calls.size() > RecordedCalls) {
+        m_calls.pop_front();
     }
-    if (!started_) {
+    if (!m_started) {
         return ErrBadSequence;
     }
-    return failures_.Take(operation, attribute);
+    return m_failures.Take(operation, attribute);
 }
 
 ErrorCode SimulatedLibrary::Begin(const char* operation, CameraHandle handle, Session** session,
@@ -463,36 +463,37 @@ ErrorCode SimulatedLibrary::ResolveWritable(CameraHandle handle, Session** sessi
 
 SimulatedLibrary::Session* SimulatedLibrary::FindSession(CameraHandle handle) const
 {
-    const auto found = sessions_.find(handle);
-    return found == sessions_.end() ? nullptr : found->second.get();
+    const auto found = m_sessions.find(handle);
+    return found == m_sessions.end() ? nullptr : found->second.get();
 }
 
 SimulatedLibrary::CameraSlot* SimulatedLibrary::FindSlot(uint32_t uniqueId) const
 {
-    const auto found = std::find_if(cameras_.begin(), cameras_.end(),
+    const auto found = std::find_if(m_cameras.begin(), m_cameras.end(),
                                     [&](const auto& slot) { return slot->camera->UniqueId() == uniqueId; });
-    return found == cameras_.end() ? nullptr : found->get();
+    return found == m_cameras.end() ? nullptr : found->get();
 }
 
 bool SimulatedLibrary::OnLibraryThread() const
 {
     const auto self = std::this_thread::get_id();
-    return self == dispatchThreadId_ || std::any_of(cameras_.begin(), cameras_.end(),
-                                                    [&](const auto& slot) { return slot->threadId == self; });
+    return self == m_dispatchThreadId ||
+           std::any_of(m_cameras.begin(), m_cameras.end(),
+                       [&](const auto& slot) { return slot->threadId == self; });
 }
 
 void SimulatedLibrary::WaitUnlessOnLibraryThread(Lock& lock, const std::function<bool()>& done)
 {
     if (!OnLibraryThread()) {
-        idle_.wait(lock, done);
+        m_idle.wait(lock, done);
     }
 }
 
 void SimulatedLibrary::PlugLocked(CameraSlot& slot)
 {
     slot.camera->Plug();
-    tasks_.push_back(Task{Task::Kind::Link, slot.camera->UniqueId(), LinkPlugged, {}});
-    dispatcher_.notify_all();
+    m_tasks.push_back(Task{Task::Kind::Link, slot.camera->UniqueId(), LinkPlugged, {}});
+    m_dispatcher.notify_all();
     slot.wake.notify_all();
 }
 
@@ -510,39 +511,39 @@ void SimulatedLibrary::CloseLocked(Lock& lock, CameraHandle handle)
     if (session->mode == AccessFull && !session->dead) {
         slot->camera->StopAcquisition();
     }
-    WaitUnlessOnLibraryThread(lock, [&] { return !delivering_ && slot->callbacksRunning == 0; });
-    sessions_.erase(handle);
+    WaitUnlessOnLibraryThread(lock, [&] { return !m_delivering && slot->callbacksRunning == 0; });
+    m_sessions.erase(handle);
 }
 
 void SimulatedLibrary::PostRaisedEvents(SimCamera& camera)
 {
     auto events = camera.TakeRaisedEvents();
-    if (automaticEvents_ && !events.empty()) {
-        tasks_.push_back(Task{Task::Kind::Events, camera.UniqueId(), 0, std::move(events)});
-        dispatcher_.notify_all();
+    if (m_automaticEvents && !events.empty()) {
+        m_tasks.push_back(Task{Task::Kind::Events, camera.UniqueId(), 0, std::move(events)});
+        m_dispatcher.notify_all();
     }
 }
 
 void SimulatedLibrary::DispatchLoop()
 {
-    Lock lock(mutex_);
-    auto nextSteady = SimCamera::Clock::now() + eventPeriod_;
-    while (!stopping_) {
-        if (!tasks_.empty()) {
-            Task task = std::move(tasks_.front());
-            tasks_.pop_front();
+    Lock lock(m_mutex);
+    auto nextSteady = SimCamera::Clock::now() + m_eventPeriod;
+    while (!m_stopping) {
+        if (!m_tasks.empty()) {
+            Task task = std::move(m_tasks.front());
+            m_tasks.pop_front();
             DeliverTask(lock, task);
             continue;
         }
-        idle_.notify_all();
-        if (!automaticEvents_) {
-            dispatcher_.wait(lock);
-            nextSteady = SimCamera::Clock::now() + eventPeriod_;
+        m_idle.notify_all();
+        if (!m_automaticEvents) {
+            m_dispatcher.wait(lock);
+            nextSteady = SimCamera::Clock::now() + m_eventPeriod;
         } else if (SimCamera::Clock::now() < nextSteady) {
-            dispatcher_.wait_until(lock, std::min(nextSteady, SimCamera::Clock::now() + eventPeriod_));
+            m_dispatcher.wait_until(lock, std::min(nextSteady, SimCamera::Clock::now() + m_eventPeriod));
         } else {
             QueueSteadyEvents();
-            nextSteady = SimCamera::Clock::now() + eventPeriod_;
+            nextSteady = SimCamera::Clock::now() + m_eventPeriod;
         }
     }
 }
@@ -552,10 +553,10 @@ void SimulatedLibrary::DeliverTask(Lock& lock, Task& task)
     std::vector<LinkListener> links;
     std::vector<std::pair<Session*, std::pair<EventCallback, void*>>> listeners;
     if (task.kind == Task::Kind::Link) {
-        std::copy_if(linkListeners_.begin(), linkListeners_.end(), std::back_inserter(links),
+        std::copy_if(m_linkListeners.begin(), m_linkListeners.end(), std::back_inserter(links),
                      [&](const LinkListener& l) { return l.kind == task.linkKind; });
     } else {
-        for (auto& entry : sessions_) {
+        for (auto& entry : m_sessions) {
             Session& session = *entry.second;
             if (!session.dead && session.slot->camera->UniqueId() == task.uniqueId) {
                 for (const auto& listener : session.listeners) {
@@ -568,7 +569,7 @@ void SimulatedLibrary::DeliverTask(Lock& lock, Task& task)
     for (const auto& l : listeners) {
         handles.push_back(l.first->handle);
     }
-    delivering_ = true;
+    m_delivering = true;
     lock.unlock();
     for (const auto& link : links) {
         link.callback(link.context, 0, task.linkKind, task.uniqueId);
@@ -578,22 +579,22 @@ void SimulatedLibrary::DeliverTask(Lock& lock, Task& task)
         callback(context, handles[i], task.events.data(), uint32_t(task.events.size()));
     }
     lock.lock();
-    delivering_ = false;
-    idle_.notify_all();
+    m_delivering = false;
+    m_idle.notify_all();
 }
 
 void SimulatedLibrary::QueueSteadyEvents()
 {
-    for (const auto& slot : cameras_) {
+    for (const auto& slot : m_cameras) {
         if (!slot->camera->IsConnected()) {
             continue;
         }
-        const bool heard = std::any_of(sessions_.begin(), sessions_.end(), [&](const auto& entry) {
+        const bool heard = std::any_of(m_sessions.begin(), m_sessions.end(), [&](const auto& entry) {
             return entry.second->slot == slot.get() && !entry.second->dead &&
                    !entry.second->listeners.empty();
         });
         if (heard) {
-            tasks_.push_back(
+            m_tasks.push_back(
                 Task{Task::Kind::Events, slot->camera->UniqueId(), 0, slot->camera->SteadyEvents()});
         }
     }

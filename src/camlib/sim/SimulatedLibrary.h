@@ -204,23 +204,23 @@ private:
     ErrorCode SetInteger(CameraHandle handle, const char* operation, const char* name, AttributeType type,
                          int64_t value);
 
-    mutable std::mutex mutex_;
-    std::condition_variable idle_;       // something a waiter may wait for has finished
-    std::condition_variable dispatcher_; // work for the dispatch thread
-    bool started_ = false;
-    bool stopping_ = false;
-    std::vector<std::unique_ptr<CameraSlot>> cameras_;
-    std::map<CameraHandle, std::unique_ptr<Session>> sessions_;
-    uintptr_t lastHandle_ = 0;
-    std::vector<LinkListener> linkListeners_;
-    std::deque<Task> tasks_;
-    bool delivering_ = false;
-    bool automaticEvents_ = true;
-    std::chrono::milliseconds eventPeriod_{1000};
-    std::thread dispatchThread_;
-    std::thread::id dispatchThreadId_;
-    FailureInjector failures_;
-    std::deque<std::string> calls_;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_idle;       // something a waiter may wait for has finished
+    std::condition_variable m_dispatcher; // work for the dispatch thread
+    bool m_started = false;
+    bool m_stopping = false;
+    std::vector<std::unique_ptr<CameraSlot>> m_cameras;
+    std::map<CameraHandle, std::unique_ptr<Session>> m_sessions;
+    uintptr_t m_lastHandle = 0;
+    std::vector<LinkListener> m_linkListeners;
+    std::deque<Task> m_tasks;
+    bool m_delivering = false;
+    bool m_automaticEvents = true;
+    std::chrono::milliseconds m_eventPeriod{1000};
+    std::thread m_dispatchThread;
+    std::thread::id m_dispatchThreadId;
+    FailureInjector m_failures;
+    std::deque<std::string> m_calls;
 };
 
 } // namespace camlib::sim

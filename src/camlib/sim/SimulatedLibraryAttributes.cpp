@@ -11,7 +11,7 @@ namespace camlib::sim {
 
 ErrorCode SimulatedLibrary::ListAttributes(CameraHandle handle, const char* const** names, uint32_t* count)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     Session* session = nullptr;
     if (const ErrorCode code = Begin("ListAttributes", handle, &session)) {
         return code;
@@ -27,7 +27,7 @@ ErrorCode SimulatedLibrary::ListAttributes(CameraHandle handle, const char* cons
 
 ErrorCode SimulatedLibrary::GetAttributeInfo(CameraHandle handle, const char* name, AttributeInfo* info)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     Session* session = nullptr;
     if (const ErrorCode code = Begin("GetAttributeInfo", handle, &session, name)) {
         return code;
@@ -37,7 +37,7 @@ ErrorCode SimulatedLibrary::GetAttributeInfo(CameraHandle handle, const char* na
 
 ErrorCode SimulatedLibrary::CheckAttributeAvailable(CameraHandle handle, const char* name)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     Session* session = nullptr;
     if (const ErrorCode code = Begin("CheckAttributeAvailable", handle, &session, name)) {
         return code;
@@ -47,7 +47,7 @@ ErrorCode SimulatedLibrary::CheckAttributeAvailable(CameraHandle handle, const c
 
 ErrorCode SimulatedLibrary::CheckAttributeValue(CameraHandle handle, const char* name)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     Session* session = nullptr;
     if (const ErrorCode code = Begin("CheckAttributeValue", handle, &session, name)) {
         return code;
@@ -58,7 +58,7 @@ ErrorCode SimulatedLibrary::CheckAttributeValue(CameraHandle handle, const char*
 ErrorCode SimulatedLibrary::GetEnumChoices(CameraHandle handle, const char* name, char* buffer, uint32_t size,
                                            uint32_t* none)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     Session* session = nullptr;
     if (const ErrorCode code = Begin("GetEnumChoices", handle, &session, name)) {
         return code;
@@ -68,7 +68,7 @@ ErrorCode SimulatedLibrary::GetEnumChoices(CameraHandle handle, const char* name
 
 ErrorCode SimulatedLibrary::GetUintRange(CameraHandle handle, const char* name, uint32_t* min, uint32_t* max)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     Session* session = nullptr;
     if (const ErrorCode code = Begin("GetUintRange", handle, &session, name)) {
         return code;
@@ -88,7 +88,7 @@ ErrorCode SimulatedLibrary::GetUintRange(CameraHandle handle, const char* name, 
 
 ErrorCode SimulatedLibrary::GetFloatRange(CameraHandle handle, const char* name, float* min, float* max)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     Session* session = nullptr;
     if (const ErrorCode code = Begin("GetFloatRange", handle, &session, name)) {
         return code;
@@ -101,7 +101,7 @@ ErrorCode SimulatedLibrary::GetFloatRange(CameraHandle handle, const char* name,
 
 ErrorCode SimulatedLibrary::GetInt64Range(CameraHandle handle, const char* name, int64_t* min, int64_t* max)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     Session* session = nullptr;
     if (const ErrorCode code = Begin("GetInt64Range", handle, &session, name)) {
         return code;
@@ -114,7 +114,7 @@ ErrorCode SimulatedLibrary::GetInt64Range(CameraHandle handle, const char* name,
 
 ErrorCode SimulatedLibrary::RunCommand(CameraHandle handle, const char* name)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     Session* session = nullptr;
     if (const ErrorCode code = Begin("RunCommand", handle, &session, name)) {
         return code;
@@ -169,7 +169,7 @@ ErrorCode SimulatedLibrary::SetUintValue(CameraHandle handle, const char* name, 
 
 ErrorCode SimulatedLibrary::GetFloatValue(CameraHandle handle, const char* name, float* value)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     Session* session = nullptr;
     if (const ErrorCode code = Begin("GetFloatValue", handle, &session, name)) {
         return code;
@@ -182,7 +182,7 @@ ErrorCode SimulatedLibrary::GetFloatValue(CameraHandle handle, const char* name,
 
 ErrorCode SimulatedLibrary::SetFloatValue(CameraHandle handle, const char* name, float value)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     Session* session = nullptr;
     if (const ErrorCode code = Begin("SetFloatValue", handle, &session, name)) {
         return code;
@@ -221,7 +221,7 @@ ErrorCode SimulatedLibrary::SetBoolValue(CameraHandle handle, const char* name, 
 
 ErrorCode SimulatedLibrary::NegotiatePacketSize(CameraHandle handle, uint32_t largestPacket)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     Session* session = nullptr;
     if (const ErrorCode code = Begin("NegotiatePacketSize", handle, &session)) {
         return code;
@@ -233,7 +233,7 @@ ErrorCode SimulatedLibrary::NegotiatePacketSize(CameraHandle handle, uint32_t la
 ErrorCode SimulatedLibrary::ReadRegisters(CameraHandle handle, uint32_t count, const uint32_t* addresses,
                                           uint32_t* values, uint32_t* /*none*/)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     Session* session = nullptr;
     if (const ErrorCode code = Begin("ReadRegisters", handle, &session)) {
         return code;
@@ -246,7 +246,7 @@ ErrorCode SimulatedLibrary::ReadRegisters(CameraHandle handle, uint32_t count, c
 ErrorCode SimulatedLibrary::WriteRegisters(CameraHandle handle, uint32_t count, const uint32_t* addresses,
                                            const uint32_t* values, uint32_t* /*none*/)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     Session* session = nullptr;
     if (const ErrorCode code = Begin("WriteRegisters", handle, &session)) {
         return code;
@@ -273,7 +273,7 @@ ErrorCode SimulatedLibrary::WriteRegisters(CameraHandle handle, uint32_t count, 
 ErrorCode SimulatedLibrary::GetText(CameraHandle handle, const char* operation, const char* name,
                                     AttributeType type, char* buffer, uint32_t size, uint32_t* length)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     Session* session = nullptr;
     if (const ErrorCode code = Begin(operation, handle, &session, name)) {
         return code;
@@ -284,7 +284,7 @@ ErrorCode SimulatedLibrary::GetText(CameraHandle handle, const char* operation, 
 ErrorCode SimulatedLibrary::SetText(CameraHandle handle, const char* operation, const char* name,
                                     AttributeType type, const char* value)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     Session* session = nullptr;
     if (const ErrorCode code = Begin(operation, handle, &session, name)) {
         return code;
@@ -298,7 +298,7 @@ ErrorCode SimulatedLibrary::SetText(CameraHandle handle, const char* operation, 
 ErrorCode SimulatedLibrary::GetInteger(CameraHandle handle, const char* operation, const char* name,
                                        AttributeType type, int64_t* value)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     Session* session = nullptr;
     if (const ErrorCode code = Begin(operation, handle, &session, name)) {
         return code;
@@ -312,7 +312,7 @@ ErrorCode SimulatedLibrary::GetInteger(CameraHandle handle, const char* operatio
 ErrorCode SimulatedLibrary::SetInteger(CameraHandle handle, const char* operation, const char* name,
                                        AttributeType type, int64_t value)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     Session* session = nullptr;
     if (const ErrorCode code = Begin(operation, handle, &session, name)) {
         return code;

@@ -68,7 +68,7 @@ void FillRecord(FrameRecord& record, const SimCamera::FrameShape& shape, ErrorCo
 
 ErrorCode SimulatedLibrary::StartCapture(CameraHandle handle)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     Session* session = nullptr;
     if (const ErrorCode code = Begin("StartCapture", handle, &session)) {
         return code;
@@ -84,7 +84,7 @@ ErrorCode SimulatedLibrary::StartCapture(CameraHandle handle)
 
 ErrorCode SimulatedLibrary::EndCapture(CameraHandle handle)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     if (const ErrorCode code = Enter("EndCapture")) {
         return code;
     }
@@ -104,7 +104,7 @@ ErrorCode SimulatedLibrary::EndCapture(CameraHandle handle)
 
 ErrorCode SimulatedLibrary::QueryCapture(CameraHandle handle, bool* started)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     Session* session = nullptr;
     if (const ErrorCode code = Begin("QueryCapture", handle, &session)) {
         return code;
@@ -118,7 +118,7 @@ ErrorCode SimulatedLibrary::QueryCapture(CameraHandle handle, bool* started)
 
 ErrorCode SimulatedLibrary::QueueFrame(CameraHandle handle, FrameRecord* frame, FrameDoneCallback callback)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     Session* session = nullptr;
     if (const ErrorCode code = Begin("QueueFrame", handle, &session)) {
         return code;
@@ -143,7 +143,7 @@ ErrorCode SimulatedLibrary::QueueFrame(CameraHandle handle, FrameRecord* frame, 
 
 ErrorCode SimulatedLibrary::ClearFrameQueue(CameraHandle handle)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     if (const ErrorCode code = Enter("ClearFrameQueue")) {
         return code;
     }
@@ -161,7 +161,7 @@ ErrorCode SimulatedLibrary::ClearFrameQueue(CameraHandle handle)
             DeliverCancelled(lock, handle);
         } else {
             slot.wake.notify_all();
-            idle_.wait(lock, [&] {
+            m_idle.wait(lock, [&] {
                 const Session* s = FindSession(handle);
                 return s == nullptr || s->clearDone >= ticket;
             });
@@ -173,7 +173,7 @@ ErrorCode SimulatedLibrary::ClearFrameQueue(CameraHandle handle)
 
 void SimulatedLibrary::StreamLoop(CameraSlot& slot)
 {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     SimCamera& camera = *slot.camera;
     auto next = SimCamera::Clock::now();
     bool running = false;
@@ -183,7 +183,7 @@ void SimulatedLibrary::StreamLoop(CameraSlot& slot)
             DeliverCancelled(lock, session->handle);
             continue;
         }
-        if (stopping_) {
+        if (m_stopping) {
             break;
         }
         if (!camera.IsConnected() || !camera.IsAcquiring()) {
@@ -230,7 +230,7 @@ void SimulatedLibrary::DeliverFrame(Lock& lock, CameraSlot& slot, Session& sessi
     entry.callback(entry.record);
     lock.lock();
     --slot.callbacksRunning;
-    idle_.notify_all();
+    m_idle.notify_all();
 }
 
 void SimulatedLibrary::DeliverCancelled(Lock& lock, CameraHandle handle)
@@ -254,12 +254,12 @@ void SimulatedLibrary::DeliverCancelled(Lock& lock, CameraHandle handle)
     if (Session* still = FindSession(handle)) {
         still->clearDone = ticket;
     }
-    idle_.notify_all();
+    m_idle.notify_all();
 }
 
 SimulatedLibrary::Session* SimulatedLibrary::SessionWithCancellations(const CameraSlot& slot) const
 {
-    for (const auto& entry : sessions_) {
+    for (const auto& entry : m_sessions) {
         if (entry.second->slot == &slot && !entry.second->cancelling.empty()) {
             return entry.second.get();
         }

@@ -66,21 +66,21 @@ inline uint8_t Clamp8(int value)
 // Walks the pixels of a frame in order, row after row, without a division per pixel.
 class PixelWalk {
 public:
-    explicit PixelWalk(uint32_t width) : width_(width) {}
-    uint32_t x() const { return x_; }
-    uint32_t y() const { return y_; }
+    explicit PixelWalk(uint32_t width) : m_width(width) {}
+    uint32_t x() const { return m_x; }
+    uint32_t y() const { return m_y; }
     void Next()
     {
-        if (++x_ == width_) {
-            x_ = 0;
-            ++y_;
+        if (++m_x == m_width) {
+            m_x = 0;
+            ++m_y;
         }
     }
 
 private:
-    uint32_t width_;
-    uint32_t x_ = 0;
-    uint32_t y_ = 0;
+    uint32_t m_width;
+    uint32_t m_x = 0;
+    uint32_t m_y = 0;
 };
 
 } // namespace
@@ -126,19 +126,19 @@ uint32_t TestPattern::BitDepth(uint32_t format, uint32_t sensorBits)
 
 TestPattern::TestPattern(uint32_t format, uint32_t width, uint32_t height, uint32_t bitDepth,
                          BayerPattern bayer, uint32_t phase)
-    : format_(format), width_(width), height_(height),
-      bitDepth_(std::clamp<uint32_t>(bitDepth, 8, MaxSampleBits)), bayer_(bayer), phase_(phase)
+    : m_format(format), m_width(width), m_height(height),
+      m_bitDepth(std::clamp<uint32_t>(bitDepth, 8, MaxSampleBits)), m_bayer(bayer), m_phase(phase)
 {
 }
 
 TestPattern::Rgb TestPattern::Colour(uint32_t x, uint32_t y) const
 {
-    return {(x + 2 * phase_) & 0xFF, (y + phase_) & 0xFF, (255 - ((x + y) / 2 + 3 * phase_)) & 0xFF};
+    return {(x + 2 * m_phase) & 0xFF, (y + m_phase) & 0xFF, (255 - ((x + y) / 2 + 3 * m_phase)) & 0xFF};
 }
 
 uint32_t TestPattern::Grey(uint32_t x, uint32_t y) const
 {
-    return (x + y + 2 * phase_) & 0xFF;
+    return (x + y + 2 * m_phase) & 0xFF;
 }
 
 uint32_t TestPattern::Mosaic(uint32_t x, uint32_t y) const
@@ -147,7 +147,7 @@ uint32_t TestPattern::Mosaic(uint32_t x, uint32_t y) const
     static constexpr uint8_t cells[4][2][2] = {
         {{0, 1}, {1, 2}}, {{1, 2}, {0, 1}}, {{1, 0}, {2, 1}}, {{2, 1}, {1, 0}}};
     const Rgb c = Colour(x, y);
-    switch (cells[bayer_ & 3][y & 1][x & 1]) {
+    switch (cells[m_bayer & 3][y & 1][x & 1]) {
     case 0:
         return c.r;
     case 1:
@@ -170,7 +170,7 @@ uint32_t TestPattern::Widen(uint32_t value, uint32_t x, uint32_t bits) const
 
 void TestPattern::Render(uint8_t* out) const
 {
-    switch (format_) {
+    switch (m_format) {
     case Mono8:
         RenderMono8(out);
         break;
@@ -202,10 +202,10 @@ void TestPattern::Render(uint8_t* out) const
 
 void TestPattern::RenderMono8(uint8_t* out) const
 {
-    for (uint32_t y = 0; y < height_; ++y) {
-        uint8_t* row = out + size_t(y) * width_;
-        const uint32_t base = y + 2 * phase_;
-        for (uint32_t x = 0; x < width_; ++x) {
+    for (uint32_t y = 0; y < m_height; ++y) {
+        uint8_t* row = out + size_t(y) * m_width;
+        const uint32_t base = y + 2 * m_phase;
+        for (uint32_t x = 0; x < m_width; ++x) {
             row[x] = uint8_t(x + base);
         }
     }
@@ -213,17 +213,17 @@ void TestPattern::RenderMono8(uint8_t* out) const
 
 void TestPattern::RenderSamples16(uint8_t* out) const
 {
-    const uint32_t samples = format_ == Rgb48 ? 3 : 1;
-    for (uint32_t y = 0; y < height_; ++y) {
-        uint8_t* at = out + size_t(y) * width_ * samples * 2;
-        for (uint32_t x = 0; x < width_; ++x) {
-            if (format_ == Rgb48) {
+    const uint32_t samples = m_format == Rgb48 ? 3 : 1;
+    for (uint32_t y = 0; y < m_height; ++y) {
+        uint8_t* at = out + size_t(y) * m_width * samples * 2;
+        for (uint32_t x = 0; x < m_width; ++x) {
+            if (m_format == Rgb48) {
                 const Rgb c = Colour(x, y);
-                Put16(at, Widen(c.r, x, bitDepth_));
-                Put16(at + 2, Widen(c.g, x, bitDepth_));
-                Put16(at + 4, Widen(c.b, x, bitDepth_));
+                Put16(at, Widen(c.r, x, m_bitDepth));
+                Put16(at + 2, Widen(c.g, x, m_bitDepth));
+                Put16(at + 4, Widen(c.b, x, m_bitDepth));
             } else {
-                Put16(at, Widen(format_ == Mono16 ? Grey(x, y) : Mosaic(x, y), x, bitDepth_));
+                Put16(at, Widen(m_format == Mono16 ? Grey(x, y) : Mosaic(x, y), x, m_bitDepth));
             }
             at += samples * 2;
         }
@@ -232,16 +232,16 @@ void TestPattern::RenderSamples16(uint8_t* out) const
 
 void TestPattern::RenderBytesPerPixel(uint8_t* out) const
 {
-    const uint32_t bytes = GroupOf(format_).bytes;
-    for (uint32_t y = 0; y < height_; ++y) {
-        uint8_t* at = out + size_t(y) * width_ * bytes;
-        for (uint32_t x = 0; x < width_; ++x, at += bytes) {
-            if (format_ == Bayer8) {
+    const uint32_t bytes = GroupOf(m_format).bytes;
+    for (uint32_t y = 0; y < m_height; ++y) {
+        uint8_t* at = out + size_t(y) * m_width * bytes;
+        for (uint32_t x = 0; x < m_width; ++x, at += bytes) {
+            if (m_format == Bayer8) {
                 at[0] = uint8_t(Mosaic(x, y));
                 continue;
             }
             const Rgb c = Colour(x, y);
-            const bool blueFirst = format_ == Bgr24 || format_ == Bgra32;
+            const bool blueFirst = m_format == Bgr24 || m_format == Bgra32;
             at[0] = uint8_t(blueFirst ? c.b : c.r);
             at[1] = uint8_t(c.g);
             at[2] = uint8_t(blueFirst ? c.r : c.b);
@@ -256,13 +256,13 @@ void TestPattern::RenderBytesPerPixel(uint8_t* out) const
 // lower four bits above the second sample's lower four, then the second's upper eight.
 void TestPattern::RenderPacked12(uint8_t* out) const
 {
-    const uint64_t pixels = uint64_t(width_) * height_;
-    PixelWalk walk(width_);
+    const uint64_t pixels = uint64_t(m_width) * m_height;
+    PixelWalk walk(m_width);
     for (uint64_t i = 0; i < pixels; i += 2, out += 3) {
         std::array<uint32_t, 2> p{0, 0};
         for (uint32_t k = 0; k < 2 && i + k < pixels; ++k, walk.Next()) {
             const uint32_t v =
-                format_ == Mono12Packed ? Grey(walk.x(), walk.y()) : Mosaic(walk.x(), walk.y());
+                m_format == Mono12Packed ? Grey(walk.x(), walk.y()) : Mosaic(walk.x(), walk.y());
             p[k] = Widen(v, walk.x(), PackedBits);
         }
         out[0] = uint8_t(p[0] >> 4);
@@ -273,9 +273,9 @@ void TestPattern::RenderPacked12(uint8_t* out) const
 
 void TestPattern::RenderYuv(uint8_t* out) const
 {
-    const Group group = GroupOf(format_);
-    const uint64_t pixels = uint64_t(width_) * height_;
-    PixelWalk walk(width_);
+    const Group group = GroupOf(m_format);
+    const uint64_t pixels = uint64_t(m_width) * m_height;
+    PixelWalk walk(m_width);
     for (uint64_t i = 0; i < pixels; i += group.pixels, out += group.bytes) {
         std::array<uint8_t, 4> y{}, u{}, v{};
         for (uint32_t k = 0; k < group.pixels && i + k < pixels; ++k, walk.Next()) {
@@ -285,7 +285,7 @@ void TestPattern::RenderYuv(uint8_t* out) const
             u[k] = Clamp8(((-43 * r - 85 * g + 128 * b) >> 8) + 128);
             v[k] = Clamp8(((128 * r - 107 * g - 21 * b) >> 8) + 128);
         }
-        switch (format_) {
+        switch (m_format) {
         case Yuv411: // U, Y1, Y2, V, Y3, Y4
             out[0] = u[0], out[1] = y[0], out[2] = y[1], out[3] = v[0], out[4] = y[2], out[5] = y[3];
             break;

@@ -46,12 +46,12 @@ private:
     void RenderPacked12(uint8_t* out) const;
     void RenderYuv(uint8_t* out) const;
 
-    uint32_t format_;
-    uint32_t width_;
-    uint32_t height_;
-    uint32_t bitDepth_;
-    BayerPattern bayer_;
-    uint32_t phase_;
+    uint32_t m_format;
+    uint32_t m_width;
+    uint32_t m_height;
+    uint32_t m_bitDepth;
+    BayerPattern m_bayer;
+    uint32_t m_phase;
 };
 
 } // namespace camlib::sim

@@ -119,16 +119,16 @@ protected:
     {
         if (const std::string missing = FakeGigECamera::MissingNeeds(); !missing.empty())
             GTEST_SKIP() << missing;
-        Inbox::current = &inbox_;
-        library_ = std::make_unique<AravisLibrary>(ScanInterval);
+        Inbox::current = &m_inbox;
+        m_library = std::make_unique<AravisLibrary>(ScanInterval);
     }
 
     // Starts the peer, then the library, and waits until the camera is listed.
     void StartPeerAndLibrary(int lostPerThousand = 0)
     {
-        const std::string failure = peer_.Start("VT01", lostPerThousand);
+        const std::string failure = m_peer.Start("VT01", lostPerThousand);
         ASSERT_TRUE(failure.empty()) << failure;
-        ASSERT_EQ(library_->StartLibrary(), ErrSuccess);
+        ASSERT_EQ(m_library->StartLibrary(), ErrSuccess);
         ASSERT_TRUE(WaitFor([&] { return CameraId() != 0; }, ListTimeout)) << "the peer is never listed";
     }
 
@@ -136,7 +136,7 @@ protected:
     {
         CameraListEntry entries[50];
         uint32_t connected = 0;
-        const uint32_t filled = library_->ListCameras(entries, 50, &connected);
+        const uint32_t filled = m_library->ListCameras(entries, 50, &connected);
         for (uint32_t i = 0; i < filled; ++i) {
             if (std::strcmp(entries[i].serialNumber, "VT01") == 0)
                 return entries[i].uniqueId;
@@ -147,14 +147,14 @@ protected:
     CameraHandle Open(uint32_t mode = AccessFull)
     {
         CameraHandle handle = nullptr;
-        EXPECT_EQ(library_->OpenCamera(CameraId(), mode, &handle), ErrSuccess);
+        EXPECT_EQ(m_library->OpenCamera(CameraId(), mode, &handle), ErrSuccess);
         return handle;
     }
 
     uint32_t Uint(CameraHandle handle, const char* name)
     {
         uint32_t value = 0;
-        EXPECT_EQ(library_->GetUintValue(handle, name, &value), ErrSuccess) << name;
+        EXPECT_EQ(m_library->GetUintValue(handle, name, &value), ErrSuccess) << name;
         return value;
     }
 
@@ -163,55 +163,55 @@ protected:
     std::map<uint32_t, int> Stream(CameraHandle handle, FrameRing& ring, int wanted, int total = 1 << 30)
     {
         for (FrameRecord& frame : ring.frames)
-            EXPECT_EQ(library_->QueueFrame(handle, &frame, &Inbox::OnFrame), ErrSuccess);
-        EXPECT_EQ(library_->RunCommand(handle, "AcquisitionStart"), ErrSuccess);
+            EXPECT_EQ(m_library->QueueFrame(handle, &frame, &Inbox::OnFrame), ErrSuccess);
+        EXPECT_EQ(m_library->RunCommand(handle, "AcquisitionStart"), ErrSuccess);
         std::map<uint32_t, int> statuses;
         const auto deadline = std::chrono::steady_clock::now() + FrameTimeout;
         int completed = 0;
         while (statuses[ErrSuccess] < wanted && completed < total &&
                std::chrono::steady_clock::now() < deadline) {
-            FrameRecord* frame = inbox_.NextFrame(2s);
+            FrameRecord* frame = m_inbox.NextFrame(2s);
             if (frame == nullptr)
                 continue;
             ++completed;
             ++statuses[frame->status];
             if (frame->status == ErrSuccess)
                 CheckGoodFrame(handle, *frame);
-            EXPECT_EQ(library_->QueueFrame(handle, frame, &Inbox::OnFrame), ErrSuccess);
+            EXPECT_EQ(m_library->QueueFrame(handle, frame, &Inbox::OnFrame), ErrSuccess);
         }
-        EXPECT_EQ(library_->RunCommand(handle, "AcquisitionStop"), ErrSuccess);
+        EXPECT_EQ(m_library->RunCommand(handle, "AcquisitionStop"), ErrSuccess);
         return statuses;
     }
 
     void CheckGoodFrame(CameraHandle handle, const FrameRecord& frame)
     {
         (void)handle;
-        EXPECT_EQ(frame.width, expectedWidth_);
-        EXPECT_EQ(frame.height, expectedHeight_);
-        EXPECT_EQ(frame.format, expectedFormat_);
-        EXPECT_EQ(frame.imageSize, frame.width * frame.height * expectedBytesPerPixel_);
+        EXPECT_EQ(frame.width, m_expectedWidth);
+        EXPECT_EQ(frame.height, m_expectedHeight);
+        EXPECT_EQ(frame.format, m_expectedFormat);
+        EXPECT_EQ(frame.imageSize, frame.width * frame.height * m_expectedBytesPerPixel);
         EXPECT_LE(frame.imageSize, frame.imageBufferSize);
     }
 
     // Ends the stream and checks that every record came back exactly once.
     void EndAndAccount(CameraHandle handle, FrameRing& ring)
     {
-        EXPECT_EQ(library_->EndCapture(handle), ErrSuccess);
-        EXPECT_EQ(library_->ClearFrameQueue(handle), ErrSuccess);
+        EXPECT_EQ(m_library->EndCapture(handle), ErrSuccess);
+        EXPECT_EQ(m_library->ClearFrameQueue(handle), ErrSuccess);
         std::set<FrameRecord*> back;
-        while (FrameRecord* frame = inbox_.NextFrame(0ms))
+        while (FrameRecord* frame = m_inbox.NextFrame(0ms))
             back.insert(frame);
         EXPECT_EQ(back.size(), static_cast<size_t>(RingSize)) << "every lent record is handed back";
         (void)ring;
     }
 
-    Inbox inbox_;
-    FakeGigECamera peer_;
-    std::unique_ptr<AravisLibrary> library_;
-    uint32_t expectedWidth_ = 0;
-    uint32_t expectedHeight_ = 0;
-    uint32_t expectedFormat_ = Mono8;
-    uint32_t expectedBytesPerPixel_ = 1;
+    Inbox m_inbox;
+    FakeGigECamera m_peer;
+    std::unique_ptr<AravisLibrary> m_library;
+    uint32_t m_expectedWidth = 0;
+    uint32_t m_expectedHeight = 0;
+    uint32_t m_expectedFormat = Mono8;
+    uint32_t m_expectedBytesPerPixel = 1;
 };
 
 TEST_F(AravisPeerTest, ListsDescribesAndLocatesThePeer)
@@ -219,7 +219,7 @@ TEST_F(AravisPeerTest, ListsDescribesAndLocatesThePeer)
     StartPeerAndLibrary();
     const uint32_t id = CameraId();
     CameraDescription description{};
-    ASSERT_EQ(library_->DescribeCamera(id, &description, sizeof description), ErrSuccess);
+    ASSERT_EQ(m_library->DescribeCamera(id, &description, sizeof description), ErrSuccess);
     EXPECT_EQ(description.uniqueId, id);
     EXPECT_STREQ(description.serialNumber, "VT01");
     EXPECT_STREQ(description.displayName, "Aravis Fake");
@@ -228,57 +228,57 @@ TEST_F(AravisPeerTest, ListsDescribesAndLocatesThePeer)
     EXPECT_EQ(description.interfaceId, Address("127.0.0.1"));
 
     CameraListEntry entry{};
-    ASSERT_EQ(library_->DescribeCameraAt(Address("127.0.0.1"), &entry, nullptr), ErrSuccess);
+    ASSERT_EQ(m_library->DescribeCameraAt(Address("127.0.0.1"), &entry, nullptr), ErrSuccess);
     EXPECT_EQ(entry.uniqueId, id);
-    EXPECT_EQ(library_->DescribeCameraAt(Address("127.0.0.2"), &entry, nullptr), ErrNotFound);
-    EXPECT_EQ(library_->DescribeCamera(id + 1, &description, sizeof description), ErrNotFound);
+    EXPECT_EQ(m_library->DescribeCameraAt(Address("127.0.0.2"), &entry, nullptr), ErrNotFound);
+    EXPECT_EQ(m_library->DescribeCamera(id + 1, &description, sizeof description), ErrNotFound);
 
     // The same camera has the same id in the next run.
-    library_.reset();
-    library_ = std::make_unique<AravisLibrary>(ScanInterval);
-    ASSERT_EQ(library_->StartLibrary(), ErrSuccess);
+    m_library.reset();
+    m_library = std::make_unique<AravisLibrary>(ScanInterval);
+    ASSERT_EQ(m_library->StartLibrary(), ErrSuccess);
     ASSERT_TRUE(WaitFor([&] { return CameraId() != 0; }, ListTimeout));
     EXPECT_EQ(CameraId(), id);
 }
 
 TEST_F(AravisPeerTest, ReportsPlugAndUnplugAndLosesTheOpenCamera)
 {
-    ASSERT_EQ(library_->StartLibrary(), ErrSuccess);
-    ASSERT_EQ(library_->AddLinkListener(&Inbox::OnLink, LinkPlugged, &inbox_), ErrSuccess);
-    ASSERT_EQ(library_->AddLinkListener(&Inbox::OnLink, LinkUnplugged, &inbox_), ErrSuccess);
-    const std::string failure = peer_.Start("VT01");
+    ASSERT_EQ(m_library->StartLibrary(), ErrSuccess);
+    ASSERT_EQ(m_library->AddLinkListener(&Inbox::OnLink, LinkPlugged, &m_inbox), ErrSuccess);
+    ASSERT_EQ(m_library->AddLinkListener(&Inbox::OnLink, LinkUnplugged, &m_inbox), ErrSuccess);
+    const std::string failure = m_peer.Start("VT01");
     ASSERT_TRUE(failure.empty()) << failure;
     ASSERT_TRUE(WaitFor([&] { return CameraId() != 0; }, ListTimeout));
     const uint32_t id = CameraId();
-    EXPECT_TRUE(WaitFor([&] { return inbox_.HasLink(LinkPlugged, id); }, ListTimeout));
+    EXPECT_TRUE(WaitFor([&] { return m_inbox.HasLink(LinkPlugged, id); }, ListTimeout));
 
     CameraHandle handle = Open();
-    expectedWidth_ = Uint(handle, "Width");
+    m_expectedWidth = Uint(handle, "Width");
     FrameRing ring(Uint(handle, "TotalBytesPerFrame"));
-    ASSERT_EQ(library_->StartCapture(handle), ErrSuccess);
+    ASSERT_EQ(m_library->StartCapture(handle), ErrSuccess);
     for (FrameRecord& frame : ring.frames)
-        ASSERT_EQ(library_->QueueFrame(handle, &frame, &Inbox::OnFrame), ErrSuccess);
-    ASSERT_EQ(library_->RunCommand(handle, "AcquisitionStart"), ErrSuccess);
+        ASSERT_EQ(m_library->QueueFrame(handle, &frame, &Inbox::OnFrame), ErrSuccess);
+    ASSERT_EQ(m_library->RunCommand(handle, "AcquisitionStart"), ErrSuccess);
 
-    peer_.Stop();
-    ASSERT_TRUE(WaitFor([&] { return inbox_.HasLink(LinkUnplugged, id); }, UnplugTimeout));
+    m_peer.Stop();
+    ASSERT_TRUE(WaitFor([&] { return m_inbox.HasLink(LinkUnplugged, id); }, UnplugTimeout));
     bool started = false;
-    EXPECT_EQ(library_->QueryCapture(handle, &started), ErrUnplugged);
+    EXPECT_EQ(m_library->QueryCapture(handle, &started), ErrUnplugged);
     const auto before = std::chrono::steady_clock::now();
     uint32_t width = 0;
-    EXPECT_EQ(library_->GetUintValue(handle, "Width", &width), ErrUnplugged);
+    EXPECT_EQ(m_library->GetUintValue(handle, "Width", &width), ErrUnplugged);
     EXPECT_LT(std::chrono::steady_clock::now() - before, 100ms) << "a lost camera answers at once";
 
     // The stream's records all come back, and the camera closes cleanly.
-    EXPECT_EQ(library_->ClearFrameQueue(handle), ErrSuccess);
+    EXPECT_EQ(m_library->ClearFrameQueue(handle), ErrSuccess);
     std::set<FrameRecord*> back;
-    while (FrameRecord* frame = inbox_.NextFrame(0ms))
+    while (FrameRecord* frame = m_inbox.NextFrame(0ms))
         back.insert(frame);
     EXPECT_EQ(back.size(), static_cast<size_t>(RingSize));
-    EXPECT_EQ(library_->CloseCamera(handle), ErrSuccess);
-    EXPECT_EQ(library_->CloseCamera(handle), ErrBadHandle);
-    EXPECT_EQ(library_->RemoveLinkListener(&Inbox::OnLink, LinkPlugged), ErrSuccess);
-    EXPECT_EQ(library_->RemoveLinkListener(&Inbox::OnLink, LinkPlugged), ErrNotFound);
+    EXPECT_EQ(m_library->CloseCamera(handle), ErrSuccess);
+    EXPECT_EQ(m_library->CloseCamera(handle), ErrBadHandle);
+    EXPECT_EQ(m_library->RemoveLinkListener(&Inbox::OnLink, LinkPlugged), ErrSuccess);
+    EXPECT_EQ(m_library->RemoveLinkListener(&Inbox::OnLink, LinkPlugged), ErrNotFound);
 }
 
 TEST_F(AravisPeerTest, ASecondHostGetsOnlyReadOnlyAccess)
@@ -294,7 +294,7 @@ TEST_F(AravisPeerTest, ASecondHostGetsOnlyReadOnlyAccess)
     EXPECT_EQ(other.GetUintValue(monitor, "Width", &width), ErrSuccess);
     EXPECT_EQ(other.SetUintValue(monitor, "Width", width), ErrForbidden);
     EXPECT_EQ(other.CloseCamera(monitor), ErrSuccess);
-    EXPECT_EQ(library_->CloseCamera(controller), ErrSuccess);
+    EXPECT_EQ(m_library->CloseCamera(controller), ErrSuccess);
 }
 
 TEST_F(AravisPeerTest, ChangesWidthAndPixelFormatAndStreamsTheProgramsBuffers)
@@ -303,29 +303,29 @@ TEST_F(AravisPeerTest, ChangesWidthAndPixelFormatAndStreamsTheProgramsBuffers)
     CameraHandle handle = Open();
     const char* const* names = nullptr;
     uint32_t count = 0;
-    ASSERT_EQ(library_->ListAttributes(handle, &names, &count), ErrSuccess);
+    ASSERT_EQ(m_library->ListAttributes(handle, &names, &count), ErrSuccess);
     EXPECT_GT(count, 20u);
     AttributeInfo info{};
-    ASSERT_EQ(library_->GetAttributeInfo(handle, "PacketSize", &info), ErrSuccess);
+    ASSERT_EQ(m_library->GetAttributeInfo(handle, "PacketSize", &info), ErrSuccess);
     EXPECT_EQ(info.flags & AttributeFlagWrite, AttributeFlagWrite);
     EXPECT_EQ(Uint(handle, "TimeStampFrequency"), 1000000000u);
-    EXPECT_EQ(library_->NegotiatePacketSize(handle, Uint(handle, "PacketSize")), ErrSuccess);
+    EXPECT_EQ(m_library->NegotiatePacketSize(handle, Uint(handle, "PacketSize")), ErrSuccess);
 
-    ASSERT_EQ(library_->SetUintValue(handle, "Width", 320), ErrSuccess);
-    ASSERT_EQ(library_->SetUintValue(handle, "Height", 240), ErrSuccess);
-    ASSERT_EQ(library_->SetEnumValue(handle, "PixelFormat", "Mono16"), ErrSuccess);
+    ASSERT_EQ(m_library->SetUintValue(handle, "Width", 320), ErrSuccess);
+    ASSERT_EQ(m_library->SetUintValue(handle, "Height", 240), ErrSuccess);
+    ASSERT_EQ(m_library->SetEnumValue(handle, "PixelFormat", "Mono16"), ErrSuccess);
     EXPECT_EQ(Uint(handle, "SensorBits"), 16u);
-    ASSERT_EQ(library_->SetEnumValue(handle, "PixelFormat", "BayerRG8"), ErrSuccess);
-    expectedWidth_ = Uint(handle, "Width");
-    expectedHeight_ = Uint(handle, "Height");
-    expectedFormat_ = Bayer8;
-    ASSERT_EQ(expectedWidth_, 320u);
+    ASSERT_EQ(m_library->SetEnumValue(handle, "PixelFormat", "BayerRG8"), ErrSuccess);
+    m_expectedWidth = Uint(handle, "Width");
+    m_expectedHeight = Uint(handle, "Height");
+    m_expectedFormat = Bayer8;
+    ASSERT_EQ(m_expectedWidth, 320u);
     FrameRing ring(Uint(handle, "TotalBytesPerFrame"));
     ASSERT_EQ(ring.frames[0].imageBufferSize, 320u * 240u);
 
-    ASSERT_EQ(library_->StartCapture(handle), ErrSuccess);
+    ASSERT_EQ(m_library->StartCapture(handle), ErrSuccess);
     bool started = false;
-    EXPECT_EQ(library_->QueryCapture(handle, &started), ErrSuccess);
+    EXPECT_EQ(m_library->QueryCapture(handle, &started), ErrSuccess);
     EXPECT_TRUE(started);
     const auto statuses = Stream(handle, ring, 100);
     EXPECT_GE(statuses.at(ErrSuccess), 100);
@@ -334,70 +334,70 @@ TEST_F(AravisPeerTest, ChangesWidthAndPixelFormatAndStreamsTheProgramsBuffers)
     const FrameRecord& frame = ring.frames[0];
     EXPECT_EQ(frame.bayerPattern, BayerRGGB);
     std::vector<unsigned char> rgb(frame.width * frame.height * 3);
-    EXPECT_EQ(library_->InterpolateBayer(&frame, rgb.data() + 2, rgb.data() + 1, rgb.data(), 2, 0),
+    EXPECT_EQ(m_library->InterpolateBayer(&frame, rgb.data() + 2, rgb.data() + 1, rgb.data(), 2, 0),
               ErrSuccess);
 
     EndAndAccount(handle, ring);
-    EXPECT_EQ(library_->QueryCapture(handle, &started), ErrSuccess);
+    EXPECT_EQ(m_library->QueryCapture(handle, &started), ErrSuccess);
     EXPECT_FALSE(started);
-    EXPECT_EQ(library_->CloseCamera(handle), ErrSuccess);
+    EXPECT_EQ(m_library->CloseCamera(handle), ErrSuccess);
 }
 
 TEST_F(AravisPeerTest, ClearingTheQueueHandsEveryRecordBackAndStreamingGoesOn)
 {
     StartPeerAndLibrary();
     CameraHandle handle = Open();
-    expectedWidth_ = Uint(handle, "Width");
-    expectedHeight_ = Uint(handle, "Height");
+    m_expectedWidth = Uint(handle, "Width");
+    m_expectedHeight = Uint(handle, "Height");
     FrameRing ring(Uint(handle, "TotalBytesPerFrame"));
-    ASSERT_EQ(library_->StartCapture(handle), ErrSuccess);
+    ASSERT_EQ(m_library->StartCapture(handle), ErrSuccess);
     for (FrameRecord& frame : ring.frames)
-        ASSERT_EQ(library_->QueueFrame(handle, &frame, &Inbox::OnFrame), ErrSuccess);
-    EXPECT_EQ(library_->QueueFrame(handle, &ring.frames[0], &Inbox::OnFrame), ErrBadParameter)
+        ASSERT_EQ(m_library->QueueFrame(handle, &frame, &Inbox::OnFrame), ErrSuccess);
+    EXPECT_EQ(m_library->QueueFrame(handle, &ring.frames[0], &Inbox::OnFrame), ErrBadParameter)
         << "queued twice";
 
-    ASSERT_EQ(library_->ClearFrameQueue(handle), ErrSuccess);
-    ASSERT_EQ(inbox_.FrameCount(), static_cast<size_t>(RingSize))
+    ASSERT_EQ(m_library->ClearFrameQueue(handle), ErrSuccess);
+    ASSERT_EQ(m_inbox.FrameCount(), static_cast<size_t>(RingSize))
         << "all handed back before the call returns";
     for (int i = 0; i < RingSize; ++i)
-        EXPECT_EQ(inbox_.NextFrame(0ms)->status, ErrCancelled);
+        EXPECT_EQ(m_inbox.NextFrame(0ms)->status, ErrCancelled);
 
     const auto statuses = Stream(handle, ring, 10);
     EXPECT_GE(statuses.at(ErrSuccess), 10);
     EndAndAccount(handle, ring);
-    EXPECT_EQ(library_->CloseCamera(handle), ErrSuccess);
+    EXPECT_EQ(m_library->CloseCamera(handle), ErrSuccess);
 }
 
 TEST_F(AravisPeerTest, LostPacketsGiveMissingDataAndEveryRecordComesBack)
 {
     StartPeerAndLibrary(20); // the peer drops 2 % of its stream packets
     CameraHandle handle = Open();
-    expectedWidth_ = Uint(handle, "Width");
-    expectedHeight_ = Uint(handle, "Height");
+    m_expectedWidth = Uint(handle, "Width");
+    m_expectedHeight = Uint(handle, "Height");
     FrameRing ring(Uint(handle, "TotalBytesPerFrame"));
-    ASSERT_EQ(library_->StartCapture(handle), ErrSuccess);
+    ASSERT_EQ(m_library->StartCapture(handle), ErrSuccess);
     const auto statuses = Stream(handle, ring, 1 << 30, 100);
     EXPECT_GT(statuses.count(ErrDataMissing), 0u) << "lost packets show as missing data";
     for (const auto& [status, count] : statuses)
         EXPECT_TRUE(status == ErrSuccess || status == ErrDataMissing || status == ErrTimeout) << status;
     EndAndAccount(handle, ring);
-    EXPECT_EQ(library_->CloseCamera(handle), ErrSuccess);
+    EXPECT_EQ(m_library->CloseCamera(handle), ErrSuccess);
 }
 
 TEST_F(AravisPeerTest, RegistersReadAndWriteTheCamera)
 {
     StartPeerAndLibrary();
     CameraHandle handle = Open();
-    ASSERT_EQ(library_->SetUintValue(handle, "Width", 256), ErrSuccess);
+    ASSERT_EQ(m_library->SetUintValue(handle, "Width", 256), ErrSuccess);
     const uint32_t widthRegister = 0x100;
     uint32_t value = 0;
-    ASSERT_EQ(library_->ReadRegisters(handle, 1, &widthRegister, &value, nullptr), ErrSuccess);
+    ASSERT_EQ(m_library->ReadRegisters(handle, 1, &widthRegister, &value, nullptr), ErrSuccess);
     EXPECT_EQ(value, 256u);
     const uint32_t narrower = 128;
-    ASSERT_EQ(library_->WriteRegisters(handle, 1, &widthRegister, &narrower, nullptr), ErrSuccess);
+    ASSERT_EQ(m_library->WriteRegisters(handle, 1, &widthRegister, &narrower, nullptr), ErrSuccess);
     EXPECT_EQ(Uint(handle, "Width"), 128u);
-    EXPECT_EQ(library_->ReadRegisters(handle, 1, nullptr, &value, nullptr), ErrBadParameter);
-    EXPECT_EQ(library_->CloseCamera(handle), ErrSuccess);
+    EXPECT_EQ(m_library->ReadRegisters(handle, 1, nullptr, &value, nullptr), ErrBadParameter);
+    EXPECT_EQ(m_library->CloseCamera(handle), ErrSuccess);
 }
 
 } // namespace

@@ -19,8 +19,8 @@ protected:
     void SetUp() override
     {
         GErrorSlot failure;
-        device_.reset(arv_fake_device_new("VT00", failure.out()));
-        ASSERT_TRUE(device_) << (failure ? failure.get()->message : "no fake device");
+        m_device.reset(arv_fake_device_new("VT00", failure.out()));
+        ASSERT_TRUE(m_device) << (failure ? failure.get()->message : "no fake device");
     }
 
     std::vector<std::string> Names(AttributeAccess& access)
@@ -31,7 +31,7 @@ protected:
         return std::vector<std::string>(names, names + count);
     }
 
-    GObjectPtr<ArvDevice> device_;
+    GObjectPtr<ArvDevice> m_device;
 };
 
 struct AttributeCase {
@@ -43,7 +43,7 @@ struct AttributeCase {
 
 TEST_F(AttributeAccessTest, ListsFeaturesByCategoryWithTypesAndFlags)
 {
-    AttributeAccess access(device_.get(), true);
+    AttributeAccess access(m_device.get(), true);
     const auto names = Names(access);
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(names.front(), "DeviceVendorName") << "the category tree's order";
@@ -80,7 +80,7 @@ TEST_F(AttributeAccessTest, ListsFeaturesByCategoryWithTypesAndFlags)
 
 TEST_F(AttributeAccessTest, ImpactsFollowTheReversedNodeGraph)
 {
-    AttributeAccess access(device_.get(), true);
+    AttributeAccess access(m_device.get(), true);
     auto impactOf = [&](const char* name) {
         AttributeInfo info{};
         EXPECT_EQ(access.Info(name, &info), ErrSuccess) << name;
@@ -98,7 +98,7 @@ TEST_F(AttributeAccessTest, ImpactsFollowTheReversedNodeGraph)
 
 TEST_F(AttributeAccessTest, ReadsAndWritesValuesOfEveryType)
 {
-    AttributeAccess access(device_.get(), true);
+    AttributeAccess access(m_device.get(), true);
     ASSERT_EQ(access.SetUint("Width", 320), ErrSuccess);
     ASSERT_EQ(access.SetUint("Height", 200), ErrSuccess);
     ASSERT_EQ(access.SetEnum("PixelFormat", "Mono16"), ErrSuccess);
@@ -172,7 +172,7 @@ TEST_F(AttributeAccessTest, FaultsGiveTheirCodes)
         FaultCase{"no out value", ErrBadParameter,
                   [](AttributeAccess& a) { return a.GetUint("Width", nullptr); }},
     };
-    AttributeAccess access(device_.get(), true);
+    AttributeAccess access(m_device.get(), true);
     for (const FaultCase& fault : cases)
         EXPECT_EQ(fault.call(access), fault.expected) << fault.what;
     EXPECT_STREQ(tiny, "Ara") << "a cut text stays terminated";
@@ -180,7 +180,7 @@ TEST_F(AttributeAccessTest, FaultsGiveTheirCodes)
 
 TEST_F(AttributeAccessTest, ReadOnlyAccessRefusesEveryWrite)
 {
-    AttributeAccess access(device_.get(), false);
+    AttributeAccess access(m_device.get(), false);
     AttributeInfo info{};
     ASSERT_EQ(access.Info("Width", &info), ErrSuccess);
     EXPECT_EQ(info.flags & AttributeFlagWrite, 0u);

@@ -66,16 +66,16 @@ std::string FakeGigECamera::Start(const std::string& serial, int lostPerThousand
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-    if (posix_spawnp(&pid_, Program, nullptr, nullptr, argv.data(), environ) != 0) {
-        pid_ = -1;
+    if (posix_spawnp(&m_pid, Program, nullptr, nullptr, argv.data(), environ) != 0) {
+        m_pid = -1;
         return std::string("cannot start ") + Program;
     }
     const auto deadline = std::chrono::steady_clock::now() + StartTimeout;
     while (std::chrono::steady_clock::now() < deadline) {
         if (GvcpProbe::Discover(Loopback(), ProbeTimeout))
             return {};
-        if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-            pid_ = -1;
+        if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+            m_pid = -1;
             return std::string(Program) + " exited at once";
         }
     }
@@ -85,11 +85,11 @@ std::string FakeGigECamera::Start(const std::string& serial, int lostPerThousand
 
 void FakeGigECamera::Stop()
 {
-    if (pid_ <= 0)
+    if (m_pid <= 0)
         return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
 }
 
 std::string FakeGigECamera::MissingNeeds()

@@ -21,7 +21,7 @@ public:
     std::string Start(const std::string& serial, int lostPerThousand = 0);
     // Kills the peer, as a camera pulled from the network.
     void Stop();
-    bool Running() const { return pid_ > 0; }
+    bool Running() const { return m_pid > 0; }
 
     static bool Installed();
     // Why the peer cannot run in this process (no loopback-only network namespace, or the
@@ -29,7 +29,7 @@ public:
     static std::string MissingNeeds();
 
 private:
-    pid_t pid_ = -1;
+    pid_t m_pid = -1;
 };
 
 } // namespace camlib::aravis::test

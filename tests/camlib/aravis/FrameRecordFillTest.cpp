@@ -19,29 +19,29 @@ class FrameRecordFillTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        camera_.reset(arv_fake_camera_new("VT02"));
-        ASSERT_TRUE(camera_);
-        arv_fake_camera_write_register(camera_.get(), WidthRegister, 64);
-        arv_fake_camera_write_register(camera_.get(), HeightRegister, 48);
+        m_camera.reset(arv_fake_camera_new("VT02"));
+        ASSERT_TRUE(m_camera);
+        arv_fake_camera_write_register(m_camera.get(), WidthRegister, 64);
+        arv_fake_camera_write_register(m_camera.get(), HeightRegister, 48);
     }
 
     // Fills the program's buffer of `bytes` through Aravis and returns the record.
     FrameRecord Fill(uint32_t pixelFormat, size_t bytes)
     {
-        arv_fake_camera_write_register(camera_.get(), PixelFormatRegister, pixelFormat);
-        pixels_.assign(bytes, 0);
+        arv_fake_camera_write_register(m_camera.get(), PixelFormatRegister, pixelFormat);
+        m_pixels.assign(bytes, 0);
         FrameRecord frame{};
-        frame.imageBuffer = pixels_.data();
+        frame.imageBuffer = m_pixels.data();
         frame.imageBufferSize = static_cast<uint32_t>(bytes);
-        GObjectPtr<ArvBuffer> buffer(arv_buffer_new_full(bytes, pixels_.data(), &frame, nullptr));
+        GObjectPtr<ArvBuffer> buffer(arv_buffer_new_full(bytes, m_pixels.data(), &frame, nullptr));
         guint32 packetSize = 0;
-        arv_fake_camera_fill_buffer(camera_.get(), buffer.get(), &packetSize);
+        arv_fake_camera_fill_buffer(m_camera.get(), buffer.get(), &packetSize);
         FrameStream::FillRecord(buffer.get(), frame);
         return frame;
     }
 
-    GObjectPtr<ArvFakeCamera> camera_;
-    std::vector<unsigned char> pixels_;
+    GObjectPtr<ArvFakeCamera> m_camera;
+    std::vector<unsigned char> m_pixels;
 };
 
 TEST_F(FrameRecordFillTest, GoodFramesCarryGeometryFormatAndBayerPhase)

@@ -36,22 +36,22 @@ public:
     template <typename Change> void Update(Change change)
     {
         {
-            std::scoped_lock lock(mutex_);
+            std::scoped_lock lock(m_mutex);
             change();
         }
-        changed_.notify_all();
+        m_changed.notify_all();
     }
     // True when the condition held within the patience.
     bool WaitFor(const std::function<bool()>& condition)
     {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, Patience, condition);
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, Patience, condition);
     }
-    std::mutex& Mutex() { return mutex_; }
+    std::mutex& Mutex() { return m_mutex; }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
 };
 
 } // namespace simtest
