@@ -98,41 +98,33 @@ void CMainFrame::ShowMainWindow()
     m_listFrame->update();
 }
 
-void CMainFrame::ShowError(const char* text, uint32_t code)
+void CMainFrame::ShowError(const QString& text, uint32_t code)
 {
     m_prompts.ShowMessage(this, Prompts::Icon::Warning, QString::fromLatin1(ErrorBoxTitle),
                           ErrorBoxText(text, code));
 }
 
-void CMainFrame::ShowWarning(const char* text)
+void CMainFrame::ShowWarning(const QString& text)
 {
-    m_prompts.ShowMessage(this, Prompts::Icon::Information, QString::fromLatin1(WarningBoxTitle),
-                          QString::fromLatin1(text));
+    m_prompts.ShowMessage(this, Prompts::Icon::Information, QString::fromLatin1(WarningBoxTitle), text);
 }
 
 bool CMainFrame::event(QEvent* event)
 {
-    auto* message = dynamic_cast<WindowMessage*>(event);
-    if (!message)
-        return QMainWindow::event(event);
-    const QEvent::Type type = message->type();
-    if (type == msg::CameraAction)
-        OnCameraAction(static_cast<uint32_t>(message->wParam), static_cast<uint32_t>(message->lParam));
-    else if (type == msg::CameraRemoval)
-        OnCameraRemoval(static_cast<uint32_t>(message->wParam));
-    else if (type == msg::ChildEvent && message->wParam == msg::ChildDestroyed)
-        OnChildDestroyed(reinterpret_cast<CChildFrame*>(message->lParam));
-    else if (type == msg::ChildEvent && message->wParam == msg::ChildActivated)
-        OnChildActivated(static_cast<uint32_t>(message->lParam));
-    else if (type == msg::CommandForwarding)
-        OnCommandForwarding(message->wParam, *reinterpret_cast<const CommandNotice*>(message->lParam));
-    else if (type == msg::CommandGetHandle)
-        OnCommandGetHandle(static_cast<uint32_t>(message->wParam),
-                           reinterpret_cast<camlib::CameraHandle*>(message->lParam));
-    else if (type == msg::ErrorReport)
-        ShowError(reinterpret_cast<const char*>(message->wParam), static_cast<uint32_t>(message->lParam));
-    else if (type == msg::WarningReport)
-        ShowWarning(reinterpret_cast<const char*>(message->wParam));
+    if (const auto* action = msg::CameraAction::From(event))
+        OnCameraAction(action->UniqueId(), action->Action());
+    else if (const auto* removal = msg::CameraRemoval::From(event))
+        OnCameraRemoval(removal->UniqueId());
+    else if (const auto* child = msg::ChildEvent::From(event))
+        OnChildEvent(*child);
+    else if (const auto* forwarding = msg::CommandForwarding::From(event))
+        OnCommandForwarding(forwarding->Target(), forwarding->Notice());
+    else if (auto* query = msg::CommandGetHandle::From(event))
+        query->Answer(CameraHandleOf(query->UniqueId()));
+    else if (const auto* error = msg::ErrorReport::From(event))
+        ShowError(error->Text(), error->Code());
+    else if (const auto* warning = msg::WarningReport::From(event))
+        ShowWarning(warning->Text());
     else
         return QMainWindow::event(event);
     return true;
@@ -324,7 +316,7 @@ camlib::ErrorCode CMainFrame::CloseHandle(camlib::CameraHandle handle)
     return code;
 }
 
-void CMainFrame::OnChildDestroyed(CChildFrame* frame)
+void CMainFrame::OnChildDestroyed(const CChildFrame* frame)
 {
     auto endIn = [&](uint32_t uniqueId, CameraRecord& record) {
         for (auto slot : SlotSearchOrder) {
@@ -372,29 +364,29 @@ void CMainFrame::CloseCameraIfUnused(uint32_t uniqueId, CameraRecord& record)
         m_activeCamera = 0;
 }
 
-void CMainFrame::OnChildActivated(uint32_t uniqueId)
+void CMainFrame::OnChildEvent(const msg::ChildEvent& event)
 {
-    m_activeCamera = uniqueId;
-    if (m_listFrame)
-        m_listFrame->SelectCamera(uniqueId);
+    if (event.Kind() == msg::ChildEvent::What::Destroyed) {
+        OnChildDestroyed(event.Frame());
+    } else if (event.Kind() == msg::ChildEvent::What::Activated) {
+        m_activeCamera = event.UniqueId();
+        if (m_listFrame)
+            m_listFrame->SelectCamera(event.UniqueId());
+    }
 }
 
-void CMainFrame::OnCommandForwarding(quintptr selector, const CommandNotice& notice)
+void CMainFrame::OnCommandForwarding(msg::ForwardTo target, const CommandNotice& notice)
 {
     CameraRecord* record = FindRecord(notice.uniqueId);
     if (!record)
         return;
-    CChildFrame* target = selector <= 1 ? record->controls : selector == 2 ? record->live : nullptr;
-    if (target)
-        target->OnForwardedCommand(notice);
-}
-
-void CMainFrame::OnCommandGetHandle(uint32_t uniqueId, camlib::CameraHandle* place)
-{
-    if (!place)
-        return;
-    const CameraRecord* record = FindRecord(uniqueId);
-    *place = record ? record->handle : nullptr;
+    CChildFrame* window = nullptr;
+    if (target == msg::ForwardTo::Controls || target == msg::ForwardTo::ReadOnlyControls)
+        window = record->controls;
+    else if (target == msg::ForwardTo::Live)
+        window = record->live;
+    if (window)
+        window->OnForwardedCommand(notice);
 }
 
 void CMainFrame::RequestClose(CChildFrame* frame)

@@ -6,6 +6,7 @@
 #include "app/ActiveFrameSaver.h"
 #include "app/CameraRecord.h"
 #include "app/FrameHost.h"
+#include "app/Messages.h"
 #include "camlib/CameraLibrary.h"
 #include "export/ExportHost.h"
 
@@ -19,7 +20,6 @@
 class CFinderFrame;
 class CListFrame;
 class QMdiArea;
-struct CommandNotice;
 
 class CMainFrame : public QMainWindow, public FrameHost, public ExportHost, public ActiveFrameSaver {
     Q_OBJECT
@@ -42,7 +42,7 @@ public:
     bool HasCameraWindow(uint32_t uniqueId) override;
     camlib::ErrorCode EnsureCameraOpen(uint32_t uniqueId) override;
     camlib::ErrorCode ReleaseCamera(uint32_t uniqueId) override;
-    void ShowError(const char* text, uint32_t code) override;
+    void ShowError(const QString& text, uint32_t code) override;
     QWidget* DialogOwner() override { return this; }
 
     // ActiveFrameSaver
@@ -50,7 +50,7 @@ public:
     bool IsActiveFrameSavePending() override;
 
     CameraRecord* FindRecord(uint32_t uniqueId);
-    void ShowWarning(const char* text);
+    void ShowWarning(const QString& text);
 
     bool HasActiveLiveView();
     uint32_t ActiveCamera() const { return m_activeCamera; }
@@ -81,10 +81,9 @@ private:
     void OnCameraAction(uint32_t uniqueId, uint32_t action);
     void OpenLiveWindow(uint32_t uniqueId, CameraRecord& record);
     void OnCameraRemoval(uint32_t uniqueId);
-    void OnChildDestroyed(CChildFrame* frame);
-    void OnChildActivated(uint32_t uniqueId);
-    void OnCommandForwarding(quintptr selector, const CommandNotice& notice);
-    void OnCommandGetHandle(uint32_t uniqueId, camlib::CameraHandle* place);
+    void OnChildEvent(const msg::ChildEvent& event);
+    void OnChildDestroyed(const CChildFrame* frame);
+    void OnCommandForwarding(msg::ForwardTo target, const CommandNotice& notice);
 
     // True when a new window was created (not when the existing one was activated).
     bool OpenWindow(uint32_t uniqueId, CameraRecord& record, const WindowAction& action,

@@ -10,39 +10,33 @@ QEvent::Type Register()
 }
 } // namespace
 
-const QEvent::Type CtrlRefresh = Register();
-const QEvent::Type CameraEvent = Register();
-const QEvent::Type LiveStart = Register();
-const QEvent::Type LiveStop = Register();
-const QEvent::Type LiveHist = Register();
-const QEvent::Type LiveErr = Register();
-const QEvent::Type LiveGrabbed = Register();
-const QEvent::Type OrvixCameraEvent = Register();
-const QEvent::Type CameraAction = Register();
-const QEvent::Type CameraRemoval = Register();
-const QEvent::Type ChildEvent = Register();
-const QEvent::Type ErrorReport = Register();
-const QEvent::Type WarningReport = Register();
-const QEvent::Type CommandForwarding = Register();
-const QEvent::Type CommandGetHandle = Register();
-} // namespace msg
+const QEvent::Type CtrlRefresh::Id = Register();
+const QEvent::Type CameraEvent::Id = Register();
+const QEvent::Type LiveStart::Id = Register();
+const QEvent::Type LiveStop::Id = Register();
+const QEvent::Type LiveHist::Id = Register();
+const QEvent::Type LiveErr::Id = Register();
+const QEvent::Type LiveGrabbed::Id = Register();
+const QEvent::Type OrvixCameraEvent::Id = Register();
+const QEvent::Type CameraAction::Id = Register();
+const QEvent::Type CameraRemoval::Id = Register();
+const QEvent::Type ChildEvent::Id = Register();
+const QEvent::Type ErrorReport::Id = Register();
+const QEvent::Type WarningReport::Id = Register();
+const QEvent::Type CommandForwarding::Id = Register();
+const QEvent::Type CommandGetHandle::Id = Register();
 
-WindowMessage::WindowMessage(QEvent::Type type, quintptr wParam, qintptr lParam)
-    : QEvent(type), wParam(wParam), lParam(lParam)
-{
-}
-
-qintptr SendWindowMessage(QObject* to, QEvent::Type type, quintptr wParam, qintptr lParam)
+qintptr Send(QObject* to, WindowMessage& message)
 {
     if (!to)
         return 0;
-    WindowMessage message(type, wParam, lParam);
     QCoreApplication::sendEvent(to, &message);
-    return message.result;
+    return message.Result();
 }
 
-void PostWindowMessage(QObject* to, QEvent::Type type, quintptr wParam, qintptr lParam)
+void Post(QObject* to, std::unique_ptr<WindowMessage> message)
 {
     if (to)
-        QCoreApplication::postEvent(to, new WindowMessage(type, wParam, lParam));
+        QCoreApplication::postEvent(to, message.release());
 }
+} // namespace msg

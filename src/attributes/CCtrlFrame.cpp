@@ -154,16 +154,15 @@ void CCtrlFrame::ShowTree()
 void CCtrlFrame::PostCtrlRefresh(CFinderFrame* live)
 {
     m_live = live;
-    PostWindowMessage(this, msg::CtrlRefresh);
+    msg::Post<msg::CtrlRefresh>(this);
 }
 
 bool CCtrlFrame::event(QEvent* event)
 {
-    auto* message = dynamic_cast<WindowMessage*>(event);
-    if (message && message->type() == msg::CtrlRefresh) {
+    if (auto* refresh = msg::CtrlRefresh::From(event)) {
         if (m_tree)
             m_tree->RefreshByName(AcquisitionCategory);
-        message->result = 1;
+        refresh->SetResult(1);
         return true;
     }
     return CChildFrame::event(event);

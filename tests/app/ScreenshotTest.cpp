@@ -21,7 +21,7 @@ TEST(Screenshot, MainWindowWithTheListAndAnInformationWindow)
     auto* frame = new CMainFrame(library, prompts);
     frame->resize(900, 560);
     frame->ShowMainWindow();
-    PostWindowMessage(frame, msg::CameraAction, 102, ID_CAMERA_INFO);
+    msg::Post<msg::CameraAction>(frame, 102, ID_CAMERA_INFO);
     QCoreApplication::processEvents();
 
     const QImage image = frame->grab().toImage();

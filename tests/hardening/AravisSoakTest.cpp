@@ -78,7 +78,7 @@ protected:
 
     void Act(uint32_t action)
     {
-        PostWindowMessage(frame, msg::CameraAction, uid, action);
+        msg::Post<msg::CameraAction>(frame, uid, action);
         PumpEvents();
     }
 

@@ -439,7 +439,7 @@ TEST(FaultSweep, ControlsRefresh)
         Tick(controls);
         controls->PostCtrlRefresh(nullptr);
         CommandNotice notice{ReadOnlyId, CommandNoticeCommandRun, "AcquisitionStart"};
-        SendWindowMessage(app.frame, msg::CommandForwarding, 0, reinterpret_cast<qintptr>(&notice));
+        msg::Send<msg::CommandForwarding>(app.frame, msg::ForwardTo::Controls, notice);
         app.Pump();
     };
     path.expect = [](const CallKey&, uint32_t) { return Outcome{}; };
