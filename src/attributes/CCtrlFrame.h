@@ -4,6 +4,7 @@
 // selected attribute. Read-only windows show and refresh values but offer no editor.
 
 #include "attributes/CAttrTreeListener.h"
+#include "attributes/CValueView.h"
 #include "attributes/CValueViewListener.h"
 #include "camlib/CameraLibrary.h"
 #include "windows/CChildFrame.h"
@@ -16,7 +17,6 @@ class AttributeTree;
 class CAttrTreeView;
 class CContainerView;
 class CFinderFrame;
-class CValueView;
 
 class CCtrlFrame : public CChildFrame, public CAttrTreeListener, public CValueViewListener {
     Q_OBJECT
@@ -59,16 +59,11 @@ private:
     void ShowTree();
     void DestroyEditor();
     void CreateEditor();
-    // Reads what the editor of the selected attribute shows, then fills it; false at the first
-    // failure, leaving the editor as it was. Text buffers: choices and value sizes.
-    bool LoadValues(CValueView* editor, uint32_t choicesSize, uint32_t valueSize);
     void LoadEditor();
     void Apply();
-    // Writes the editor's value; true with the write's code in *refused, false when the editor
-    // has no value to give.
-    bool WriteEditorValue(camlib::ErrorCode* code);
-    // Applies the editor's value; true when the camera refused the write.
-    bool ApplyValue();
+    // Reports what applying the editor came to and refreshes what it changed; true when the
+    // camera refused a write.
+    bool FollowUp(const CValueView::Applied& applied);
     void RefreshSelectedLeaf();
 
     camlib::CameraLibrary& m_library;
