@@ -3,11 +3,11 @@
 // closing of cameras, the one-window-per-kind rule, the routing of notices between a
 // camera's windows, and every error and warning box.
 
-#include "app/ActiveFrameSaver.h"
 #include "app/CameraRecord.h"
-#include "app/FrameHost.h"
-#include "app/Messages.h"
 #include "camlib/CameraLibrary.h"
+#include "core/ActiveFrameSaver.h"
+#include "core/FrameHost.h"
+#include "core/Messages.h"
 #include "export/ExportHost.h"
 
 #include <QIcon>
@@ -67,15 +67,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // What differs between the window actions.
+    // What differs between the window actions besides the window's slot and factory.
     struct WindowAction {
-        CChildFrame* CameraRecord::*slot;
         bool needsCamera;
         const char* failureText;
         const QIcon* icon;
     };
-    // Builds and creates the window; returns it, or nullptr when its window failed.
-    using WindowFactory = std::function<std::unique_ptr<CChildFrame>(CameraRecord&)>;
 
     void BuildMenus();
     void OnCameraAction(uint32_t uniqueId, uint32_t action);
@@ -85,9 +82,12 @@ private:
     void OnChildDestroyed(const CChildFrame* frame);
     void OnCommandForwarding(msg::ForwardTo target, const CommandNotice& notice);
 
-    // True when a new window was created (not when the existing one was activated).
-    bool OpenWindow(uint32_t uniqueId, CameraRecord& record, const WindowAction& action,
-                    const std::function<bool(CameraRecord&)>& prepare, const WindowFactory& factory);
+    // The factory builds and creates the window, returning nullptr when its window failed. True
+    // when a new window was created (not when the existing one was activated).
+    template <typename Frame, typename Factory>
+    bool OpenWindow(uint32_t uniqueId, CameraRecord& record, QPointer<Frame> CameraRecord::*slot,
+                    const WindowAction& action, const std::function<bool(CameraRecord&)>& prepare,
+                    const Factory& factory);
     void CloseCameraIfUnused(uint32_t uniqueId, CameraRecord& record);
     // CloseCamera, then frees what the live windows left with the closed camera.
     camlib::ErrorCode CloseHandle(camlib::CameraHandle handle);

@@ -1,7 +1,5 @@
 #include "attributes/CCtrlFrame.h"
 
-#include "app/Messages.h"
-#include "app/WaitCursor.h"
 #include "attributes/AttributeTree.h"
 #include "attributes/CAttrTreeView.h"
 #include "attributes/CCmdValueView.h"
@@ -10,7 +8,8 @@
 #include "attributes/CFloatValueView.h"
 #include "attributes/CIntValueView.h"
 #include "attributes/CStringValueView.h"
-#include "live/CFinderFrame.h"
+#include "core/Messages.h"
+#include "core/WaitCursor.h"
 #include "windows/CContainerView.h"
 
 #include <QEvent>
@@ -30,7 +29,7 @@ constexpr char PacketSizeName[] = "PacketSize";
 // end of the scope, whatever happened in between.
 class StreamPause {
 public:
-    explicit StreamPause(CFinderFrame* live) : m_live(live)
+    explicit StreamPause(PausableStream* live) : m_live(live)
     {
         if (m_live)
             m_live->StopStreaming(true);
@@ -44,7 +43,7 @@ public:
     StreamPause& operator=(const StreamPause&) = delete;
 
 private:
-    QPointer<CFinderFrame> m_live;
+    PausableStream* m_live;
 };
 
 std::unique_ptr<CValueView> NewEditor(uint32_t type)
@@ -130,7 +129,7 @@ void CCtrlFrame::ShowTree()
     ctrl->setFocus();
 }
 
-void CCtrlFrame::PostCtrlRefresh(CFinderFrame* live)
+void CCtrlFrame::PostCtrlRefresh(PausableStream* live)
 {
     m_live = live;
     msg::Post<msg::CtrlRefresh>(this);
@@ -266,7 +265,7 @@ void CCtrlFrame::Apply()
 {
     if (!m_tree)
         return;
-    const StreamPause pause(m_affectsImage ? m_live.data() : nullptr);
+    const StreamPause pause(m_affectsImage ? m_live : nullptr);
     const bool refused = m_editor && FollowUp(m_editor->Apply());
     if (!refused && m_library.CheckAttributeValue(m_handle, m_selectedName.c_str()) == ErrOutOfRange)
         ReportWarning("Some side effects have made this attribute invalid.");

@@ -7,16 +7,15 @@
 #include "attributes/CValueView.h"
 #include "attributes/CValueViewListener.h"
 #include "camlib/CameraLibrary.h"
+#include "core/PausableStream.h"
 #include "windows/CChildFrame.h"
 
-#include <QPointer>
 #include <memory>
 #include <string>
 
 class AttributeTree;
 class CAttrTreeView;
 class CContainerView;
-class CFinderFrame;
 
 class CCtrlFrame : public CChildFrame, public CAttrTreeListener, public CValueViewListener {
     Q_OBJECT
@@ -34,7 +33,7 @@ public:
 
     bool Create(camlib::CameraHandle handle, const camlib::CameraDescription& description, bool fullAccess);
     // Remembers the camera's live window (or none) and posts "CtrlRefresh" to this window.
-    void PostCtrlRefresh(CFinderFrame* live);
+    void PostCtrlRefresh(PausableStream* live);
 
     void OnForwardedCommand(const CommandNotice& notice) override;
     void OnAttributeSelected(const std::string& name) override;
@@ -79,7 +78,8 @@ private:
     // and the impact list is kept as our own text.
     camlib::AttributeInfo m_selectedInfo{};
     std::string m_selectedImpact;
-    QPointer<CFinderFrame> m_live;
+    // Not owned; the main frame sets it to none before the live window goes.
+    PausableStream* m_live = nullptr;
     bool m_affectsImage = false;
     int m_timerId = 0;
 };

@@ -1,11 +1,11 @@
 #include "discovery/CListFrame.h"
 
-#include "app/ActionCodes.h"
-#include "app/FrameHost.h"
-#include "app/KeepForLibrary.h"
-#include "app/Messages.h"
-#include "app/Prompts.h"
-#include "app/WaitCursor.h"
+#include "core/ActionCodes.h"
+#include "core/FrameHost.h"
+#include "core/KeepForLibrary.h"
+#include "core/Messages.h"
+#include "core/Prompts.h"
+#include "core/WaitCursor.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -41,8 +41,8 @@ QString FixedText(const char* text, size_t span)
 }
 } // namespace
 
-CListFrame::CListFrame(camlib::CameraLibrary& library, FrameHost& host)
-    : m_library(library), m_host(host), m_relay(std::make_unique<MessageRelay>(this))
+CListFrame::CListFrame(camlib::CameraLibrary& library, FrameHost& host, QWidget* parent)
+    : QMdiSubWindow(parent), m_library(library), m_host(host), m_relay(std::make_unique<MessageRelay>(this))
 {
 }
 

@@ -1,8 +1,8 @@
 #include "events/CEventsFrame.h"
 
-#include "app/KeepForLibrary.h"
-#include "app/Messages.h"
 #include "camlib/CameraLibrary.h"
+#include "core/KeepForLibrary.h"
+#include "core/Messages.h"
 #include "events/CEventsView.h"
 #include "events/EventLine.h"
 

@@ -1,6 +1,6 @@
 #include "events/EventInbox.h"
 
-#include "app/Messages.h"
+#include "core/Messages.h"
 
 void EventInbox::Deliver(const camlib::CameraEventRecord* records, uint32_t count)
 {

@@ -1,7 +1,7 @@
 #include "live/CFinderFrame.h"
 
-#include "app/FrameHost.h"
-#include "app/Messages.h"
+#include "core/FrameHost.h"
+#include "core/Messages.h"
 #include "live/CHistFrame.h"
 #include "live/CImageView.h"
 

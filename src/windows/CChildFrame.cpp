@@ -1,7 +1,7 @@
 #include "windows/CChildFrame.h"
 
-#include "app/FrameHost.h"
-#include "app/Messages.h"
+#include "core/FrameHost.h"
+#include "core/Messages.h"
 
 #include <QCloseEvent>
 #include <QIcon>

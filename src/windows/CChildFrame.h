@@ -2,8 +2,8 @@
 // Base of every per-camera window: the title scheme, showing and activation, the notices
 // to the main frame, error reports and the close that waits while the window is busy.
 
-#include "app/CommandNotice.h"
 #include "camlib/Records.h"
+#include "core/CommandNotice.h"
 
 #include <QMdiSubWindow>
 

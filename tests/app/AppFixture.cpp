@@ -2,7 +2,7 @@
 
 #include "EventPump.h"
 
-#include "app/Messages.h"
+#include "core/Messages.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,14 @@
 #include "AppFixture.h"
 
-#include "app/ActionCodes.h"
-#include "app/Messages.h"
+#include "attributes/CCtrlFrame.h"
+#include "core/ActionCodes.h"
+#include "core/Messages.h"
 #include "discovery/CListFrame.h"
+#include "events/CEventsFrame.h"
+#include "live/CFinderFrame.h"
+#include "live/CHistFrame.h"
 #include "windows/CChildFrame.h"
+#include "windows/CInfoFrame.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,7 +40,7 @@ TEST(MainFrame, InformationWindowIsOnePerCameraAndNeedsNoOpenCamera)
     EXPECT_EQ(record->handle, nullptr);
     EXPECT_EQ(record->info->windowTitle(), "S-101 (Bench mono) - Information");
 
-    CChildFrame* first = record->info;
+    CChildFrame* first = record->info.data();
     app.Act(MonoId, ID_CAMERA_INFO);
     EXPECT_EQ(record->info, first);
     EXPECT_EQ(OpenChildWindows(*app.frame), 1);

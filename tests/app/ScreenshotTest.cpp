@@ -2,7 +2,7 @@
 // set, the picture is written there (the README's picture comes from this).
 #include "AppFixture.h"
 
-#include "app/ActionCodes.h"
+#include "core/ActionCodes.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,12 +1,12 @@
 #include "FakeAttributeLibrary.h"
 #include "FakeFrameHost.h"
-#include "app/Messages.h"
 #include "attributes/AttributeTree.h"
 #include "attributes/CAttrTreeView.h"
 #include "attributes/CColumnTreeCtrl.h"
 #include "attributes/CCtrlFrame.h"
 #include "attributes/CEnumValueView.h"
 #include "attributes/CValueView.h"
+#include "core/Messages.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

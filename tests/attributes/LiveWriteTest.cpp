@@ -2,13 +2,13 @@
 // refuses them with code 20 while acquiring, so a write that succeeds proves the stream stopped.
 
 #include "FakeFrameHost.h"
-#include "app/Messages.h"
 #include "attributes/AttributeTree.h"
 #include "attributes/CAttrTreeView.h"
 #include "attributes/CColumnTreeCtrl.h"
 #include "attributes/CCtrlFrame.h"
 #include "attributes/CEnumValueView.h"
 #include "camlib/sim/SimulatedLibrary.h"
+#include "core/Messages.h"
 #include "live/CFinderFrame.h"
 
 #include <QComboBox>

@@ -2,9 +2,9 @@
 
 #include "EventPump.h"
 #include "FakeFrameHost.h"
-#include "app/ActionCodes.h"
-#include "app/Messages.h"
 #include "camlib/sim/SimulatedLibrary.h"
+#include "core/ActionCodes.h"
+#include "core/Messages.h"
 
 #include <QAction>
 #include <QCoreApplication>

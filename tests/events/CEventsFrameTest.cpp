@@ -1,8 +1,8 @@
 #include "events/CEventsFrame.h"
 
 #include "FakeFrameHost.h"
-#include "app/Messages.h"
 #include "camlib/sim/SimulatedLibrary.h"
+#include "core/Messages.h"
 #include "events/CEventsView.h"
 
 #include <QCheckBox>

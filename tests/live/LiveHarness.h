@@ -2,7 +2,7 @@
 // A live window on a fake main frame, with helpers to run its messages and ticks by hand.
 
 #include "FakeFrameHost.h"
-#include "app/Messages.h"
+#include "core/Messages.h"
 #include "live/CFinderFrame.h"
 
 #include <QCoreApplication>

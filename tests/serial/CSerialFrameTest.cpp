@@ -1,8 +1,8 @@
 #include "serial/CSerialFrame.h"
 
 #include "FakeFrameHost.h"
-#include "app/Messages.h"
 #include "camlib/sim/SimulatedLibrary.h"
+#include "core/Messages.h"
 #include "serial/CSerialView.h"
 
 #include <QComboBox>

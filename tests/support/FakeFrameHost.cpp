@@ -1,6 +1,6 @@
 #include "FakeFrameHost.h"
 
-#include "app/Messages.h"
+#include "core/Messages.h"
 
 namespace {
 MessageRecorder::Received Record(QEvent* event)

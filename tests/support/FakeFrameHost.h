@@ -3,7 +3,7 @@
 // message it receives, with scripted prompts.
 
 #include "ScriptedPrompts.h"
-#include "app/FrameHost.h"
+#include "core/FrameHost.h"
 
 #include <QEvent>
 #include <QMdiArea>

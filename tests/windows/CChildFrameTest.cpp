@@ -1,7 +1,7 @@
 #include "windows/CChildFrame.h"
 
 #include "FakeFrameHost.h"
-#include "app/Messages.h"
+#include "core/Messages.h"
 
 #include <QCoreApplication>
 #include <QIcon>

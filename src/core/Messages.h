@@ -3,9 +3,9 @@
 // a type registered once under its name at static initialisation. A handler recognises a
 // message with From(), the one place where an event becomes a message.
 
-#include "app/CommandNotice.h"
 #include "camlib/ErrorCode.h"
 #include "camlib/Records.h"
+#include "core/CommandNotice.h"
 
 #include <QEvent>
 #include <QString>

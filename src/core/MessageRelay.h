@@ -4,7 +4,7 @@
 // library refuses to end the subscription: closed, it posts nothing, however long the
 // library goes on calling.
 
-#include "app/Messages.h"
+#include "core/Messages.h"
 
 #include <mutex>
 

@@ -1,4 +1,4 @@
-#include "app/MessageRelay.h"
+#include "core/MessageRelay.h"
 
 void MessageRelay::Close()
 {
