@@ -11,7 +11,7 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationVersion(QStringLiteral("1.24"));
+    QApplication::setApplicationVersion(QStringLiteral(VISTREL_VERSION));
     QApplication::setApplicationDisplayName(QStringLiteral("Vistrel"));
     QApplication::setDesktopFileName(QStringLiteral("vistrel"));
 

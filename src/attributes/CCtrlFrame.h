@@ -39,12 +39,10 @@ public:
     void OnAttributeSelected(const std::string& name) override;
     void OnValueAction(bool apply) override;
 
-    bool IsReadOnly() const { return m_readOnly; }
     bool AffectsImage() const { return m_affectsImage; }
     CAttrTreeView* TreeView() const { return m_treeView; }
     AttributeTree* Tree() const { return m_tree.get(); }
     CValueView* Editor() const { return m_editor; }
-    CContainerView* Pane() const { return m_pane; }
 
 protected:
     bool event(QEvent* event) override;

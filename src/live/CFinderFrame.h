@@ -70,7 +70,6 @@ public:
     QAction* MenuItem(int id) const;
     bool IsStreaming();
     bool IsDisplayTimerRunning() const { return m_timerId != 0; }
-    camlib::CameraLibrary& Library() const { return m_library; }
     camlib::CameraHandle Handle() const { return m_handle; }
     // Where the five frame records are now.
     FrameRing::Census RecordCensus() { return m_ring ? m_ring->TakeCensus() : FrameRing::Census{}; }
