@@ -136,7 +136,8 @@ std::vector<DeviceEntry> DeviceDirectory::ScanAravis()
             DeviceEntry entry;
             const std::string protocol = Text(arv_get_device_protocol(i));
             entry.deviceId = Text(arv_get_device_id(i));
-            entry.address = Text(arv_get_device_address(i));
+            if (protocol == GigEProtocol)
+                entry.address = Text(arv_get_device_address(i));
             entry.vendor = Text(arv_get_device_vendor(i));
             entry.model = Text(arv_get_device_model(i));
             entry.serial = Text(arv_get_device_serial_nbr(i));
