@@ -1,8 +1,8 @@
 // Opening the controls window of a camera with a large GenICam description: the Aravis
 // backend opens the camera and the attribute tree lists every feature with its value, on
 // Aravis's in-process fake camera serving a generated description. Four thousand features
-// each with a register of their own, in groups sharing a register, and all on one register;
-// a counter gives the heap memory the open camera and its tree hold.
+// each with a register of their own, in groups sharing a register, and all on one register,
+// then two hostile shapes; a counter gives the heap memory the open camera and its tree hold.
 
 // Aravis first: GLib's headers use a word that Qt's defines as a keyword.
 #include <arv.h>
@@ -44,11 +44,9 @@ uint32_t FakeCameraId(aravis::AravisLibrary& library)
     return 0;
 }
 
-void OpenControls(benchmark::State& state)
+void OpenControls(benchmark::State& state, const std::string& description)
 {
-    const int registers = static_cast<int>(state.range(0));
-    const std::string file = aravis::test::WriteDescriptionFile(
-        aravis::test::SharedRegisterDescription(FeatureCount, registers), "vistrel-bench-description.xml");
+    const std::string file = aravis::test::WriteDescriptionFile(description, "vistrel-bench-description.xml");
     arv_set_fake_camera_genicam_filename(file.c_str());
     arv_enable_interface("Fake");
     aravis::AravisLibrary library;
@@ -72,17 +70,28 @@ void OpenControls(benchmark::State& state)
         library.CloseCamera(handle);
         state.ResumeTiming();
     }
-    state.counters["features"] = FeatureCount;
     state.counters["heap_MiB"] = held;
     library.StopLibrary();
 }
 
-BENCHMARK(OpenControls)
-    ->ArgName("registers")
-    ->Arg(FeatureCount)
-    ->Arg(FeatureCount / 40)
-    ->Arg(1)
+BENCHMARK_CAPTURE(OpenControls, RegisterEach,
+                  aravis::test::SharedRegisterDescription(FeatureCount, FeatureCount))
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenControls, FortyOnARegister,
+                  aravis::test::SharedRegisterDescription(FeatureCount, FeatureCount / 40))
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenControls, AllOnOneRegister, aravis::test::SharedRegisterDescription(FeatureCount, 1))
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+// What a hostile camera could send: features sharing one node by the ten thousand, and
+// categories nested sixteen thousand deep.
+BENCHMARK_CAPTURE(OpenControls, HostileSharing, aravis::test::SharedRegisterDescription(10000, 1))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenControls, HostileNesting, aravis::test::NestedCategoryDescription(16000))
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

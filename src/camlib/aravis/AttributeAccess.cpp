@@ -71,16 +71,10 @@ ErrorCode Availability(ArvGcFeatureNode* node)
 
 } // namespace
 
-AttributeAccess::AttributeAccess(ArvDevice* device, bool writable) : m_device(device), m_writable(writable)
+AttributeAccess::AttributeAccess(ArvDevice* device, bool writable)
+    : m_device(device), m_writable(writable),
+      m_model(std::make_unique<FeatureModel>(arv_device_get_genicam(device), ARV_IS_GV_DEVICE(device)))
 {
-}
-
-FeatureModel& AttributeAccess::Model()
-{
-    if (!m_model)
-        m_model =
-            std::make_unique<FeatureModel>(arv_device_get_genicam(m_device), ARV_IS_GV_DEVICE(m_device));
-    return *m_model;
 }
 
 const FeatureAttribute* AttributeAccess::Resolve(const char* name, ErrorCode& error)
@@ -89,7 +83,7 @@ const FeatureAttribute* AttributeAccess::Resolve(const char* name, ErrorCode& er
         error = ErrBadParameter;
         return nullptr;
     }
-    const FeatureAttribute* attribute = Model().Find(name);
+    const FeatureAttribute* attribute = m_model->Find(name);
     error = attribute == nullptr ? ErrNotFound : ErrSuccess;
     return attribute;
 }
@@ -123,7 +117,7 @@ uint32_t AttributeAccess::Flags(const FeatureAttribute& attribute) const
             flags |= AttributeFlagWrite;
         return flags;
     }
-    switch (arv_gc_feature_node_get_actual_access_mode(ARV_GC_FEATURE_NODE(attribute.node))) {
+    switch (attribute.access) {
     case ARV_GC_ACCESS_MODE_RO:
         return flags | AttributeFlagRead;
     case ARV_GC_ACCESS_MODE_WO:
@@ -139,7 +133,7 @@ ErrorCode AttributeAccess::List(const char* const** names, uint32_t* count)
 {
     if (names == nullptr || count == nullptr)
         return ErrBadParameter;
-    const auto& listed = Model().Names();
+    const auto& listed = m_model->Names();
     *names = listed.data();
     *count = static_cast<uint32_t>(listed.size());
     return ErrSuccess;
@@ -156,7 +150,7 @@ ErrorCode AttributeAccess::Info(const char* name, AttributeInfo* info)
     std::memset(info, 0, sizeof *info);
     info->type = attribute->type;
     info->flags = Flags(*attribute);
-    info->category = attribute->category.c_str();
+    info->category = attribute->category->c_str();
     info->impact = attribute->impact.c_str();
     return ErrSuccess;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The attribute operations of one open camera: names, information, ranges, choices,
-// values and commands, on the camera's GenICam features (FeatureModel). The caller
-// serialises the calls; nothing here is touched from another thread.
+// values and commands, on the camera's GenICam features (FeatureModel). The model is built
+// at construction. List and Info only look at the model and may run beside the others;
+// the caller serialises everything else, which talks to the camera.
 
 #include "camlib/ErrorCode.h"
 #include "camlib/Records.h"
@@ -42,7 +43,6 @@ public:
     ErrorCode SetBool(const char* name, bool value);
 
 private:
-    FeatureModel& Model();
     // The attribute of `name`, or null with `error` set (4 for no name, 6 for an unknown one).
     const FeatureAttribute* Resolve(const char* name, ErrorCode& error);
     // The attribute when it is an integer (not an enumeration) node or derived value.
@@ -57,7 +57,7 @@ private:
 
     ArvDevice* m_device;
     bool m_writable;
-    std::unique_ptr<FeatureModel> m_model;
+    const std::unique_ptr<FeatureModel> m_model;
 };
 
 } // namespace camlib::aravis
