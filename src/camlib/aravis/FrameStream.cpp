@@ -178,31 +178,42 @@ void FrameStream::FillRecord(ArvBuffer* buffer, FrameRecord& frame)
     const guint64 timestamp = arv_buffer_get_timestamp(buffer);
     frame.timestampLo = static_cast<uint32_t>(timestamp);
     frame.timestampHi = static_cast<uint32_t>(timestamp >> 32);
-    if (frame.status != ErrSuccess)
-        return;
 
+    if (frame.status != ErrSuccess)
+        return; // Aravis tells no geometry of a frame it failed
     const ArvBufferPayloadType payload = arv_buffer_get_payload_type(buffer);
-    const auto mapped = MapPixelFormat(arv_buffer_get_image_pixel_format(buffer));
-    if ((payload != ARV_BUFFER_PAYLOAD_TYPE_IMAGE &&
-         payload != ARV_BUFFER_PAYLOAD_TYPE_EXTENDED_CHUNK_DATA) ||
-        !mapped) {
+    const bool image =
+        payload == ARV_BUFFER_PAYLOAD_TYPE_IMAGE || payload == ARV_BUFFER_PAYLOAD_TYPE_EXTENDED_CHUNK_DATA;
+    const auto mapped = image ? MapPixelFormat(arv_buffer_get_image_pixel_format(buffer)) : std::nullopt;
+    const uint32_t width = image ? static_cast<uint32_t>(std::max(0, arv_buffer_get_image_width(buffer))) : 0;
+    const uint32_t height =
+        image ? static_cast<uint32_t>(std::max(0, arv_buffer_get_image_height(buffer))) : 0;
+    // Aravis cuts a frame larger than the buffer to fit: it says so, with its geometry, so
+    // that the stream can grow.
+    if (mapped && ImageBytes(mapped->format, width, height) > frame.imageBufferSize) {
+        frame.status = ErrBufferTooSmall;
+        frame.width = width;
+        frame.height = height;
+        frame.format = mapped->format;
+        frame.bitDepth = mapped->bitDepth;
+        return;
+    }
+    if (!mapped) {
         frame.status = ErrInvalidSetup; // nothing the program could show without garbage
         return;
     }
     size_t size = 0;
-    const auto* image = static_cast<const unsigned char*>(arv_buffer_get_image_data(buffer, &size));
+    const auto* data = static_cast<const unsigned char*>(arv_buffer_get_image_data(buffer, &size));
     const auto* start = static_cast<const unsigned char*>(frame.imageBuffer);
-    const uint32_t width = static_cast<uint32_t>(std::max(0, arv_buffer_get_image_width(buffer)));
-    const uint32_t height = static_cast<uint32_t>(std::max(0, arv_buffer_get_image_height(buffer)));
-    if (image == nullptr || image < start || image + size > start + frame.imageBufferSize ||
+    if (data == nullptr || data < start || data + size > start + frame.imageBufferSize ||
         size < ImageBytes(mapped->format, width, height)) {
         frame.status = ErrDataMissing; // the geometry must never promise more bytes than arrived
         return;
     }
-    const size_t offset = static_cast<size_t>(image - start);
+    const size_t offset = static_cast<size_t>(data - start);
     CopyAncillary(buffer, offset + size, frame);
     if (offset != 0)
-        std::memmove(frame.imageBuffer, image, size);
+        std::memmove(frame.imageBuffer, data, size);
     frame.imageSize = static_cast<uint32_t>(size);
     frame.width = width;
     frame.height = height;
