@@ -143,15 +143,26 @@ ErrorCode AttributeAccess::Info(const char* name, AttributeInfo* info)
 {
     ErrorCode error;
     const FeatureAttribute* attribute = Resolve(name, error);
-    if (attribute == nullptr)
-        return error;
+    return attribute == nullptr ? error : FillInfo(*attribute, info);
+}
+
+ErrorCode AttributeAccess::KnownInfo(const char* name, AttributeInfo* info)
+{
+    if (name == nullptr)
+        return ErrBadParameter;
+    const FeatureAttribute* attribute = m_model->FindKnown(name);
+    return attribute == nullptr ? ErrNotFound : FillInfo(*attribute, info);
+}
+
+ErrorCode AttributeAccess::FillInfo(const FeatureAttribute& attribute, AttributeInfo* info) const
+{
     if (info == nullptr)
         return ErrBadParameter;
     std::memset(info, 0, sizeof *info);
-    info->type = attribute->type;
-    info->flags = Flags(*attribute);
-    info->category = attribute->category->c_str();
-    info->impact = attribute->impact.c_str();
+    info->type = attribute.type;
+    info->flags = Flags(attribute);
+    info->category = attribute.category->c_str();
+    info->impact = attribute.impact.c_str();
     return ErrSuccess;
 }
 
@@ -413,8 +424,17 @@ ErrorCode AttributeAccess::ReadInteger(const FeatureAttribute& attribute, int64_
 {
     if (attribute.node == nullptr)
         return ReadDerived(attribute.derived, value);
+    // Frame buffers are sized from the payload: read afresh the registers it rests on, in
+    // case something the cache does not see (another host, a raw register write) changed them.
+    ArvGc* genicam = arv_device_get_genicam(m_device);
+    const ArvRegisterCachePolicy policy = arv_gc_get_register_cache_policy(genicam);
+    const bool afresh = attribute.name == FeatureModel::PayloadName;
+    if (afresh)
+        arv_gc_set_register_cache_policy(genicam, ARV_REGISTER_CACHE_POLICY_DISABLE);
     GErrorSlot failure;
     value = arv_gc_integer_get_value(ARV_GC_INTEGER(attribute.node), failure.out());
+    if (afresh)
+        arv_gc_set_register_cache_policy(genicam, policy);
     return ErrorFromGError(failure.get());
 }
 

@@ -75,12 +75,6 @@ void DeviceDirectory::Start()
         std::scoped_lock lock(m_mutex);
         m_stopping = false;
     }
-    auto seen = ScanAravis();
-    {
-        std::scoped_lock lock(m_mutex);
-        m_lastScan = seen;
-    }
-    Publish(std::move(seen), false, true);
     m_thread = std::thread([this] { Run(); });
 }
 
@@ -97,7 +91,7 @@ void DeviceDirectory::Stop()
 
 void DeviceDirectory::Run()
 {
-    auto nextScan = std::chrono::steady_clock::now() + m_scanInterval;
+    auto nextScan = std::chrono::steady_clock::now();
     for (;;) {
         {
             std::unique_lock lock(m_mutex);
@@ -112,7 +106,7 @@ void DeviceDirectory::Run()
                 std::scoped_lock lock(m_mutex);
                 m_lastScan = seen;
             }
-            Publish(std::move(seen), true, true);
+            Publish(std::move(seen), true);
             nextScan = std::chrono::steady_clock::now() + m_scanInterval;
         } else {
             std::vector<DeviceEntry> seen;
@@ -120,7 +114,7 @@ void DeviceDirectory::Run()
                 std::scoped_lock lock(m_mutex);
                 seen = m_lastScan;
             }
-            Publish(std::move(seen), true, false);
+            Publish(std::move(seen), false);
         }
     }
 }
@@ -165,7 +159,7 @@ std::vector<DeviceEntry> DeviceDirectory::ProbeAddresses()
     return seen;
 }
 
-void DeviceDirectory::Publish(std::vector<DeviceEntry> seen, bool notify, bool scanned)
+void DeviceDirectory::Publish(std::vector<DeviceEntry> seen, bool scanned)
 {
     for (DeviceEntry& entry : ProbeAddresses())
         seen.push_back(std::move(entry));
@@ -186,12 +180,7 @@ void DeviceDirectory::Publish(std::vector<DeviceEntry> seen, bool notify, bool s
                 place->second = Tracked{entry, 0};
         }
         for (auto it = m_present.begin(); it != m_present.end();) {
-            const bool lost = m_lost.count(it->first) != 0;
-            if (!lost && seenIds.count(it->first) != 0) {
-                ++it;
-                continue;
-            }
-            if (lost || (scanned && ++it->second.misses >= MissesBeforeUnplug)) {
+            if (scanned && seenIds.count(it->first) == 0 && ++it->second.misses >= MissesBeforeUnplug) {
                 unplugged.push_back(it->first);
                 it = m_present.erase(it);
             } else {
@@ -199,10 +188,8 @@ void DeviceDirectory::Publish(std::vector<DeviceEntry> seen, bool notify, bool s
             }
         }
     }
-    if (notify) {
-        Dispatch(unplugged, LinkUnplugged);
-        Dispatch(plugged, LinkPlugged);
-    }
+    Dispatch(unplugged, LinkUnplugged);
+    Dispatch(plugged, LinkPlugged);
 }
 
 void DeviceDirectory::Dispatch(const std::vector<uint32_t>& ids, uint32_t kind)
@@ -290,11 +277,11 @@ void DeviceDirectory::ReportLost(uint32_t uniqueId)
 {
     {
         std::scoped_lock lock(m_mutex);
-        if (!m_lost.insert(uniqueId).second)
+        if (!m_lost.insert(uniqueId).second || m_present.erase(uniqueId) == 0)
             return;
-        m_wake = true;
     }
-    m_wakeUp.notify_all();
+    // Not through the scan thread, which may be waiting for discovery answers.
+    Dispatch({uniqueId}, LinkUnplugged);
 }
 
 void DeviceDirectory::ForgetLost(uint32_t uniqueId)

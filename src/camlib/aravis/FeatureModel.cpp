@@ -342,6 +342,14 @@ std::string FeatureModel::ImpactOf(ArvGcNode* node) const
     return impact;
 }
 
+const FeatureAttribute* FeatureModel::FindKnown(std::string_view name)
+{
+    const std::string key(name);
+    std::scoped_lock lock(m_mutex);
+    auto found = m_byName.find(key);
+    return found == m_byName.end() ? nullptr : found->second;
+}
+
 const FeatureAttribute* FeatureModel::Find(std::string_view name)
 {
     const std::string key(name);

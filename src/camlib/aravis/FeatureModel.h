@@ -56,6 +56,9 @@ public:
     // feature of the node map (outside the category tree); null when unknown. Safe from any
     // thread; the attribute lives as long as the model.
     const FeatureAttribute* Find(std::string_view name);
+    // Like Find, without looking in the node map: never touches Aravis, so it may run
+    // beside calls that do.
+    const FeatureAttribute* FindKnown(std::string_view name);
 
 private:
     struct Graph {

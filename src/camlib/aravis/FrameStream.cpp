@@ -9,8 +9,9 @@
 namespace camlib::aravis {
 namespace {
 
-// How long the delivery thread waits for a buffer before it looks whether to stop.
-constexpr guint64 PopTimeoutMicroseconds = 100000;
+// How long the delivery thread waits for a buffer before it looks whether to stop; a stop
+// or a cancel waits that long at most.
+constexpr guint64 PopTimeoutMicroseconds = 20000;
 // More records than any live view queues; a runaway caller gets ErrQueueFull.
 constexpr size_t MaxQueuedFrames = 64;
 
@@ -76,7 +77,8 @@ FrameStream::FrameStream(ArvStream* stream) : m_stream(stream)
 
 FrameStream::~FrameStream()
 {
-    Close();
+    Stop();
+    m_stream.reset(); // tells the camera to stop sending
 }
 
 ErrorCode FrameStream::Queue(FrameRecord* frame, FrameDoneCallback callback)
@@ -85,7 +87,7 @@ ErrorCode FrameStream::Queue(FrameRecord* frame, FrameDoneCallback callback)
         frame->imageBufferSize == 0)
         return ErrBadParameter;
     std::scoped_lock lock(m_mutex);
-    if (!m_stream)
+    if (m_stopped)
         return ErrBadSequence;
     if (m_queued.size() >= MaxQueuedFrames)
         return ErrQueueFull;
@@ -137,6 +139,7 @@ void FrameStream::Deliver()
 
 std::vector<QueuedFrame> FrameStream::TakeQueued()
 {
+    arv_stream_stop_thread(m_stream.get(), TRUE);
     std::vector<QueuedFrame> taken;
     std::scoped_lock lock(m_mutex);
     for (const auto& [buffer, queued] : m_queued) {
@@ -149,24 +152,25 @@ std::vector<QueuedFrame> FrameStream::TakeQueued()
 
 std::vector<QueuedFrame> FrameStream::Cancel()
 {
-    if (!m_stream)
+    if (m_stopped)
         return {};
     StopDelivery();
-    arv_stream_stop_thread(m_stream.get(), TRUE);
     std::vector<QueuedFrame> taken = TakeQueued();
     arv_stream_start_thread(m_stream.get());
     StartDelivery();
     return taken;
 }
 
-std::vector<QueuedFrame> FrameStream::Close()
+std::vector<QueuedFrame> FrameStream::Stop()
 {
-    if (!m_stream)
+    if (m_stopped)
         return {};
     StopDelivery();
     std::vector<QueuedFrame> taken = TakeQueued();
+    // Running again, empty, so that Aravis stops it once more at the end as it must.
+    arv_stream_start_thread(m_stream.get());
     std::scoped_lock lock(m_mutex);
-    m_stream.reset(); // stops Aravis's thread and drops the buffers still in its queues
+    m_stopped = true;
     return taken;
 }
 

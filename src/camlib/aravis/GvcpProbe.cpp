@@ -1,5 +1,7 @@
 #include "camlib/aravis/GvcpProbe.h"
 
+#include "camlib/aravis/UdpSocket.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -42,22 +44,6 @@ std::string ReadText(const unsigned char* payload, TextSpan span)
     return std::string(start, strnlen(start, span.length));
 }
 
-class UdpSocket {
-public:
-    UdpSocket() : m_fd(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {}
-    ~UdpSocket()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    UdpSocket(const UdpSocket&) = delete;
-    UdpSocket& operator=(const UdpSocket&) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 } // namespace
 
 std::optional<GvcpIdentity> GvcpProbe::ParseAck(const unsigned char* packet, size_t size, uint16_t requestId)
@@ -77,13 +63,13 @@ std::optional<GvcpIdentity> GvcpProbe::ParseAck(const unsigned char* packet, siz
 std::optional<GvcpIdentity> GvcpProbe::Discover(uint32_t address, std::chrono::milliseconds timeout)
 {
     UdpSocket udp;
-    if (udp.fd() < 0)
+    if (udp.Fd() < 0)
         return std::nullopt;
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
     peer.sin_port = htons(GvcpPort);
     peer.sin_addr.s_addr = address;
-    if (connect(udp.fd(), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0)
+    if (connect(udp.Fd(), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0)
         return std::nullopt;
 
     // Request id 0 is not allowed on the wire.
@@ -99,7 +85,7 @@ std::optional<GvcpIdentity> GvcpProbe::Discover(uint32_t address, std::chrono::m
                                                         0,
                                                         static_cast<unsigned char>(requestId >> 8),
                                                         static_cast<unsigned char>(requestId & 0xff)};
-    if (send(udp.fd(), command.data(), command.size(), 0) != static_cast<ssize_t>(command.size()))
+    if (send(udp.Fd(), command.data(), command.size(), 0) != static_cast<ssize_t>(command.size()))
         return std::nullopt;
 
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -109,10 +95,10 @@ std::optional<GvcpIdentity> GvcpProbe::Discover(uint32_t address, std::chrono::m
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return std::nullopt;
-        pollfd waiting{udp.fd(), POLLIN, 0};
+        pollfd waiting{udp.Fd(), POLLIN, 0};
         if (poll(&waiting, 1, static_cast<int>(left.count())) <= 0)
             return std::nullopt;
-        const ssize_t received = recv(udp.fd(), reply.data(), reply.size(), 0);
+        const ssize_t received = recv(udp.Fd(), reply.data(), reply.size(), 0);
         if (received < 0)
             return std::nullopt;
         if (auto identity = ParseAck(reply.data(), static_cast<size_t>(received), requestId))

@@ -287,6 +287,8 @@ TEST_F(AravisPeerTest, ASecondHostGetsOnlyReadOnlyAccess)
     CameraHandle controller = Open();
     AravisLibrary other(ScanInterval);
     ASSERT_EQ(other.StartLibrary(), ErrSuccess);
+    CameraListEntry entry{};
+    ASSERT_TRUE(WaitFor([&] { return other.ListCameras(&entry, 1, nullptr) == 1; }, ListTimeout));
     CameraHandle monitor = nullptr;
     EXPECT_EQ(other.OpenCamera(CameraId(), AccessFull, &monitor), ErrAccessDenied);
     ASSERT_EQ(other.OpenCamera(CameraId(), AccessReadOnly, &monitor), ErrSuccess);

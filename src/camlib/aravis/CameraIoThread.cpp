@@ -1,0 +1,67 @@
+#include "camlib/aravis/CameraIoThread.h"
+
+namespace camlib::aravis {
+
+CameraIoThread::CameraIoThread() : m_thread([this] { Loop(); })
+{
+}
+
+CameraIoThread::~CameraIoThread()
+{
+    {
+        std::scoped_lock lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wakeUp.notify_all();
+    m_thread.join();
+}
+
+bool CameraIoThread::Run(std::function<void()> job, std::chrono::milliseconds bound)
+{
+    auto completion = std::make_shared<Completion>();
+    std::unique_lock lock(m_mutex);
+    if (m_givenUp)
+        return false;
+    m_jobs.push_back([this, completion, job = std::move(job)] {
+        job();
+        {
+            std::scoped_lock ended(m_mutex);
+            completion->done = true;
+            if (m_givenUp == completion)
+                m_givenUp.reset();
+        }
+        m_finished.notify_all();
+    });
+    m_wakeUp.notify_all();
+    if (m_finished.wait_for(lock, bound, [&] { return completion->done; }))
+        return true;
+    m_givenUp = completion;
+    return false;
+}
+
+void CameraIoThread::Post(std::function<void()> job)
+{
+    {
+        std::scoped_lock lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+    }
+    m_wakeUp.notify_all();
+}
+
+void CameraIoThread::Loop()
+{
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wakeUp.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            if (m_jobs.empty())
+                return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        job();
+    }
+}
+
+} // namespace camlib::aravis
