@@ -8,8 +8,10 @@
 #include "app/WaitCursor.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QMdiArea>
+#include <QThread>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -219,8 +221,18 @@ void CListFrame::LookUpByAddress()
     if (!m_host.GetPrompts().AskAddress(this, &address) || address == 0)
         return;
     WaitCursor wait;
+    // A silent address keeps the lookup waiting for a second: it waits on a thread of its
+    // own, and the other windows go on painting meanwhile while input waits with the cursor.
     camlib::CameraListEntry entry{};
-    if (m_library.DescribeCameraAt(address, &entry, nullptr) != camlib::ErrSuccess) {
+    camlib::ErrorCode code = camlib::ErrSuccess;
+    const std::unique_ptr<QThread> lookup(
+        QThread::create([&] { code = m_library.DescribeCameraAt(address, &entry, nullptr); }));
+    QEventLoop waiting;
+    connect(lookup.get(), &QThread::finished, &waiting, &QEventLoop::quit);
+    lookup->start();
+    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    lookup->wait();
+    if (code != camlib::ErrSuccess) {
         static const char text[] = "Sorry, no such camera was detected.";
         PostWindowMessage(m_host.MessageTarget(), msg::ErrorReport, reinterpret_cast<quintptr>(text), 0);
     }
