@@ -1,8 +1,10 @@
-// The backend's pure parts: pixel format mapping, unique ids, error mapping, text fields
-// and the discovery answer parser.
+// The backend's pure parts: pixel format mapping, unique ids, error mapping, text fields,
+// the discovery and register read answers, and the message channel's event commands.
 
 #include "camlib/Records.h"
 #include "camlib/aravis/AravisErrors.h"
+#include "camlib/aravis/EventPacket.h"
+#include "camlib/aravis/GvcpClient.h"
 #include "camlib/aravis/GvcpProbe.h"
 #include "camlib/aravis/PixelFormatMap.h"
 #include "camlib/aravis/TextField.h"
@@ -14,6 +16,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace camlib::aravis {
 namespace {
@@ -179,6 +182,113 @@ TEST(GvcpProbe, ReadsTheIdentityOutOfADiscoveryAnswer)
     auto failed = packet;
     failed[1] = 0x01;
     EXPECT_FALSE(GvcpProbe::ParseAck(failed.data(), failed.size(), 7)) << "an error status";
+}
+
+TEST(GvcpClient, ReadsARegisterOutOfItsAcknowledge)
+{
+    const std::array<unsigned char, 12> ack{0, 0, 0x00, 0x81, 0, 4, 0x12, 0x34, 0xca, 0xfe, 0x00, 0x02};
+    const auto reply = GvcpClient::ParseReadAck(ack.data(), ack.size(), 0x1234);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->outcome, GvcpClient::Outcome::Answered);
+    EXPECT_EQ(reply->value, 0xcafe0002u);
+
+    EXPECT_FALSE(GvcpClient::ParseReadAck(ack.data(), ack.size(), 0x1235)) << "another request's answer";
+    EXPECT_FALSE(GvcpClient::ParseReadAck(ack.data(), 10, 0x1234)) << "a cut answer";
+    auto refused = ack;
+    refused[0] = 0x80;
+    refused[1] = 0x06; // access denied
+    const auto denied = GvcpClient::ParseReadAck(refused.data(), 8, 0x1234);
+    ASSERT_TRUE(denied);
+    EXPECT_EQ(denied->outcome, GvcpClient::Outcome::Refused);
+}
+
+using Bytes = std::vector<unsigned char>;
+
+// An event command with a well-formed header around `payload`.
+Bytes EventCommand(uint8_t flags, uint16_t command, const Bytes& payload)
+{
+    Bytes packet{0x42,
+                 flags,
+                 uint8_t(command >> 8),
+                 uint8_t(command),
+                 uint8_t(payload.size() >> 8),
+                 uint8_t(payload.size()),
+                 0x00,
+                 0x2a};
+    packet.insert(packet.end(), payload.begin(), payload.end());
+    return packet;
+}
+
+// Event id 0x0102, stream channel 3, block id 4, timestamp 5 << 32 | 6.
+const Bytes Event{0, 0, 1, 2, 0, 3, 0, 4, 0, 0, 0, 5, 0, 0, 0, 6};
+const Bytes ExtendedEvent{0, 0, 1, 2, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 6};
+
+TEST(EventPacket, ReadsEventsAndTheirDataAndTellsTheAcknowledge)
+{
+    std::vector<CameraEventRecord> events;
+    const auto command = EventPacket::Parse(
+        EventCommand(0x01, 0xc0, Bytes(Event.begin(), Event.end())).data(), 8 + Event.size(), events, 16);
+    ASSERT_TRUE(command);
+    EXPECT_TRUE(command->ackRequired);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].eventId, 0x0102u);
+    EXPECT_EQ(events[0].timestampHi, 5u);
+    EXPECT_EQ(events[0].timestampLo, 6u);
+    EXPECT_EQ(events[0].data[0], 4u) << "block id";
+    EXPECT_EQ(events[0].data[1], 3u) << "stream channel";
+    const auto ack = EventPacket::Ack(*command);
+    EXPECT_EQ(Bytes(ack.begin(), ack.end()), (Bytes{0, 0, 0x00, 0xc1, 0, 0, 0x00, 0x2a}));
+
+    Bytes withData = Event;
+    withData.insert(withData.end(), {0xaa, 0xbb, 0xcc, 0xdd, 0xee});
+    events.clear();
+    const Bytes data = EventCommand(0x00, 0xc2, withData);
+    ASSERT_TRUE(EventPacket::Parse(data.data(), data.size(), events, 16));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].data[0], 0xaabbccddu);
+    EXPECT_EQ(events[0].data[1], 0xee000000u);
+    EXPECT_EQ(events[0].data[2], 0u);
+
+    events.clear();
+    Bytes three;
+    for (int i = 0; i < 3; ++i)
+        three.insert(three.end(), ExtendedEvent.begin(), ExtendedEvent.end());
+    const Bytes extended = EventCommand(0x10, 0xc0, three);
+    const auto unasked = EventPacket::Parse(extended.data(), extended.size(), events, 2);
+    ASSERT_TRUE(unasked);
+    EXPECT_FALSE(unasked->ackRequired);
+    EXPECT_EQ(events.size(), 2u) << "no more than the room given";
+    EXPECT_EQ(events[1].data[0], 4u);
+    EXPECT_EQ(events[1].timestampLo, 6u);
+}
+
+TEST(EventPacket, RefusesWhatIsNotAWellFormedEventCommand)
+{
+    const Bytes good = EventCommand(0x01, 0xc0, Event);
+    Bytes wrongKey = good;
+    wrongKey[0] = 0x43;
+    Bytes longer = good;
+    longer[5] += 1;
+    Bytes shorter = good;
+    shorter[5] -= 1;
+    const std::vector<std::pair<const char*, Bytes>> cases{
+        {"nothing", {}},
+        {"less than a header", Bytes(good.begin(), good.begin() + 7)},
+        {"another key", wrongKey},
+        {"another command", EventCommand(0x01, 0x80, Event)},
+        {"an acknowledge", EventCommand(0x01, 0xc1, Event)},
+        {"a length past the packet", longer},
+        {"a length short of the packet", shorter},
+        {"no event", EventCommand(0x01, 0xc0, {})},
+        {"part of an event", EventCommand(0x01, 0xc0, Bytes(Event.begin(), Event.end() - 1))},
+        {"part of an extended event", EventCommand(0x10, 0xc0, Event)},
+        {"data without its event", EventCommand(0x01, 0xc2, Bytes(Event.begin(), Event.begin() + 8))},
+    };
+    for (const auto& [what, packet] : cases) {
+        std::vector<CameraEventRecord> events;
+        EXPECT_FALSE(EventPacket::Parse(packet.data(), packet.size(), events, 16)) << what;
+        EXPECT_TRUE(events.empty()) << what;
+    }
 }
 
 } // namespace
