@@ -37,9 +37,10 @@ constexpr ToolButton ToolButtons[] = {
     {ID_CAMERA_EXPORT, ":/icons/export.svg", "Export the camera setup to a text file"},
 };
 
+// Cameras' texts come as UTF-8.
 QString FixedText(const char* text, size_t span)
 {
-    return QString::fromLatin1(text, static_cast<qsizetype>(qstrnlen(text, span)));
+    return QString::fromUtf8(text, static_cast<qsizetype>(qstrnlen(text, span)));
 }
 } // namespace
 

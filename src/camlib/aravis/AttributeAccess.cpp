@@ -339,7 +339,7 @@ ErrorCode AttributeAccess::GetString(const char* name, char* buffer, uint32_t si
     const char* value = arv_gc_string_get_value(ARV_GC_STRING(node), failure.out());
     if (failure)
         return ErrorFromGError(failure.get());
-    return CopyOut(value == nullptr ? "" : value, buffer, size, length);
+    return CopyOut(TextFromCamera(value == nullptr ? "" : value), buffer, size, length);
 }
 
 ErrorCode AttributeAccess::SetString(const char* name, const char* value)

@@ -1,6 +1,7 @@
 #include "camlib/aravis/DeviceDirectory.h"
 
 #include "camlib/aravis/GvcpProbe.h"
+#include "camlib/aravis/TextField.h"
 
 #include <arpa/inet.h>
 #include <arv.h>
@@ -20,7 +21,7 @@ constexpr const char* Usb3Protocol = "USB3Vision";
 
 std::string Text(const char* text)
 {
-    return text == nullptr ? std::string() : std::string(text);
+    return text == nullptr ? std::string() : TextFromCamera(text);
 }
 
 std::string Identity(const std::string& protocol, const DeviceEntry& entry)

@@ -1,5 +1,6 @@
 #include "camlib/aravis/GvcpProbe.h"
 
+#include "camlib/aravis/TextField.h"
 #include "camlib/aravis/UdpSocket.h"
 
 #include <arpa/inet.h>
@@ -41,7 +42,7 @@ uint16_t ReadBigEndian16(const unsigned char* bytes)
 std::string ReadText(const unsigned char* payload, TextSpan span)
 {
     const char* start = reinterpret_cast<const char*>(payload + span.offset);
-    return std::string(start, strnlen(start, span.length));
+    return TextFromCamera(std::string_view(start, strnlen(start, span.length)));
 }
 
 } // namespace

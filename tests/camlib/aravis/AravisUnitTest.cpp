@@ -152,6 +152,22 @@ TEST(TextField, CutsOnlyBetweenCharactersAndAlwaysTerminates)
     EXPECT_STREQ(field, "ab");
 }
 
+TEST(TextField, CameraTextsAreUtf8WithLatin1ForBytesThatAreNot)
+{
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"Mono 12", "Mono 12"},
+        {"Kamera \xc3\xbc \xe2\x82\xac \xf0\x9f\x93\xb7", "Kamera \xc3\xbc \xe2\x82\xac \xf0\x9f\x93\xb7"},
+        {"Kamera \xfc", "Kamera \xc3\xbc"},                       // Latin-1
+        {"\xc0\x80", "\xc3\x80\xc2\x80"},                         // overlong
+        {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},             // a surrogate
+        {"\xf4\x90\x80\x80", "\xc3\xb4\xc2\x90\xc2\x80\xc2\x80"}, // past U+10FFFF
+        {"ab\xe2\x82", "ab\xc3\xa2\xc2\x82"},                     // cut short
+        {std::string("ab\0cd", 5), "ab"},
+    };
+    for (const auto& [raw, utf8] : cases)
+        EXPECT_EQ(TextFromCamera(raw), utf8) << raw;
+}
+
 std::array<unsigned char, 256> DiscoveryAck(uint16_t requestId)
 {
     std::array<unsigned char, 256> packet{};
