@@ -15,16 +15,6 @@ constexpr guint64 PopTimeoutMicroseconds = 20000;
 // More records than any live view queues; a runaway caller gets ErrQueueFull.
 constexpr size_t MaxQueuedFrames = 64;
 
-bool IsLoopback(ArvDevice* device)
-{
-    if (!ARV_IS_GV_DEVICE(device))
-        return false;
-    GSocketAddress* address = arv_gv_device_get_device_address(ARV_GV_DEVICE(device)); // the device's own
-    if (address == nullptr || !G_IS_INET_SOCKET_ADDRESS(address))
-        return false;
-    return g_inet_address_get_is_loopback(g_inet_socket_address_get_address(G_INET_SOCKET_ADDRESS(address)));
-}
-
 void ClearResults(FrameRecord& frame)
 {
     frame.imageSize = 0;
@@ -53,10 +43,6 @@ void CopyAncillary(ArvBuffer* buffer, size_t imageEnd, FrameRecord& frame)
 
 std::unique_ptr<FrameStream> FrameStream::Open(ArvDevice* device, ErrorCode& error)
 {
-    // A packet socket sees nothing on the loopback interface.
-    if (IsLoopback(device)) {
-        arv_gv_device_set_stream_options(ARV_GV_DEVICE(device), ARV_GV_STREAM_OPTION_PACKET_SOCKET_DISABLED);
-    }
     GErrorSlot failure;
     ArvStream* stream = arv_device_create_stream(device, nullptr, nullptr, failure.out());
     if (stream == nullptr) {
