@@ -1,8 +1,10 @@
 // The backend's pure parts: pixel format mapping, unique ids, error mapping, text fields,
-// the discovery and register read answers, and the message channel's event commands.
+// the discovery and register read answers, the message channel's event commands, and the
+// I/O thread's waits.
 
 #include "camlib/Records.h"
 #include "camlib/aravis/AravisErrors.h"
+#include "camlib/aravis/CameraIoThread.h"
 #include "camlib/aravis/EventPacket.h"
 #include "camlib/aravis/GvcpClient.h"
 #include "camlib/aravis/GvcpProbe.h"
@@ -14,8 +16,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace camlib::aravis {
@@ -305,6 +311,36 @@ TEST(EventPacket, RefusesWhatIsNotAWellFormedEventCommand)
         EXPECT_FALSE(EventPacket::Parse(packet.data(), packet.size(), events, 16)) << what;
         EXPECT_TRUE(events.empty()) << what;
     }
+}
+
+TEST(CameraIoThread, GivesUpOnASlowCallAndRefusesMoreUntilItEnds)
+{
+    using namespace std::chrono_literals;
+    CameraIoThread io;
+    std::atomic<int> ran{0};
+    EXPECT_TRUE(io.Run([&] { ++ran; }, 1s));
+    EXPECT_EQ(ran, 1);
+
+    std::mutex gate;
+    std::unique_lock held(gate);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(io.Run(
+        [&] {
+            std::scoped_lock waits(gate);
+            ++ran;
+        },
+        50ms))
+        << "a call that takes too long";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_FALSE(io.Run([&] { ++ran; }, 1s)) << "refused at once while the slow call runs";
+    io.Post([&] { ran += 10; });
+    held.unlock();
+    // The slow call ends, then what was posted; after that calls run again, in order.
+    int seen = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!io.Run([&] { seen = ran; }, 1s) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(seen, 12);
 }
 
 } // namespace
