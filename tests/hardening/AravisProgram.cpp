@@ -89,4 +89,9 @@ QStringList AravisProgram::TakeBoxes()
     return texts;
 }
 
+std::string AravisProgram::Quoted(const QStringList& boxes)
+{
+    return "boxes shown: [" + boxes.join(QStringLiteral("], [")).toStdString() + "]";
+}
+
 } // namespace hardening

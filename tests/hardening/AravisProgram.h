@@ -12,6 +12,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 class CFinderFrame;
 
@@ -41,6 +42,8 @@ protected:
     // Pumps until the live window has shown a frame and streams on.
     static bool ShowsFrames(CFinderFrame* live);
     QStringList TakeBoxes();
+    // The boxes' texts for a failure message.
+    static std::string Quoted(const QStringList& boxes);
 
     const char* const m_serial;
     camlib::aravis::test::FakeGigECamera m_peer;

@@ -42,7 +42,7 @@ TEST_F(AravisSoak, LiveWindowOpenedStreamedAndClosed)
         Act(ID_CAMERA_LIVE);
         QPointer<CFinderFrame> live = LiveWindow(*m_frame, m_uid);
         ASSERT_TRUE(live) << "round " << round;
-        ASSERT_TRUE(ShowsFrames(live)) << "round " << round;
+        ASSERT_TRUE(ShowsFrames(live)) << "round " << round << ": " << Quoted(TakeBoxes());
         ASSERT_EQ(CensusFaults(*live), "") << "round " << round;
         live->RequestClose();
         PumpEvents();
@@ -66,7 +66,7 @@ TEST_F(AravisSoak, StreamingCameraPulledFromTheNetworkAndBroughtBack)
             Act(action);
         QPointer<CFinderFrame> live = LiveWindow(*m_frame, m_uid);
         ASSERT_TRUE(live) << "round " << round;
-        ASSERT_TRUE(ShowsFrames(live)) << "round " << round;
+        ASSERT_TRUE(ShowsFrames(live)) << "round " << round << ": " << Quoted(TakeBoxes());
         ASSERT_EQ(TakeBoxes(), QStringList{}) << "round " << round;
         std::vector<QPointer<CChildFrame>> windows;
         for (CChildFrame* window : OpenWindows(*m_frame, m_uid))

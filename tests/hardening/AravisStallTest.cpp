@@ -83,7 +83,7 @@ TEST_F(AravisStall, CameraKilledMidStream)
         Act(action);
     QPointer<CFinderFrame> live = LiveWindow(*m_frame, m_uid);
     ASSERT_TRUE(live);
-    ASSERT_TRUE(ShowsFrames(live));
+    ASSERT_TRUE(ShowsFrames(live)) << Quoted(TakeBoxes());
     ASSERT_EQ(TakeBoxes(), QStringList{});
     const auto windows = CameraWindows();
     ASSERT_EQ(windows.size(), 3u);
@@ -141,7 +141,7 @@ TEST_F(AravisStall, ClosingADeadCamera)
         Act(action);
     QPointer<CFinderFrame> live = LiveWindow(*m_frame, m_uid);
     ASSERT_TRUE(live);
-    ASSERT_TRUE(ShowsFrames(live));
+    ASSERT_TRUE(ShowsFrames(live)) << Quoted(TakeBoxes());
     const auto windows = CameraWindows();
 
     m_peer.Stop();

@@ -191,9 +191,9 @@ bool CameraConnection::Lost() const
     return m_lost || !m_directory.IsPresent(m_uniqueId);
 }
 
-bool CameraConnection::RunBounded(std::function<void()> call)
+bool CameraConnection::RunBounded(std::function<void()> call, std::chrono::milliseconds bound)
 {
-    return m_io->Run(std::move(call), CallBound);
+    return m_io->Run(std::move(call), bound, [this] { return Lost(); });
 }
 
 ErrorCode CameraConnection::StartCapture()
@@ -210,7 +210,8 @@ ErrorCode CameraConnection::StartCapture()
     // A stream opened after the caller stopped waiting is closed with the call, on the I/O thread.
     auto opening = std::make_shared<Opening>();
     ArvDevice* device = m_device.get();
-    if (!RunBounded([opening, device] { opening->stream = FrameStream::Open(device, opening->error); }))
+    if (!RunBounded([opening, device] { opening->stream = FrameStream::Open(device, opening->error); },
+                    StreamOpenBound))
         return Lost() ? ErrUnplugged : ErrTimeout;
     if (!opening->stream)
         return opening->error;

@@ -32,8 +32,11 @@ class MessageChannel;
 
 class CameraConnection {
 public:
-    // The longest a caller waits for one call to the camera.
+    // The longest a caller waits for one call to the camera; no wait lasts once the camera
+    // is lost.
     static constexpr std::chrono::milliseconds CallBound{250};
+    // Opening a stream may take Aravis longer: it first tries packet sizes on the camera.
+    static constexpr std::chrono::milliseconds StreamOpenBound{1000};
 
     // mode: AccessFull or AccessReadOnly. A GigE Vision camera's control privilege is read
     // first: ErrAccessDenied at once when another host controls it and full access was asked
@@ -53,9 +56,10 @@ public:
     // The control channel is gone or the camera no longer answers.
     bool Lost() const;
 
-    // Runs `call` on the I/O thread; false when it did not end within CallBound (it then
-    // ends on its own). `call` must own what it uses beyond this connection.
-    bool RunBounded(std::function<void()> call);
+    // Runs `call` on the I/O thread; false when it did not end within `bound`, or the camera
+    // was lost first (it then ends on its own). `call` must own what it uses beyond this
+    // connection.
+    bool RunBounded(std::function<void()> call, std::chrono::milliseconds bound = CallBound);
     // Only on the I/O thread, within RunBounded.
     AttributeAccess& Attributes() { return m_attributes; }
     ErrorCode NegotiatePacketSize(uint32_t largestPacket);

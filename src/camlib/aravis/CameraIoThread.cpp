@@ -1,6 +1,14 @@
 #include "camlib/aravis/CameraIoThread.h"
 
+#include <algorithm>
+
 namespace camlib::aravis {
+namespace {
+
+// How often a wait looks whether it is hopeless.
+constexpr std::chrono::milliseconds HopelessCheck{20};
+
+} // namespace
 
 CameraIoThread::CameraIoThread() : m_thread([this] { Loop(); })
 {
@@ -16,7 +24,8 @@ CameraIoThread::~CameraIoThread()
     m_thread.join();
 }
 
-bool CameraIoThread::Run(std::function<void()> job, std::chrono::milliseconds bound)
+bool CameraIoThread::Run(std::function<void()> job, std::chrono::milliseconds bound,
+                         const std::function<bool()>& hopeless)
 {
     auto completion = std::make_shared<Completion>();
     std::unique_lock lock(m_mutex);
@@ -33,7 +42,10 @@ bool CameraIoThread::Run(std::function<void()> job, std::chrono::milliseconds bo
         m_finished.notify_all();
     });
     m_wakeUp.notify_all();
-    if (m_finished.wait_for(lock, bound, [&] { return completion->done; }))
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (!completion->done && std::chrono::steady_clock::now() < deadline && !hopeless())
+        m_finished.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() + HopelessCheck));
+    if (completion->done)
         return true;
     m_givenUp = completion;
     return false;

@@ -22,9 +22,11 @@ public:
     CameraIoThread(const CameraIoThread&) = delete;
     CameraIoThread& operator=(const CameraIoThread&) = delete;
 
-    // Runs `job` on the thread and waits at most `bound` for it; false when it was given up
-    // on, or not started because an earlier one still runs. `job` must own what it uses.
-    bool Run(std::function<void()> job, std::chrono::milliseconds bound);
+    // Runs `job` on the thread and waits at most `bound` for it, and no longer once `hopeless`
+    // holds; false when it was given up on, or not started because an earlier one still
+    // runs. `job` must own what it uses.
+    bool Run(std::function<void()> job, std::chrono::milliseconds bound,
+             const std::function<bool()>& hopeless);
     // Queues `job` and returns at once.
     void Post(std::function<void()> job);
 

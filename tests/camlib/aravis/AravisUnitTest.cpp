@@ -317,8 +317,10 @@ TEST(CameraIoThread, GivesUpOnASlowCallAndRefusesMoreUntilItEnds)
 {
     using namespace std::chrono_literals;
     CameraIoThread io;
+    std::atomic<bool> lost{false};
+    const auto hopeless = [&] { return lost.load(); };
     std::atomic<int> ran{0};
-    EXPECT_TRUE(io.Run([&] { ++ran; }, 1s));
+    EXPECT_TRUE(io.Run([&] { ++ran; }, 1s, hopeless));
     EXPECT_EQ(ran, 1);
 
     std::mutex gate;
@@ -329,18 +331,30 @@ TEST(CameraIoThread, GivesUpOnASlowCallAndRefusesMoreUntilItEnds)
             std::scoped_lock waits(gate);
             ++ran;
         },
-        50ms))
+        50ms, hopeless))
         << "a call that takes too long";
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
-    EXPECT_FALSE(io.Run([&] { ++ran; }, 1s)) << "refused at once while the slow call runs";
+    EXPECT_FALSE(io.Run([&] { ++ran; }, 1s, hopeless)) << "refused at once while the slow call runs";
     io.Post([&] { ran += 10; });
     held.unlock();
     // The slow call ends, then what was posted; after that calls run again, in order.
     int seen = 0;
     const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!io.Run([&] { seen = ran; }, 1s) && std::chrono::steady_clock::now() < deadline)
+    while (!io.Run([&] { seen = ran; }, 1s, hopeless) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(10ms);
     EXPECT_EQ(seen, 12);
+
+    // A camera found lost is waited for no longer.
+    std::unique_lock again(gate);
+    std::thread losing([&] {
+        std::this_thread::sleep_for(50ms);
+        lost = true;
+    });
+    const auto waited = std::chrono::steady_clock::now();
+    EXPECT_FALSE(io.Run([&] { std::scoped_lock waits(gate); }, 10s, hopeless));
+    EXPECT_LT(std::chrono::steady_clock::now() - waited, 5s);
+    losing.join();
+    again.unlock();
 }
 
 } // namespace
