@@ -15,7 +15,8 @@ namespace hardening {
 using camlib::aravis::AravisLibrary;
 using camlib::aravis::test::FakeGigECamera;
 
-AravisProgram::AravisProgram(const char* serial) : m_serial(serial)
+AravisProgram::AravisProgram(const char* serial, std::string description)
+    : m_serial(serial), m_description(std::move(description))
 {
 }
 
@@ -23,7 +24,7 @@ void AravisProgram::SetUp()
 {
     if (const std::string missing = FakeGigECamera::MissingNeeds(); !missing.empty())
         GTEST_SKIP() << missing;
-    ASSERT_EQ(m_peer.Start(m_serial), "");
+    ASSERT_EQ(m_peer.Start(m_serial, 0, m_description), "");
 }
 
 void AravisProgram::TearDown()

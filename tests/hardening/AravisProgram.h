@@ -24,8 +24,9 @@ protected:
     static constexpr int UnplugTimeoutMs = 20000;
     static constexpr int FrameTimeoutMs = 10000;
 
-    // `serial`: the fake camera's serial number, so that suites never meet each other's camera.
-    explicit AravisProgram(const char* serial);
+    // `serial`: the fake camera's serial number, so that suites never meet each other's
+    // camera; `description`: a GenICam description the camera serves instead of its own.
+    explicit AravisProgram(const char* serial, std::string description = {});
 
     void SetUp() override;
     void TearDown() override;
@@ -46,6 +47,7 @@ protected:
     static std::string Quoted(const QStringList& boxes);
 
     const char* const m_serial;
+    const std::string m_description;
     camlib::aravis::test::FakeGigECamera m_peer;
     std::unique_ptr<camlib::aravis::AravisLibrary> m_library;
     ScriptedPrompts m_prompts;

@@ -1,10 +1,12 @@
 // How long the window thread stalls while real cameras misbehave: a camera killed mid-stream,
 // one that another program controls, one closed after it died, a lookup at an address where
-// nothing answers, and the program's start with a camera present. Each scenario reports the
-// longest gap between the window thread's ticks; none may freeze the windows.
+// nothing answers, the program's start with a camera present, and cameras with large
+// descriptions. Each scenario reports the longest gap between the window thread's ticks;
+// none may freeze the windows.
 
 #include "AravisProgram.h"
 #include "EventPump.h"
+#include "GeneratedDescription.h"
 #include "RegistryCheck.h"
 #include "StallMonitor.h"
 #include "app/ActionCodes.h"
@@ -34,12 +36,19 @@ constexpr auto FreezeLimit = 1000ms;
 // and the fake camera ignores that request from a second host where GigE Vision has it
 // refused: Aravis retries for 5 x 500 ms, and opening waits that long.
 constexpr auto IgnoredControlRequest = 3000ms;
+// What the window thread does for a large description in one go, every step of it on the
+// camera: the open downloads the description 512 bytes a request (Aravis), the tree reads
+// every value as it is built, and every refresh reads every volatile value.
+constexpr auto LargeDescription = 5000ms;
 // Lets the windows settle, so that a stall at the very end is seen too.
 constexpr int SettleMs = 100;
 
 class AravisStall : public AravisProgram {
 protected:
     AravisStall() : AravisProgram("VS02") {}
+    AravisStall(const char* serial, std::string description) : AravisProgram(serial, std::move(description))
+    {
+    }
 
     void Report(const char* scenario, std::chrono::milliseconds limit = FreezeLimit)
     {
@@ -65,6 +74,36 @@ protected:
     }
 
     StallMonitor m_monitor;
+};
+
+// A camera serving a generated description, which the controls window lists whole.
+class AravisLargeDescription : public AravisStall {
+protected:
+    explicit AravisLargeDescription(const std::string& description)
+        : AravisStall("VS05", camlib::aravis::test::WriteDescriptionFile(description, "vistrel-stall.xml"))
+    {
+    }
+
+    CChildFrame* OpenControls()
+    {
+        StartProgram();
+        Act(ID_CAMERA_CONTROLS);
+        PumpEventsUntil([&] { return m_frame->FindRecord(m_uid)->controls != nullptr; }, 20000);
+        return m_frame->FindRecord(m_uid)->controls;
+    }
+};
+
+class AravisSharedRegisters : public AravisLargeDescription {
+protected:
+    AravisSharedRegisters()
+        : AravisLargeDescription(camlib::aravis::test::SharedRegisterDescription(4000, 100))
+    {
+    }
+};
+
+class AravisVolatileFeatures : public AravisLargeDescription {
+protected:
+    AravisVolatileFeatures() : AravisLargeDescription(camlib::aravis::test::VolatileDescription(1000)) {}
 };
 
 } // namespace
@@ -178,4 +217,21 @@ TEST_F(AravisStall, SeekingASilentAddress)
     ASSERT_TRUE(PumpEventsUntil([&] { return m_prompts.Texts().contains(none); }, 10000));
     Report("seeking a camera at an address where nothing answers");
     close(deaf);
+}
+
+// The tree reads every value once as it is built, on the window thread as its refreshes do.
+TEST_F(AravisSharedRegisters, OpeningTheControlsOfFourThousandFeatures)
+{
+    m_monitor.Restart();
+    ASSERT_NE(OpenControls(), nullptr);
+    Report("opening the controls of 4,000 features, 40 on a register", LargeDescription);
+}
+
+// Every tick of the controls window reads every volatile value.
+TEST_F(AravisVolatileFeatures, RefreshingAThousandVolatileFeatures)
+{
+    ASSERT_NE(OpenControls(), nullptr);
+    m_monitor.Restart();
+    PumpEvents(2000);
+    Report("refreshing the controls of 1,000 volatile features", LargeDescription);
 }

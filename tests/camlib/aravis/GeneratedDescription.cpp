@@ -21,13 +21,14 @@ std::string Header()
            "xmlns=\"http://www.genicam.org/GenApi/Version_1_0\">\n";
 }
 
-std::string Register(const std::string& name, int index)
+std::string Register(const std::string& name, int index, bool cached = true)
 {
     char address[16];
     std::snprintf(address, sizeof address, "0x%x", FirstRegister + 4u * unsigned(index));
     return "<IntReg Name=\"" + name + "\"><Address>" + address +
-           "</Address><Length>4</Length><AccessMode>RW</AccessMode><pPort>Device</pPort>"
-           "<Sign>Unsigned</Sign><Endianess>BigEndian</Endianess></IntReg>\n";
+           "</Address><Length>4</Length><AccessMode>RW</AccessMode>" +
+           (cached ? "" : "<Cachable>NoCache</Cachable>") +
+           "<pPort>Device</pPort><Sign>Unsigned</Sign><Endianess>BigEndian</Endianess></IntReg>\n";
 }
 
 std::string Integer(const std::string& name, const std::string& value)
@@ -41,9 +42,7 @@ std::string Port()
     return "<Port Name=\"Device\" NameSpace=\"Standard\"></Port>\n</RegisterDescription>\n";
 }
 
-} // namespace
-
-std::string SharedRegisterDescription(int features, int registers)
+std::string FlatDescription(int features, int registers, bool cached)
 {
     if (registers < 1 || FirstRegister + 4u * unsigned(registers - 1) > LastRegister)
         return {};
@@ -55,8 +54,20 @@ std::string SharedRegisterDescription(int features, int registers)
     for (int i = 0; i < features; ++i)
         text += Integer("Feature" + std::to_string(i), "Register" + std::to_string(i % registers));
     for (int k = 0; k < registers; ++k)
-        text += Register("Register" + std::to_string(k), k);
+        text += Register("Register" + std::to_string(k), k, cached);
     return text + Port();
+}
+
+} // namespace
+
+std::string SharedRegisterDescription(int features, int registers)
+{
+    return FlatDescription(features, registers, true);
+}
+
+std::string VolatileDescription(int features)
+{
+    return FlatDescription(features, features, false);
 }
 
 std::string NestedCategoryDescription(int depth)

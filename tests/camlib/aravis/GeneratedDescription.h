@@ -11,6 +11,10 @@ namespace camlib::aravis::test {
 // (feature i reads register i modulo `registers`); `registers` equal to `features` shares none.
 std::string SharedRegisterDescription(int features, int registers);
 
+// `features` integers in one category, each on a register of its own that is never cached,
+// so that every refresh of the controls window reads them all.
+std::string VolatileDescription(int features);
+
 // `depth` categories, each holding one integer and the next category.
 std::string NestedCategoryDescription(int depth);
 
