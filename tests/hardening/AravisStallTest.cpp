@@ -73,6 +73,9 @@ protected:
         return windows;
     }
 
+    // Aravis lets go of a dead camera only after seconds of retries, unless it answers again.
+    void BringBack() { ASSERT_EQ(m_peer.Start(m_serial), ""); }
+
     StallMonitor m_monitor;
 };
 
@@ -137,6 +140,7 @@ TEST_F(AravisStall, CameraKilledMidStream)
     Report("camera killed mid-stream with live, controls and histogram open");
     EXPECT_EQ(TakeBoxes(),
               QStringList{QStringLiteral("Failed to talk to the camera : Camera was unplugged")});
+    BringBack();
 }
 
 TEST_F(AravisStall, CameraControlledByAnotherProgram)
@@ -189,6 +193,7 @@ TEST_F(AravisStall, ClosingADeadCamera)
         window->RequestClose();
     ASSERT_TRUE(PumpEventsUntil([&] { return AllGone(windows); }, UnplugTimeoutMs));
     Report("closing the windows of a camera that just died");
+    BringBack();
 }
 
 TEST_F(AravisStall, SeekingASilentAddress)
