@@ -305,6 +305,8 @@ TEST_F(AravisPeerTest, ReportsPlugAndUnplugAndLosesTheOpenCamera)
     EXPECT_EQ(m_library->CloseCamera(handle), ErrBadHandle);
     EXPECT_EQ(m_library->RemoveLinkListener(&Inbox::OnLink, LinkPlugged), ErrSuccess);
     EXPECT_EQ(m_library->RemoveLinkListener(&Inbox::OnLink, LinkPlugged), ErrNotFound);
+    // Aravis lets go of a dead camera only after seconds of retries, unless it answers again.
+    ASSERT_EQ(m_peer.Start("VT01"), "");
 }
 
 TEST_F(AravisPeerTest, ASecondHostGetsOnlyReadOnlyAccess)
