@@ -14,6 +14,8 @@ namespace {
 // A camera missing from this many scans in a row is gone; one lost discovery answer on a
 // busy network must not unplug it.
 constexpr int MissesBeforeUnplug = 2;
+// More cameras than any host has; the rest of a flood of discovery answers is left out.
+constexpr size_t MaxCameras = 256;
 constexpr std::chrono::milliseconds AddressProbeTimeout{300};
 constexpr std::chrono::milliseconds LocateTimeout{1000};
 constexpr const char* GigEProtocol = "GigEVision";
@@ -171,8 +173,11 @@ void DeviceDirectory::Publish(std::vector<DeviceEntry> seen, bool scanned)
         std::scoped_lock lock(m_mutex);
         std::set<uint32_t> seenIds;
         for (DeviceEntry& entry : seen) {
+            if (seenIds.size() >= MaxCameras)
+                break;
             entry.uniqueId = m_ids.IdFor(entry.identity);
-            if (m_lost.count(entry.uniqueId) != 0 || !seenIds.insert(entry.uniqueId).second)
+            if (entry.uniqueId == 0 || m_lost.count(entry.uniqueId) != 0 ||
+                !seenIds.insert(entry.uniqueId).second)
                 continue;
             auto [place, added] = m_present.try_emplace(entry.uniqueId, Tracked{entry, 0});
             if (added)
@@ -240,6 +245,8 @@ std::optional<DeviceEntry> DeviceDirectory::LocateAddress(uint32_t address)
     {
         std::scoped_lock lock(m_mutex);
         entry.uniqueId = m_ids.IdFor(entry.identity);
+        if (entry.uniqueId == 0)
+            return std::nullopt;
         m_addresses.insert(address);
         m_wake = true;
     }

@@ -97,6 +97,12 @@ TEST(UniqueIdTable, IdsAreStableAcrossTablesAndUniqueOnCollision)
 
     UniqueIdTable nextRun;
     EXPECT_EQ(nextRun.IdFor(first), firstId);
+
+    // A flood of made-up identities fills the table, and then gets no ids; known ones keep theirs.
+    for (size_t i = 0; i < UniqueIdTable::MaxIdentities; ++i)
+        table.IdFor("flood|" + std::to_string(i));
+    EXPECT_EQ(table.IdFor("one more"), 0u);
+    EXPECT_EQ(table.IdFor(first), firstId);
 }
 
 struct ErrorCase {
