@@ -3,6 +3,7 @@
 #include "camlib/aravis/AravisErrors.h"
 #include "camlib/aravis/ConnectionWatch.h"
 #include "camlib/aravis/GvcpClient.h"
+#include "camlib/aravis/GvcpWire.h"
 #include "camlib/aravis/MessageChannel.h"
 #include "camlib/aravis/UdpSocket.h"
 
@@ -15,7 +16,6 @@
 namespace camlib::aravis {
 namespace {
 
-constexpr uint16_t GvcpPort = 3956;
 // GigE Vision bootstrap registers.
 constexpr uint32_t ControlPrivilegeRegister = 0x0a00;
 constexpr uint32_t ControlPrivilegeHeld = 0x3; // exclusive or control access
@@ -30,7 +30,7 @@ uint32_t LocalAddressFor(uint32_t remote)
 {
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
-    peer.sin_port = htons(GvcpPort);
+    peer.sin_port = htons(gvcp::Port);
     peer.sin_addr.s_addr = remote;
     UdpSocket probe;
     sockaddr_in local{};

@@ -1,28 +1,21 @@
 #include "camlib/aravis/EventPacket.h"
 
+#include "camlib/aravis/GvcpWire.h"
+
 namespace camlib::aravis {
 namespace {
 
-constexpr unsigned char CommandKey = 0x42;
+using gvcp::BigEndian16;
+using gvcp::BigEndian32;
+using gvcp::HeaderSize;
+
 constexpr unsigned char ExtendedIds = 0x10;
-constexpr unsigned char AckRequiredFlag = 0x01;
 constexpr uint16_t EventCommand = 0x00c0;
 constexpr uint16_t EventDataCommand = 0x00c2;
-constexpr size_t HeaderSize = 8;
 // One event's fields; block ids grow to 64 bits with extended ids.
 constexpr size_t EventSize = 16;
 constexpr size_t ExtendedEventSize = 24;
 constexpr size_t DataWords = 4;
-
-uint16_t BigEndian16(const unsigned char* bytes)
-{
-    return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
-}
-
-uint32_t BigEndian32(const unsigned char* bytes)
-{
-    return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
-}
 
 // The id and time every event has, wherever the layout puts the time.
 CameraEventRecord ReadEvent(const unsigned char* event, bool extended)
@@ -51,7 +44,7 @@ void ReadData(const unsigned char* data, size_t size, CameraEventRecord& record)
 std::optional<EventPacket::Command> EventPacket::Parse(const unsigned char* packet, size_t size,
                                                        std::vector<CameraEventRecord>& events, size_t room)
 {
-    if (packet == nullptr || size < HeaderSize || packet[0] != CommandKey)
+    if (packet == nullptr || size < HeaderSize || packet[0] != gvcp::CommandKey)
         return std::nullopt;
     const uint16_t command = BigEndian16(packet + 2);
     const size_t length = BigEndian16(packet + 4);
@@ -80,7 +73,7 @@ std::optional<EventPacket::Command> EventPacket::Parse(const unsigned char* pack
             events.push_back(record);
     }
     return Command{static_cast<uint16_t>(command + 1), BigEndian16(packet + 6),
-                   (packet[1] & AckRequiredFlag) != 0};
+                   (packet[1] & gvcp::AckRequired) != 0};
 }
 
 std::array<unsigned char, EventPacket::AckSize> EventPacket::Ack(const Command& command)

@@ -1,5 +1,7 @@
 #include "camlib/aravis/GvcpClient.h"
 
+#include "camlib/aravis/GvcpWire.h"
+
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -9,23 +11,12 @@
 namespace camlib::aravis {
 namespace {
 
-constexpr uint16_t GvcpPort = 3956;
-constexpr unsigned char CommandKey = 0x42;
-constexpr unsigned char AckRequired = 0x01;
+using gvcp::BigEndian16;
+using gvcp::HeaderSize;
+
 constexpr uint16_t ReadRegisterCommand = 0x0080;
 constexpr uint16_t ReadRegisterAck = 0x0081;
-constexpr size_t HeaderSize = 8;
 constexpr size_t RegisterSize = 4;
-
-uint16_t BigEndian16(const unsigned char* bytes)
-{
-    return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
-}
-
-uint32_t BigEndian32(const unsigned char* bytes)
-{
-    return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
-}
 
 } // namespace
 
@@ -33,7 +24,7 @@ GvcpClient::GvcpClient(uint32_t address)
 {
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
-    peer.sin_port = htons(GvcpPort);
+    peer.sin_port = htons(gvcp::Port);
     peer.sin_addr.s_addr = address;
     // Connected, the socket only ever receives what the camera sends.
     m_connected = m_socket.IsOpen() &&
@@ -50,7 +41,7 @@ std::optional<GvcpClient::Reply> GvcpClient::ParseReadAck(const unsigned char* p
         return Reply{Outcome::Refused, 0};
     if (size < HeaderSize + RegisterSize || BigEndian16(packet + 4) < RegisterSize)
         return std::nullopt;
-    return Reply{Outcome::Answered, BigEndian32(packet + HeaderSize)};
+    return Reply{Outcome::Answered, gvcp::BigEndian32(packet + HeaderSize)};
 }
 
 GvcpClient::Reply GvcpClient::ReadRegister(uint32_t registerAddress, std::chrono::milliseconds timeout)
@@ -62,8 +53,8 @@ GvcpClient::Reply GvcpClient::ReadRegister(uint32_t registerAddress, std::chrono
         ++m_lastRequestId;
     const uint16_t requestId = m_lastRequestId;
     const std::array<unsigned char, HeaderSize + RegisterSize> command{
-        CommandKey,
-        AckRequired,
+        gvcp::CommandKey,
+        gvcp::AckRequired,
         static_cast<unsigned char>(ReadRegisterCommand >> 8),
         static_cast<unsigned char>(ReadRegisterCommand & 0xff),
         0,

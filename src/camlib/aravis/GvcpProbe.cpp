@@ -1,5 +1,6 @@
 #include "camlib/aravis/GvcpProbe.h"
 
+#include "camlib/aravis/GvcpWire.h"
 #include "camlib/aravis/TextField.h"
 #include "camlib/aravis/UdpSocket.h"
 
@@ -16,12 +17,10 @@
 namespace camlib::aravis {
 namespace {
 
-constexpr uint16_t GvcpPort = 3956;
-constexpr unsigned char GvcpCommandKey = 0x42;
-constexpr unsigned char GvcpAckRequired = 0x01;
+using gvcp::HeaderSize;
+
 constexpr uint16_t DiscoveryCommand = 0x0002;
 constexpr uint16_t DiscoveryAck = 0x0003;
-constexpr size_t HeaderSize = 8;
 constexpr size_t DiscoveryPayloadSize = 248;
 
 // Offsets of the texts in the discovery acknowledge's payload, with their lengths.
@@ -33,11 +32,6 @@ constexpr TextSpan VendorSpan{72, 32};
 constexpr TextSpan ModelSpan{104, 32};
 constexpr TextSpan SerialSpan{216, 16};
 constexpr TextSpan UserNameSpan{232, 16};
-
-uint16_t ReadBigEndian16(const unsigned char* bytes)
-{
-    return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
-}
 
 std::string ReadText(const unsigned char* payload, TextSpan span)
 {
@@ -51,9 +45,9 @@ std::optional<GvcpIdentity> GvcpProbe::ParseAck(const unsigned char* packet, siz
 {
     if (size < HeaderSize + DiscoveryPayloadSize)
         return std::nullopt;
-    const bool ok = ReadBigEndian16(packet) == 0 && ReadBigEndian16(packet + 2) == DiscoveryAck &&
-                    ReadBigEndian16(packet + 4) >= DiscoveryPayloadSize &&
-                    ReadBigEndian16(packet + 6) == requestId;
+    const bool ok = gvcp::BigEndian16(packet) == 0 && gvcp::BigEndian16(packet + 2) == DiscoveryAck &&
+                    gvcp::BigEndian16(packet + 4) >= DiscoveryPayloadSize &&
+                    gvcp::BigEndian16(packet + 6) == requestId;
     if (!ok)
         return std::nullopt;
     const unsigned char* payload = packet + HeaderSize;
@@ -68,7 +62,7 @@ std::optional<GvcpIdentity> GvcpProbe::Discover(uint32_t address, std::chrono::m
         return std::nullopt;
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
-    peer.sin_port = htons(GvcpPort);
+    peer.sin_port = htons(gvcp::Port);
     peer.sin_addr.s_addr = address;
     if (connect(udp.Fd(), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0)
         return std::nullopt;
@@ -78,8 +72,8 @@ std::optional<GvcpIdentity> GvcpProbe::Discover(uint32_t address, std::chrono::m
     uint16_t requestId = ++lastRequestId;
     if (requestId == 0)
         requestId = ++lastRequestId;
-    const std::array<unsigned char, HeaderSize> command{GvcpCommandKey,
-                                                        GvcpAckRequired,
+    const std::array<unsigned char, HeaderSize> command{gvcp::CommandKey,
+                                                        gvcp::AckRequired,
                                                         0,
                                                         static_cast<unsigned char>(DiscoveryCommand),
                                                         0,
