@@ -5,7 +5,7 @@
 #include "AravisProgram.h"
 #include "EventPump.h"
 #include "EventSender.h"
-#include "app/ActionCodes.h"
+#include "core/ActionCodes.h"
 #include "events/CEventsFrame.h"
 #include "events/CEventsView.h"
 

@@ -7,10 +7,10 @@
 #include "AravisProgram.h"
 #include "EventPump.h"
 #include "RegistryCheck.h"
-#include "app/ActionCodes.h"
 #include "attributes/CCtrlFrame.h"
 #include "attributes/CEnumValueView.h"
-#include "attributes/CUintValueView.h"
+#include "attributes/CIntValueView.h"
+#include "core/ActionCodes.h"
 #include "live/CFinderFrame.h"
 #include "live/CImageView.h"
 

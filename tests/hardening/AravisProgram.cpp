@@ -1,7 +1,7 @@
 #include "AravisProgram.h"
 
 #include "EventPump.h"
-#include "app/Messages.h"
+#include "core/Messages.h"
 #include "discovery/CListFrame.h"
 #include "live/CFinderFrame.h"
 #include "live/CImageView.h"
@@ -69,7 +69,7 @@ bool AravisProgram::Listed() const
 
 void AravisProgram::Act(uint32_t action)
 {
-    PostWindowMessage(m_frame, msg::CameraAction, m_uid, action);
+    msg::Post<msg::CameraAction>(m_frame, m_uid, action);
     PumpEvents();
 }
 

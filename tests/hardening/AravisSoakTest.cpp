@@ -8,7 +8,7 @@
 #include "EventPump.h"
 #include "RegistryCheck.h"
 #include "SoakCount.h"
-#include "app/ActionCodes.h"
+#include "core/ActionCodes.h"
 #include "live/CFinderFrame.h"
 
 #include <QPointer>

@@ -9,7 +9,8 @@
 #include "GeneratedDescription.h"
 #include "RegistryCheck.h"
 #include "StallMonitor.h"
-#include "app/ActionCodes.h"
+#include "attributes/CCtrlFrame.h"
+#include "core/ActionCodes.h"
 #include "discovery/CListFrame.h"
 #include "live/CFinderFrame.h"
 
@@ -87,7 +88,7 @@ protected:
     {
     }
 
-    CChildFrame* OpenControls()
+    CCtrlFrame* OpenControls()
     {
         StartProgram();
         Act(ID_CAMERA_CONTROLS);
@@ -156,7 +157,7 @@ TEST_F(AravisStall, CameraControlledByAnotherProgram)
     Act(ID_CAMERA_CONTROLS);
     ASSERT_TRUE(PumpEventsUntil([&] { return m_frame->FindRecord(m_uid)->controls != nullptr; }, 20000));
     Report("opening the controls of a camera another program controls", IgnoredControlRequest);
-    QPointer<CChildFrame> controls = m_frame->FindRecord(m_uid)->controls;
+    QPointer<CCtrlFrame> controls = m_frame->FindRecord(m_uid)->controls;
     EXPECT_EQ(controls->Kind(), ChildKind::ControlsReadOnly);
 
     // Its stream belongs to the other program, which the user is told in plain words.
