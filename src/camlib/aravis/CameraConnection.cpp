@@ -21,8 +21,6 @@ constexpr uint32_t ControlPrivilegeRegister = 0x0a00;
 constexpr uint32_t ControlPrivilegeHeld = 0x3; // exclusive or control access
 constexpr uint32_t MessageChannelPortRegister = 0x0b00;
 constexpr uint32_t MessageChannelAddressRegister = 0x0b10;
-// A camera that does not tell its control privilege within this is not opened.
-constexpr std::chrono::milliseconds PrivilegeTimeout{300};
 
 // The local address the host would send to `remote` from (network byte order): the
 // interface Aravis binds, and where the camera's messages are to come; 0 when none routes.
@@ -55,7 +53,7 @@ GInetAddress* InetAddress(uint32_t address)
 ErrorCode CheckPrivilege(uint32_t address, uint32_t mode)
 {
     const GvcpClient::Reply reply =
-        GvcpClient(address).ReadRegister(ControlPrivilegeRegister, PrivilegeTimeout);
+        GvcpClient(address).ReadRegister(ControlPrivilegeRegister, CameraConnection::CallBound);
     switch (reply.outcome) {
     case GvcpClient::Outcome::Silent:
         return ErrTimeout;

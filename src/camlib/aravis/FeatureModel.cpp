@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 
 namespace camlib::aravis {
 namespace {
@@ -136,7 +137,10 @@ void FeatureModel::CollectCategories(ArvGcNode* root)
         if (node == nullptr)
             continue;
         if (!ARV_IS_GC_CATEGORY(node)) {
-            AddFeature(node, level.path);
+            if (m_byNode.count(node) == 0) {
+                if (auto attribute = Describe(node, level.path))
+                    Store(std::move(*attribute));
+            }
             continue;
         }
         if (!visited.insert(node).second)
@@ -151,22 +155,30 @@ void FeatureModel::CollectCategories(ArvGcNode* root)
     }
 }
 
-FeatureAttribute* FeatureModel::AddFeature(ArvGcNode* node, const std::string* category)
+std::optional<FeatureAttribute> FeatureModel::Describe(ArvGcNode* node, const std::string* category)
 {
     if (!ARV_IS_GC_FEATURE_NODE(node))
-        return nullptr;
+        return std::nullopt;
     const char* name = arv_gc_feature_node_get_name(ARV_GC_FEATURE_NODE(node));
-    if (name == nullptr || *name == '\0' || m_byNode.count(node) != 0 || m_byName.count(name) != 0)
-        return nullptr;
-    FeatureAttribute& attribute = m_attributes.emplace_back();
+    if (name == nullptr || *name == '\0')
+        return std::nullopt;
+    FeatureAttribute attribute;
     attribute.name = name;
     attribute.node = node;
     attribute.type = TypeOf(node);
     attribute.access = arv_gc_feature_node_get_actual_access_mode(ARV_GC_FEATURE_NODE(node));
     attribute.category = category;
-    m_byName.emplace(attribute.name, &attribute);
-    m_byNode.emplace(node, &attribute);
-    return &attribute;
+    return attribute;
+}
+
+FeatureAttribute* FeatureModel::Store(FeatureAttribute attribute)
+{
+    if (m_byNode.count(attribute.node) != 0 || m_byName.count(attribute.name) != 0)
+        return nullptr;
+    FeatureAttribute& stored = m_attributes.emplace_back(std::move(attribute));
+    m_byName.emplace(stored.name, &stored);
+    m_byNode.emplace(stored.node, &stored);
+    return &stored;
 }
 
 void FeatureModel::MapAliases(bool gigE)
@@ -352,20 +364,23 @@ const FeatureAttribute* FeatureModel::FindKnown(std::string_view name)
 
 const FeatureAttribute* FeatureModel::Find(std::string_view name)
 {
+    if (const FeatureAttribute* known = FindKnown(name))
+        return known;
     const std::string key(name);
-    std::scoped_lock lock(m_mutex);
-    if (auto found = m_byName.find(key); found != m_byName.end())
-        return found->second;
     ArvGcNode* node = arv_gc_get_node(m_genicam, key.c_str());
     if (node == nullptr || !ARV_IS_GC_FEATURE_NODE(node) || ARV_IS_GC_CATEGORY(node))
         return nullptr;
-    // Not in the category tree: it sits under the root, and is not listed.
-    FeatureAttribute* attribute = AddFeature(node, m_unlisted);
-    if (attribute == nullptr)
+    // Not in the category tree: it sits under the root, and is not listed. Described outside
+    // the lock, as telling its type may read the camera while others look the model up.
+    auto attribute = Describe(node, m_unlisted);
+    if (!attribute)
         return nullptr;
+    std::scoped_lock lock(m_mutex);
+    if (auto found = m_byNode.find(node); found != m_byNode.end())
+        return found->second;
     attribute->isVolatile = m_volatile.count(node) != 0;
     attribute->impact = ImpactOf(node);
-    return attribute;
+    return Store(std::move(*attribute));
 }
 
 } // namespace camlib::aravis

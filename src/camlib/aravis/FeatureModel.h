@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -69,7 +70,10 @@ private:
     };
 
     void CollectCategories(ArvGcNode* root);
-    FeatureAttribute* AddFeature(ArvGcNode* node, const std::string* category);
+    // A feature node as an attribute, its type and access told; nothing for a node without a name.
+    static std::optional<FeatureAttribute> Describe(ArvGcNode* node, const std::string* category);
+    // Keeps the attribute unless its node or name is known already.
+    FeatureAttribute* Store(FeatureAttribute attribute);
     const std::string* Intern(std::string path);
     void WalkGraph(ArvDomNode* top);
     void MarkVolatile();
@@ -77,6 +81,7 @@ private:
     void AddAliases();
     std::string ImpactOf(ArvGcNode* node) const;
 
+    // Set at construction and only read after.
     ArvGc* m_genicam;
     Graph m_graph;
     std::unordered_set<ArvGcNode*> m_volatile;
@@ -90,7 +95,9 @@ private:
     std::vector<Alias> m_aliases;
     std::unordered_map<ArvGcNode*, std::vector<const char*>> m_aliasNames;
 
-    std::mutex m_mutex; // Find adds features outside the category tree as they are asked for
+    // Guards what follows once constructed: Find adds features outside the category tree as
+    // they are asked for.
+    std::mutex m_mutex;
     std::deque<std::string> m_categories;
     const std::string* m_unlisted; // the category of features outside the tree
     std::deque<FeatureAttribute> m_attributes;
