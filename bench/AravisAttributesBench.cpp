@@ -49,7 +49,8 @@ void OpenControls(benchmark::State& state, const std::string& description)
     const std::string file = aravis::test::WriteDescriptionFile(description, "vistrel-bench-description.xml");
     arv_set_fake_camera_genicam_filename(file.c_str());
     arv_enable_interface("Fake");
-    aravis::AravisLibrary library;
+    // One scan, so that no scan holds Aravis's device list while the camera opens.
+    aravis::AravisLibrary library(std::chrono::hours(1));
     library.StartLibrary();
     const uint32_t uid = FakeCameraId(library);
     if (uid == 0) {
@@ -68,6 +69,8 @@ void OpenControls(benchmark::State& state, const std::string& description)
         held = std::min(held, HeapInUseMiB() - before);
         state.PauseTiming();
         library.CloseCamera(handle);
+        // The library closes cameras on a thread of its own: the next run starts when it has.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         state.ResumeTiming();
     }
     state.counters["heap_MiB"] = held;

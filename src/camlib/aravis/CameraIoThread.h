@@ -4,6 +4,7 @@
 // thread waits for that. A call given up on runs to its end here; until it has, the camera
 // is busy and further calls are given up at once.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -32,10 +33,12 @@ public:
 
 private:
     struct Completion {
-        bool done = false;
+        std::atomic<bool> done{false};
     };
 
     void Loop();
+    // Takes the next job queued, if there is one.
+    bool TakeJob(std::function<void()>& job);
 
     std::mutex m_mutex;
     std::condition_variable m_wakeUp;   // a job came, or the end
