@@ -15,6 +15,9 @@ namespace {
 constexpr char Tab = '\t';
 constexpr std::string_view ImageCategory = "/Image";
 constexpr std::string_view PacketSizeName = "PacketSize";
+// A write that changes the bytes of a frame needs buffers of the new size, so the stream
+// restarts around it wherever the camera keeps its image settings.
+constexpr std::string_view PayloadSizeName = "TotalBytesPerFrame";
 
 std::string_view OrEmpty(const char* text)
 {
@@ -204,7 +207,7 @@ bool AttributeTree::TouchesImage(std::string_view list)
                 return true;
             continue;
         }
-        if (piece == PacketSizeName)
+        if (piece == PacketSizeName || piece == PayloadSizeName)
             return true;
         AttributeInfo info{};
         if (m_library.GetAttributeInfo(m_handle, piece.c_str(), &info) == camlib::ErrSuccess &&

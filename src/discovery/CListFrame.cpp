@@ -8,8 +8,10 @@
 #include "core/WaitCursor.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QMdiArea>
+#include <QThread>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -35,9 +37,10 @@ constexpr ToolButton ToolButtons[] = {
     {ID_CAMERA_EXPORT, ":/icons/export.svg", "Export the camera setup to a text file"},
 };
 
+// Cameras' texts come as UTF-8.
 QString FixedText(const char* text, size_t span)
 {
-    return QString::fromLatin1(text, static_cast<qsizetype>(qstrnlen(text, span)));
+    return QString::fromUtf8(text, static_cast<qsizetype>(qstrnlen(text, span)));
 }
 } // namespace
 
@@ -218,8 +221,18 @@ void CListFrame::LookUpByAddress()
     if (!m_host.GetPrompts().AskAddress(this, &address) || address == 0)
         return;
     WaitCursor wait;
+    // A silent address keeps the lookup waiting for a second: it waits on a thread of its
+    // own, and the other windows go on painting meanwhile while input waits with the cursor.
     camlib::CameraListEntry entry{};
-    if (m_library.DescribeCameraAt(address, &entry, nullptr) != camlib::ErrSuccess)
+    camlib::ErrorCode code = camlib::ErrSuccess;
+    const std::unique_ptr<QThread> lookup(
+        QThread::create([&] { code = m_library.DescribeCameraAt(address, &entry, nullptr); }));
+    QEventLoop waiting;
+    connect(lookup.get(), &QThread::finished, &waiting, &QEventLoop::quit);
+    lookup->start();
+    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    lookup->wait();
+    if (code != camlib::ErrSuccess)
         msg::Post<msg::ErrorReport>(m_host.MessageTarget(),
                                     QStringLiteral("Sorry, no such camera was detected."), 0);
 }

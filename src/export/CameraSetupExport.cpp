@@ -95,7 +95,7 @@ void ExportCameraSetup(ExportHost& host, camlib::CameraLibrary& library, uint32_
     const camlib::CameraDescription* description = host.CameraDescriptionOf(uniqueId);
     if (!description)
         return;
-    const auto serial = QString::fromLatin1(
+    const auto serial = QString::fromUtf8(
         description->serialNumber, qstrnlen(description->serialNumber, sizeof description->serialNumber));
     const QString path =
         host.GetPrompts().AskSaveFileName(host.DialogOwner(), QString::fromLatin1(DialogTitle), serial,

@@ -6,6 +6,8 @@
 #include "live/CImageView.h"
 
 #include <QContextMenuEvent>
+#include <QDateTime>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QTimerEvent>
@@ -25,6 +27,10 @@ constexpr int MinimumWidth = 100;
 constexpr int MinimumHeight = 150;
 constexpr int HighGainFirst = 2009;
 constexpr double ScaleFactors[] = {1.0, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2, 0.1};
+// A stream that delivers nothing for this long, or for several of its own frame intervals if
+// that is longer, is said to have stopped, over the last picture.
+constexpr std::chrono::seconds NoFramesAfter{1};
+constexpr int NoFramesIntervals = 4;
 } // namespace
 
 CFinderFrame::CFinderFrame(FrameHost& host, CameraLibrary& library)
@@ -62,6 +68,10 @@ bool CFinderFrame::Create(CameraHandle handle, const CameraDescription& descript
         return false;
     m_view = new CImageView(m_library, this);
     setWidget(m_view);
+    m_noFrames = new QLabel(m_view->viewport());
+    m_noFrames->setStyleSheet(
+        QStringLiteral("QLabel { background: rgba(0, 0, 0, 160); color: white; padding: 4px; }"));
+    m_noFrames->hide();
     FitToClient(width, height);
     CentreInMainArea();
     BuildMenus();
@@ -131,8 +141,12 @@ void CFinderFrame::StartSequence()
         return ReportError("Failed to talk to the camera", code);
     if (started)
         return ReportError("Camera is not in IDLE mode", 0);
-    if (const ErrorCode code = m_library.StartCapture(m_handle))
+    if (const ErrorCode code = m_library.StartCapture(m_handle)) {
+        // The camera's own word for it would read as a fault of ours.
+        if (code == ErrAccessDenied)
+            return ReportError("Another application controls this camera, so it cannot stream here", 0);
         return ReportError("Failed to start continuous capture", code);
+    }
     uint32_t totalBytes = 0;
     // Left silent, a failed read would leave the window idle with no reason given.
     if (const ErrorCode code = m_library.GetUintValue(m_handle, "TotalBytesPerFrame", &totalBytes))
@@ -151,6 +165,8 @@ void CFinderFrame::StartSequence()
         m_ring->streaming = true;
         m_ring->completed.clear();
     }
+    m_lastFrame = std::chrono::steady_clock::now();
+    m_frameInterval = {};
     const ErrorCode code = m_library.RunCommand(m_handle, "AcquisitionStart");
     if (code != ErrSuccess && code != ErrForbidden)
         return ReportError("Some error occured when starting acquisition", code);
@@ -256,6 +272,7 @@ void CFinderFrame::DisplayTick()
         completed.clear();
         return;
     }
+    UpdateNoFramesNotice();
     if (completed.empty())
         return;
     FrameRecord* newest = completed.back();
@@ -280,6 +297,10 @@ void CFinderFrame::ProcessFrame(FrameRecord* frame)
     case ErrSuccess:
         HandleGoodFrame(frame);
         return;
+    case ErrBufferTooSmall:
+        if (!m_resizing)
+            return RestartForLargerFrames();
+        break;
     case ErrBandwidth:
         if (!m_errorLatch) {
             m_errorLatch = true;
@@ -295,9 +316,45 @@ void CFinderFrame::ProcessFrame(FrameRecord* frame)
         Queue(frame, true);
 }
 
+// The camera's frames outgrew the buffers, a change made elsewhere than in the controls
+// window: a stop and a start read the new size and allocate for it. Once, until a frame shows.
+void CFinderFrame::RestartForLargerFrames()
+{
+    m_resizing = true;
+    msg::Post<msg::LiveStop>(this);
+    msg::Post<msg::LiveStart>(this);
+}
+
+void CFinderFrame::UpdateNoFramesNotice()
+{
+    const auto since = std::chrono::steady_clock::now() - m_lastFrame;
+    const bool stopped = since > std::max<std::chrono::steady_clock::duration>(
+                                     NoFramesAfter, NoFramesIntervals * m_frameInterval);
+    if (stopped && m_noFrames->isHidden()) {
+        const QDateTime last = QDateTime::currentDateTime().addMSecs(
+            -std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+        m_noFrames->setText(
+            QStringLiteral("No frames since %1").arg(last.toString(QStringLiteral("HH:mm:ss"))));
+        m_noFrames->adjustSize();
+        m_noFrames->show();
+    }
+}
+
+const QLabel* CFinderFrame::NoFramesNotice() const
+{
+    return m_noFrames && !m_noFrames->isHidden() ? m_noFrames : nullptr;
+}
+
 void CFinderFrame::HandleGoodFrame(FrameRecord* frame)
 {
     m_errorLatch = false;
+    m_resizing = false;
+    const auto now = std::chrono::steady_clock::now();
+    // A gap that raised the notice is no measure of the camera's rate.
+    if (m_noFrames->isHidden())
+        m_frameInterval = now - m_lastFrame;
+    m_lastFrame = now;
+    m_noFrames->hide();
     if (m_histogram)
         m_histogram->UpdateHistogram(*frame);
     // Showing these formats narrows the raw samples in place, and the raw frame is what is saved.

@@ -9,10 +9,12 @@
 #include "windows/CChildFrame.h"
 
 #include <array>
+#include <chrono>
 #include <memory>
 
 class CHistFrame;
 class CImageView;
+class QLabel;
 class QMenu;
 
 class CFinderFrame : public CChildFrame, public PausableStream {
@@ -70,6 +72,8 @@ public:
     QAction* MenuItem(int id) const;
     bool IsStreaming();
     bool IsDisplayTimerRunning() const { return m_timerId != 0; }
+    // The line over the picture telling since when no frame came, or null when it is hidden.
+    const QLabel* NoFramesNotice() const;
     camlib::CameraHandle Handle() const { return m_handle; }
     // Where the five frame records are now.
     FrameRing::Census RecordCensus() { return m_ring ? m_ring->TakeCensus() : FrameRing::Census{}; }
@@ -90,6 +94,8 @@ private:
     void DisplayTick();
     void ProcessFrame(camlib::FrameRecord* frame);
     void HandleGoodFrame(camlib::FrameRecord* frame);
+    void RestartForLargerFrames();
+    void UpdateNoFramesNotice();
     // Calls QueueFrame with the ring's bookkeeping; the caller holds the lock or not as said.
     camlib::ErrorCode Queue(camlib::FrameRecord* frame, bool lockHeld);
     void ForwardAcquisition(const char* command);
@@ -109,6 +115,12 @@ private:
     std::unique_ptr<FrameRing> m_ring;
     bool m_closing = false;
     bool m_errorLatch = false;
+    // A restart for frames larger than the buffers is under way; set until a frame shows.
+    bool m_resizing = false;
+    // When the last good frame came (or the stream started), and the gap before it.
+    std::chrono::steady_clock::time_point m_lastFrame;
+    std::chrono::steady_clock::duration m_frameInterval{};
+    QLabel* m_noFrames = nullptr;
     int m_timerId = 0;
     CHistFrame* m_histogram = nullptr;
     CImageView* m_view = nullptr;

@@ -49,10 +49,11 @@ CChildFrame::~CChildFrame() = default;
 
 QString CChildFrame::Title(const camlib::CameraDescription& description, ChildKind kind)
 {
-    const auto serial = QString::fromLatin1(
+    // Cameras' texts come as UTF-8.
+    const auto serial = QString::fromUtf8(
         description.serialNumber, qstrnlen(description.serialNumber, sizeof description.serialNumber));
-    const auto name = QString::fromLatin1(description.displayName,
-                                          qstrnlen(description.displayName, sizeof description.displayName));
+    const auto name = QString::fromUtf8(description.displayName,
+                                        qstrnlen(description.displayName, sizeof description.displayName));
     return QStringLiteral("%1 (%2) %3").arg(serial, name, QLatin1String(KindSuffix(kind)));
 }
 

@@ -6,9 +6,10 @@
 #include <QLineEdit>
 
 namespace {
+// Cameras' texts come as UTF-8.
 QString FixedText(const char* text, size_t span)
 {
-    return QString::fromLatin1(text, static_cast<qsizetype>(qstrnlen(text, span)));
+    return QString::fromUtf8(text, static_cast<qsizetype>(qstrnlen(text, span)));
 }
 } // namespace
 

@@ -239,10 +239,13 @@ TEST_F(AttributeTreeTest, TouchesImage)
     library.Add("Gain", Uint("/Analog", 1));
     library.Add("Nameless", Uint(nullptr, 1));
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"", false},          {"Gain", false},    {"Width", true},     {"Gain,Width", true},
-        {"PacketSize", true}, {"/", true},        {"/Image", true},    {"/Camera/ImageFormat", true},
-        {"/Analog", false},   {"Unknown", false}, {"Nameless", false}, {" Width", false},
-        {"Gain,,", false},
+        {"", false},          {"Gain", false},
+        {"Width", true},      {"Gain,Width", true},
+        {"PacketSize", true}, {"/", true},
+        {"/Image", true},     {"/Camera/ImageFormat", true},
+        {"/Analog", false},   {"Unknown", false},
+        {"Nameless", false},  {" Width", false},
+        {"Gain,,", false},    {"Gain,TotalBytesPerFrame", true},
     };
     for (const auto& [list, expected] : cases)
         EXPECT_EQ(tree.TouchesImage(list), expected) << '"' << list << '"';

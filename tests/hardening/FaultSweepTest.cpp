@@ -256,6 +256,8 @@ Outcome ExpectStreamStart(const CallKey& key, uint32_t code)
 {
     if (Is(key, "QueryCapture") || Is(key, "GetUintValue", "TotalBytesPerFrame"))
         return {{Box("Failed to talk to the camera", code)}};
+    if (Is(key, "StartCapture") && code == camlib::ErrAccessDenied)
+        return {{Box("Another application controls this camera, so it cannot stream here", 0)}};
     if (Is(key, "StartCapture"))
         return {{Box("Failed to start continuous capture", code)}};
     if (Is(key, "QueueFrame"))

@@ -37,6 +37,9 @@ TEST(ChildFrame, TitlesFollowTheKind)
     };
     for (const auto& [kind, title] : cases)
         EXPECT_EQ(CChildFrame::Title(description, kind).toStdString(), title);
+    // Cameras' texts are UTF-8.
+    EXPECT_EQ(CChildFrame::Title(Describe(7, "S\xc3\xbc", "K\xc3\xa4mera"), ChildKind::View),
+              QStringLiteral(u"S\u00fc (K\u00e4mera) - View"));
 }
 
 TEST(ChildFrame, BusyCloseWaitsForCloseIfPending)

@@ -1,8 +1,10 @@
 #pragma once
 // The camera access interface on Aravis 0.8: GigE Vision and USB3 Vision cameras.
-// Every operation runs under one lock, so Aravis objects are never used from two
-// threads at once; the library's own threads (the device scan, each stream's delivery)
-// call the program's callbacks without holding it.
+// Each open camera's Aravis calls run on that camera's own I/O thread, and a caller waits
+// for one a quarter of a second at most (then 17): no camera, dead, slow or silent, holds
+// the caller, nor the other cameras. Cameras are closed on a thread of the library's. The
+// library's own threads (the device scan, the watches, each stream's delivery, the message
+// channels) call the program's callbacks without holding any lock of the caller's.
 
 #include "camlib/CameraLibrary.h"
 
@@ -16,6 +18,7 @@
 namespace camlib::aravis {
 
 class CameraConnection;
+class ConnectionReaper;
 class DeviceDirectory;
 struct QueuedFrame;
 
@@ -77,16 +80,24 @@ public:
                              const uint32_t* values, uint32_t* none) override;
 
 private:
-    // Runs `operation` on the open camera under the lock: ErrBadHandle for an unknown
-    // handle, ErrUnplugged for a lost camera unless `evenIfLost`.
+    // The open camera of a handle, or null.
+    std::shared_ptr<CameraConnection> Find(CameraHandle handle);
+    // Runs `operation` on the open camera on the caller's thread, for what needs no talk
+    // with the camera: ErrBadHandle for an unknown handle, ErrUnplugged for a lost camera
+    // unless `evenIfLost`.
     template <typename Operation>
-    ErrorCode WithCamera(CameraHandle handle, Operation&& operation, bool evenIfLost = false);
+    ErrorCode Locally(CameraHandle handle, Operation&& operation, bool evenIfLost = false);
+    // Runs `operation` on the camera's I/O thread with the out-parameters staged, so that
+    // a call given up on writes nothing of the caller's: ErrTimeout when it took too long.
+    template <typename Operation, typename... Outs>
+    ErrorCode Bounded(CameraHandle handle, Operation operation, Outs... outs);
     static void CompleteCancelled(const std::vector<QueuedFrame>& frames);
-    std::vector<QueuedFrame> CloseAll();
+    void CloseAll();
 
     std::unique_ptr<DeviceDirectory> m_directory;
-    std::mutex m_mutex; // every Aravis object of an open camera is used under it
-    std::map<uintptr_t, std::unique_ptr<CameraConnection>> m_cameras;
+    std::unique_ptr<ConnectionReaper> m_reaper;
+    std::mutex m_mutex; // guards the table of open cameras
+    std::map<uintptr_t, std::shared_ptr<CameraConnection>> m_cameras;
     uintptr_t m_lastHandle = 0;
 };
 

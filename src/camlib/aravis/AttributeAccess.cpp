@@ -71,16 +71,10 @@ ErrorCode Availability(ArvGcFeatureNode* node)
 
 } // namespace
 
-AttributeAccess::AttributeAccess(ArvDevice* device, bool writable) : m_device(device), m_writable(writable)
+AttributeAccess::AttributeAccess(ArvDevice* device, bool writable)
+    : m_device(device), m_writable(writable),
+      m_model(std::make_unique<FeatureModel>(arv_device_get_genicam(device), ARV_IS_GV_DEVICE(device)))
 {
-}
-
-FeatureModel& AttributeAccess::Model()
-{
-    if (!m_model)
-        m_model =
-            std::make_unique<FeatureModel>(arv_device_get_genicam(m_device), ARV_IS_GV_DEVICE(m_device));
-    return *m_model;
 }
 
 const FeatureAttribute* AttributeAccess::Resolve(const char* name, ErrorCode& error)
@@ -89,7 +83,7 @@ const FeatureAttribute* AttributeAccess::Resolve(const char* name, ErrorCode& er
         error = ErrBadParameter;
         return nullptr;
     }
-    const FeatureAttribute* attribute = Model().Find(name);
+    const FeatureAttribute* attribute = m_model->Find(name);
     error = attribute == nullptr ? ErrNotFound : ErrSuccess;
     return attribute;
 }
@@ -123,7 +117,7 @@ uint32_t AttributeAccess::Flags(const FeatureAttribute& attribute) const
             flags |= AttributeFlagWrite;
         return flags;
     }
-    switch (arv_gc_feature_node_get_actual_access_mode(ARV_GC_FEATURE_NODE(attribute.node))) {
+    switch (attribute.access) {
     case ARV_GC_ACCESS_MODE_RO:
         return flags | AttributeFlagRead;
     case ARV_GC_ACCESS_MODE_WO:
@@ -139,7 +133,7 @@ ErrorCode AttributeAccess::List(const char* const** names, uint32_t* count)
 {
     if (names == nullptr || count == nullptr)
         return ErrBadParameter;
-    const auto& listed = Model().Names();
+    const auto& listed = m_model->Names();
     *names = listed.data();
     *count = static_cast<uint32_t>(listed.size());
     return ErrSuccess;
@@ -149,15 +143,26 @@ ErrorCode AttributeAccess::Info(const char* name, AttributeInfo* info)
 {
     ErrorCode error;
     const FeatureAttribute* attribute = Resolve(name, error);
-    if (attribute == nullptr)
-        return error;
+    return attribute == nullptr ? error : FillInfo(*attribute, info);
+}
+
+ErrorCode AttributeAccess::KnownInfo(const char* name, AttributeInfo* info)
+{
+    if (name == nullptr)
+        return ErrBadParameter;
+    const FeatureAttribute* attribute = m_model->FindKnown(name);
+    return attribute == nullptr ? ErrNotFound : FillInfo(*attribute, info);
+}
+
+ErrorCode AttributeAccess::FillInfo(const FeatureAttribute& attribute, AttributeInfo* info) const
+{
     if (info == nullptr)
         return ErrBadParameter;
     std::memset(info, 0, sizeof *info);
-    info->type = attribute->type;
-    info->flags = Flags(*attribute);
-    info->category = attribute->category.c_str();
-    info->impact = attribute->impact.c_str();
+    info->type = attribute.type;
+    info->flags = Flags(attribute);
+    info->category = attribute.category->c_str();
+    info->impact = attribute.impact.c_str();
     return ErrSuccess;
 }
 
@@ -334,7 +339,7 @@ ErrorCode AttributeAccess::GetString(const char* name, char* buffer, uint32_t si
     const char* value = arv_gc_string_get_value(ARV_GC_STRING(node), failure.out());
     if (failure)
         return ErrorFromGError(failure.get());
-    return CopyOut(value == nullptr ? "" : value, buffer, size, length);
+    return CopyOut(TextFromCamera(value == nullptr ? "" : value), buffer, size, length);
 }
 
 ErrorCode AttributeAccess::SetString(const char* name, const char* value)
@@ -419,8 +424,17 @@ ErrorCode AttributeAccess::ReadInteger(const FeatureAttribute& attribute, int64_
 {
     if (attribute.node == nullptr)
         return ReadDerived(attribute.derived, value);
+    // Frame buffers are sized from the payload: read afresh the registers it rests on, in
+    // case something the cache does not see (another host, a raw register write) changed them.
+    ArvGc* genicam = arv_device_get_genicam(m_device);
+    const ArvRegisterCachePolicy policy = arv_gc_get_register_cache_policy(genicam);
+    const bool afresh = attribute.name == FeatureModel::PayloadName;
+    if (afresh)
+        arv_gc_set_register_cache_policy(genicam, ARV_REGISTER_CACHE_POLICY_DISABLE);
     GErrorSlot failure;
     value = arv_gc_integer_get_value(ARV_GC_INTEGER(attribute.node), failure.out());
+    if (afresh)
+        arv_gc_set_register_cache_policy(genicam, policy);
     return ErrorFromGError(failure.get());
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The attribute operations of one open camera: names, information, ranges, choices,
-// values and commands, on the camera's GenICam features (FeatureModel). The caller
-// serialises the calls; nothing here is touched from another thread.
+// values and commands, on the camera's GenICam features (FeatureModel). The model is built
+// at construction. List and KnownInfo only look at the model and may run beside the
+// others; the caller serialises everything else, which may talk to the camera.
 
 #include "camlib/ErrorCode.h"
 #include "camlib/Records.h"
@@ -20,6 +21,9 @@ public:
 
     ErrorCode List(const char* const** names, uint32_t* count);
     ErrorCode Info(const char* name, AttributeInfo* info);
+    // Info of an attribute the model knows already (6 for any other): it reads nothing, so
+    // it may run beside the calls that talk to the camera.
+    ErrorCode KnownInfo(const char* name, AttributeInfo* info);
     ErrorCode CheckAvailable(const char* name);
     ErrorCode CheckValue(const char* name);
     ErrorCode EnumChoices(const char* name, char* buffer, uint32_t size, uint32_t* length);
@@ -42,9 +46,9 @@ public:
     ErrorCode SetBool(const char* name, bool value);
 
 private:
-    FeatureModel& Model();
     // The attribute of `name`, or null with `error` set (4 for no name, 6 for an unknown one).
     const FeatureAttribute* Resolve(const char* name, ErrorCode& error);
+    ErrorCode FillInfo(const FeatureAttribute& attribute, AttributeInfo* info) const;
     // The attribute when it is an integer (not an enumeration) node or derived value.
     const FeatureAttribute* ResolveInteger(const char* name, ErrorCode& error);
     // Like Resolve, and also refuses writes on a read-only camera or feature.
@@ -57,7 +61,7 @@ private:
 
     ArvDevice* m_device;
     bool m_writable;
-    std::unique_ptr<FeatureModel> m_model;
+    const std::unique_ptr<FeatureModel> m_model;
 };
 
 } // namespace camlib::aravis

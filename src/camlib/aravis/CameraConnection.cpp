@@ -1,49 +1,81 @@
 #include "camlib/aravis/CameraConnection.h"
 
 #include "camlib/aravis/AravisErrors.h"
+#include "camlib/aravis/ConnectionWatch.h"
+#include "camlib/aravis/GvcpClient.h"
+#include "camlib/aravis/GvcpWire.h"
+#include "camlib/aravis/MessageChannel.h"
+#include "camlib/aravis/UdpSocket.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <mutex>
 
 namespace camlib::aravis {
 namespace {
 
-// The local address the host would send to `remote` from: the interface Aravis binds.
-std::string LocalAddressFor(const std::string& remote)
+// GigE Vision bootstrap registers.
+constexpr uint32_t ControlPrivilegeRegister = 0x0a00;
+constexpr uint32_t ControlPrivilegeHeld = 0x3; // exclusive or control access
+constexpr uint32_t MessageChannelPortRegister = 0x0b00;
+constexpr uint32_t MessageChannelAddressRegister = 0x0b10;
+
+// The local address the host would send to `remote` from (network byte order): the
+// interface Aravis binds, and where the camera's messages are to come; 0 when none routes.
+uint32_t LocalAddressFor(uint32_t remote)
 {
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
-    peer.sin_port = htons(3956);
-    if (inet_pton(AF_INET, remote.c_str(), &peer.sin_addr) != 1)
-        return {};
-    const int probe = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (probe < 0)
-        return {};
+    peer.sin_port = htons(gvcp::Port);
+    peer.sin_addr.s_addr = remote;
+    UdpSocket probe;
     sockaddr_in local{};
     socklen_t length = sizeof local;
-    const bool routed = connect(probe, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0 &&
-                        getsockname(probe, reinterpret_cast<sockaddr*>(&local), &length) == 0;
-    close(probe);
+    const bool routed = probe.IsOpen() &&
+                        connect(probe.Fd(), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0 &&
+                        getsockname(probe.Fd(), reinterpret_cast<sockaddr*>(&local), &length) == 0;
+    return routed ? local.sin_addr.s_addr : 0;
+}
+
+GInetAddress* InetAddress(uint32_t address)
+{
     char text[INET_ADDRSTRLEN] = {};
-    return routed && inet_ntop(AF_INET, &local.sin_addr, text, sizeof text) != nullptr ? text : std::string();
+    in_addr value{};
+    value.s_addr = address;
+    inet_ntop(AF_INET, &value, text, sizeof text);
+    return g_inet_address_new_from_string(text);
+}
+
+// Another host's control makes full access impossible, and Aravis would retry its ignored
+// request for seconds; ask first, with a read any host may make.
+ErrorCode CheckPrivilege(uint32_t address, uint32_t mode)
+{
+    const GvcpClient::Reply reply =
+        GvcpClient(address).ReadRegister(ControlPrivilegeRegister, CameraConnection::CallBound);
+    switch (reply.outcome) {
+    case GvcpClient::Outcome::Silent:
+        return ErrTimeout;
+    case GvcpClient::Outcome::Refused: // exclusive access elsewhere refuses even reads
+        return ErrAccessDenied;
+    case GvcpClient::Outcome::Answered:
+        break;
+    }
+    return mode == AccessFull && (reply.value & ControlPrivilegeHeld) != 0 ? ErrAccessDenied : ErrSuccess;
 }
 
 // GigE Vision cameras are reached by address, without Aravis's shared device list, so
 // that opening one never waits for a discovery scan.
-ArvDevice* OpenGigE(const DeviceEntry& entry, ErrorCode& error)
+ArvDevice* OpenGigE(uint32_t address, ErrorCode& error)
 {
-    const std::string local = LocalAddressFor(entry.address);
-    if (local.empty()) {
+    const uint32_t local = LocalAddressFor(address);
+    if (local == 0) {
         error = ErrNotFound;
         return nullptr;
     }
-    GObjectPtr<GInetAddress> interfaceAddress(g_inet_address_new_from_string(local.c_str()));
-    GObjectPtr<GInetAddress> deviceAddress(g_inet_address_new_from_string(entry.address.c_str()));
+    GObjectPtr<GInetAddress> interfaceAddress(InetAddress(local));
+    GObjectPtr<GInetAddress> deviceAddress(InetAddress(address));
     GErrorSlot failure;
     ArvDevice* device = arv_gv_device_new(interfaceAddress.get(), deviceAddress.get(), failure.out());
     error = device != nullptr ? ErrSuccess : (failure ? ErrorFromGError(failure.get()) : ErrCameraFault);
@@ -62,17 +94,15 @@ ArvDevice* OpenById(const DeviceEntry& entry, DeviceDirectory& directory, ErrorC
     return device;
 }
 
-// Full access needs the control channel; monitoring must leave it to others.
+// Aravis asks for control as it opens a GigE Vision device. Full access needs it, and is
+// not asked for again; monitoring must leave it to others.
 ErrorCode SettleControl(ArvDevice* device, uint32_t mode)
 {
     if (!ARV_IS_GV_DEVICE(device))
         return ErrSuccess;
     ArvGvDevice* gigE = ARV_GV_DEVICE(device);
-    if (mode == AccessFull) {
-        if (arv_gv_device_is_controller(gigE) || arv_gv_device_take_control(gigE, nullptr))
-            return ErrSuccess;
-        return ErrAccessDenied;
-    }
+    if (mode == AccessFull)
+        return arv_gv_device_is_controller(gigE) ? ErrSuccess : ErrAccessDenied;
     if (arv_gv_device_is_controller(gigE))
         arv_gv_device_leave_control(gigE, nullptr);
     return ErrSuccess;
@@ -81,47 +111,77 @@ ErrorCode SettleControl(ArvDevice* device, uint32_t mode)
 } // namespace
 
 ErrorCode CameraConnection::Open(const DeviceEntry& entry, uint32_t mode, DeviceDirectory& directory,
-                                 std::unique_ptr<CameraConnection>& opened)
+                                 std::shared_ptr<CameraConnection>& opened)
 {
     if (mode != AccessFull && mode != AccessReadOnly)
         return ErrBadParameter;
+    const bool gigE = entry.interfaceType == InterfaceGigE && entry.interfaceId != 0;
+    if (gigE) {
+        if (ErrorCode privilege = CheckPrivilege(entry.interfaceId, mode); privilege != ErrSuccess)
+            return privilege;
+    }
     ErrorCode error = ErrSuccess;
-    ArvDevice* device = entry.interfaceType == InterfaceGigE && !entry.address.empty()
-                            ? OpenGigE(entry, error)
-                            : OpenById(entry, directory, error);
+    ArvDevice* device = gigE ? OpenGigE(entry.interfaceId, error) : OpenById(entry, directory, error);
     if (device == nullptr)
         return error;
     GObjectPtr<ArvDevice> owned(device);
     if (ErrorCode control = SettleControl(device, mode); control != ErrSuccess)
         return control;
-    opened.reset(new CameraConnection(entry.uniqueId, owned.release(), mode == AccessFull, directory));
+    opened.reset(new CameraConnection(entry, owned.release(), mode == AccessFull, directory));
     return ErrSuccess;
 }
 
-CameraConnection::CameraConnection(uint32_t uniqueId, ArvDevice* device, bool writable,
+CameraConnection::CameraConnection(const DeviceEntry& entry, ArvDevice* device, bool writable,
                                    DeviceDirectory& directory)
-    : m_uniqueId(uniqueId), m_device(device), m_directory(directory), m_attributes(device, writable)
+    : m_uniqueId(entry.uniqueId), m_address(ARV_IS_GV_DEVICE(device) ? entry.interfaceId : 0),
+      m_writable(writable), m_device(device), m_directory(directory), m_attributes(device, writable),
+      m_io(std::make_unique<CameraIoThread>())
 {
+    // What the description lets be cached is read once, until written or invalidated; a
+    // monitor keeps reading, as the controlling host may change anything.
+    if (writable)
+        arv_device_set_register_cache_policy(device, ARV_REGISTER_CACHE_POLICY_ENABLE);
     m_controlLostHandler = g_signal_connect(device, "control-lost", G_CALLBACK(OnControlLost), this);
+    if (m_address != 0)
+        m_watch = std::make_unique<ConnectionWatch>(m_address, [this] { MarkLost(); });
 }
 
 CameraConnection::~CameraConnection()
 {
-    if (m_stream)
-        m_stream->Close();
-    m_stream.reset();
+    Close();
+}
+
+void CameraConnection::Close()
+{
+    if (!m_device)
+        return;
+    CloseMessageChannel();
+    m_watch.reset();
+    std::unique_ptr<FrameStream> stream;
+    {
+        std::scoped_lock lock(m_streamMutex);
+        stream = std::move(m_stream);
+    }
+    if (stream)
+        stream->Stop();
+    stream.reset();
+    m_io.reset(); // runs what is queued, and waits for a call still talking to a silent camera
     g_signal_handler_disconnect(m_device.get(), m_controlLostHandler);
     // Releasing the device joins its heartbeat thread, so a loss signal in flight ends first.
     m_device.reset();
     m_directory.ForgetLost(m_uniqueId);
 }
 
-// Runs on Aravis's heartbeat thread: only flags and wakes the directory's thread.
+// Runs on Aravis's heartbeat thread: only flags and tells the directory.
 void CameraConnection::OnControlLost(ArvDevice*, gpointer self)
 {
-    auto* connection = static_cast<CameraConnection*>(self);
-    connection->m_lost = true;
-    connection->m_directory.ReportLost(connection->m_uniqueId);
+    static_cast<CameraConnection*>(self)->MarkLost();
+}
+
+void CameraConnection::MarkLost()
+{
+    if (!m_lost.exchange(true))
+        m_directory.ReportLost(m_uniqueId);
 }
 
 bool CameraConnection::Lost() const
@@ -129,27 +189,60 @@ bool CameraConnection::Lost() const
     return m_lost || !m_directory.IsPresent(m_uniqueId);
 }
 
+bool CameraConnection::RunBounded(std::function<void()> call, std::chrono::milliseconds bound)
+{
+    return m_io->Run(std::move(call), bound, [this] { return Lost(); });
+}
+
 ErrorCode CameraConnection::StartCapture()
 {
-    if (m_stream)
+    if (CaptureStarted())
         return ErrBadSequence;
-    ErrorCode error = ErrSuccess;
-    m_stream = FrameStream::Open(m_device.get(), error);
-    return error;
+    // A monitor has no stream channel of its own: the controlling host owns it.
+    if (!m_writable && ARV_IS_GV_DEVICE(m_device.get()))
+        return ErrAccessDenied;
+    struct Opening {
+        ErrorCode error = ErrSuccess;
+        std::unique_ptr<FrameStream> stream;
+    };
+    // A stream opened after the caller stopped waiting is closed with the call, on the I/O thread.
+    auto opening = std::make_shared<Opening>();
+    ArvDevice* device = m_device.get();
+    if (!RunBounded([opening, device] { opening->stream = FrameStream::Open(device, opening->error); },
+                    StreamOpenBound))
+        return Lost() ? ErrUnplugged : ErrTimeout;
+    if (!opening->stream)
+        return opening->error;
+    std::scoped_lock lock(m_streamMutex);
+    m_stream = std::move(opening->stream);
+    return ErrSuccess;
 }
 
 ErrorCode CameraConnection::EndCapture()
 {
-    if (!m_stream)
-        return ErrBadSequence;
-    for (const QueuedFrame& queued : m_stream->Close())
-        m_lent.push_back(queued);
-    m_stream.reset();
+    std::shared_ptr<FrameStream> stream;
+    {
+        std::scoped_lock lock(m_streamMutex);
+        if (!m_stream)
+            return ErrBadSequence;
+        for (const QueuedFrame& queued : m_stream->Stop())
+            m_lent.push_back(queued);
+        stream = std::move(m_stream);
+    }
+    // Its end tells the camera, which may not answer: not on the caller's thread.
+    m_io->Post([stream]() mutable { stream.reset(); });
     return ErrSuccess;
+}
+
+bool CameraConnection::CaptureStarted()
+{
+    std::scoped_lock lock(m_streamMutex);
+    return m_stream != nullptr;
 }
 
 ErrorCode CameraConnection::QueueFrame(FrameRecord* frame, FrameDoneCallback callback)
 {
+    std::scoped_lock lock(m_streamMutex);
     if (!m_stream)
         return ErrBadSequence;
     return m_stream->Queue(frame, callback);
@@ -157,6 +250,7 @@ ErrorCode CameraConnection::QueueFrame(FrameRecord* frame, FrameDoneCallback cal
 
 std::vector<QueuedFrame> CameraConnection::ClearQueue()
 {
+    std::scoped_lock lock(m_streamMutex);
     std::vector<QueuedFrame> cleared = std::move(m_lent);
     m_lent.clear();
     if (m_stream) {
@@ -203,6 +297,8 @@ ErrorCode CameraConnection::WriteRegisters(uint32_t count, const uint32_t* addre
 {
     if (count != 0 && (addresses == nullptr || values == nullptr))
         return ErrBadParameter;
+    // A register written past the description may change what any feature shows.
+    arv_device_set_register_cache_policy(m_device.get(), ARV_REGISTER_CACHE_POLICY_DISABLE);
     for (uint32_t i = 0; i < count; ++i) {
         GErrorSlot failure;
         if (!arv_device_write_register(m_device.get(), addresses[i], values[i], failure.out()))
@@ -213,29 +309,79 @@ ErrorCode CameraConnection::WriteRegisters(uint32_t count, const uint32_t* addre
     return ErrSuccess;
 }
 
-// Aravis 0.8 delivers no GigE Vision events, so listeners are kept and never called.
-ErrorCode CameraConnection::AddEventListener(EventCallback callback, void* context)
+ErrorCode CameraConnection::AddEventListener(EventCallback callback, void* context, CameraHandle handle)
 {
     if (callback == nullptr)
         return ErrBadParameter;
-    for (auto& listener : m_eventListeners) {
-        if (listener.first == callback) {
-            listener.second = context;
+    {
+        std::scoped_lock lock(m_listenerMutex);
+        auto found = std::find_if(m_eventListeners.begin(), m_eventListeners.end(),
+                                  [callback](const auto& listener) { return listener.first == callback; });
+        if (found != m_eventListeners.end()) {
+            found->second = context;
             return ErrSuccess;
         }
+        m_eventListeners.emplace_back(callback, context);
     }
-    m_eventListeners.emplace_back(callback, context);
+    if (!m_channel)
+        OpenMessageChannel(handle);
     return ErrSuccess;
 }
 
 ErrorCode CameraConnection::RemoveEventListener(EventCallback callback)
 {
-    auto found = std::find_if(m_eventListeners.begin(), m_eventListeners.end(),
-                              [callback](const auto& listener) { return listener.first == callback; });
-    if (found == m_eventListeners.end())
-        return ErrNotFound;
-    m_eventListeners.erase(found);
+    bool none = false;
+    {
+        std::scoped_lock lock(m_listenerMutex);
+        auto found = std::find_if(m_eventListeners.begin(), m_eventListeners.end(),
+                                  [callback](const auto& listener) { return listener.first == callback; });
+        if (found == m_eventListeners.end())
+            return ErrNotFound;
+        m_eventListeners.erase(found);
+        none = m_eventListeners.empty();
+    }
+    if (none)
+        CloseMessageChannel();
     return ErrSuccess;
+}
+
+// Only the controlling host may point a camera's message channel; a camera without one
+// ignores the registers or refuses them, and then simply sends nothing.
+void CameraConnection::OpenMessageChannel(CameraHandle handle)
+{
+    if (m_address == 0 || !m_writable || Lost())
+        return;
+    m_channel = MessageChannel::Open(LocalAddressFor(m_address), m_address,
+                                     [this, handle](const CameraEventRecord* events, uint32_t count) {
+                                         DeliverEvents(handle, events, count);
+                                     });
+    if (!m_channel)
+        return;
+    const uint32_t destination = ntohl(m_channel->LocalAddress());
+    const uint32_t port = m_channel->Port();
+    ArvDevice* device = m_device.get();
+    RunBounded([device, destination, port] {
+        arv_device_write_register(device, MessageChannelAddressRegister, destination, nullptr);
+        arv_device_write_register(device, MessageChannelPortRegister, port, nullptr);
+    });
+}
+
+void CameraConnection::CloseMessageChannel()
+{
+    if (!m_channel)
+        return;
+    m_channel.reset();
+    if (Lost())
+        return;
+    ArvDevice* device = m_device.get();
+    m_io->Post([device] { arv_device_write_register(device, MessageChannelPortRegister, 0, nullptr); });
+}
+
+void CameraConnection::DeliverEvents(CameraHandle handle, const CameraEventRecord* events, uint32_t count)
+{
+    std::scoped_lock lock(m_listenerMutex);
+    for (const auto& [callback, context] : m_eventListeners)
+        callback(context, handle, events, count);
 }
 
 } // namespace camlib::aravis

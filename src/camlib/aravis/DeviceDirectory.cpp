@@ -1,6 +1,7 @@
 #include "camlib/aravis/DeviceDirectory.h"
 
 #include "camlib/aravis/GvcpProbe.h"
+#include "camlib/aravis/TextField.h"
 
 #include <arpa/inet.h>
 #include <arv.h>
@@ -13,6 +14,8 @@ namespace {
 // A camera missing from this many scans in a row is gone; one lost discovery answer on a
 // busy network must not unplug it.
 constexpr int MissesBeforeUnplug = 2;
+// More cameras than any host has; the rest of a flood of discovery answers is left out.
+constexpr size_t MaxCameras = 256;
 constexpr std::chrono::milliseconds AddressProbeTimeout{300};
 constexpr std::chrono::milliseconds LocateTimeout{1000};
 constexpr const char* GigEProtocol = "GigEVision";
@@ -20,7 +23,7 @@ constexpr const char* Usb3Protocol = "USB3Vision";
 
 std::string Text(const char* text)
 {
-    return text == nullptr ? std::string() : std::string(text);
+    return text == nullptr ? std::string() : TextFromCamera(text);
 }
 
 std::string Identity(const std::string& protocol, const DeviceEntry& entry)
@@ -75,12 +78,6 @@ void DeviceDirectory::Start()
         std::scoped_lock lock(m_mutex);
         m_stopping = false;
     }
-    auto seen = ScanAravis();
-    {
-        std::scoped_lock lock(m_mutex);
-        m_lastScan = seen;
-    }
-    Publish(std::move(seen), false, true);
     m_thread = std::thread([this] { Run(); });
 }
 
@@ -97,7 +94,7 @@ void DeviceDirectory::Stop()
 
 void DeviceDirectory::Run()
 {
-    auto nextScan = std::chrono::steady_clock::now() + m_scanInterval;
+    auto nextScan = std::chrono::steady_clock::now();
     for (;;) {
         {
             std::unique_lock lock(m_mutex);
@@ -112,7 +109,7 @@ void DeviceDirectory::Run()
                 std::scoped_lock lock(m_mutex);
                 m_lastScan = seen;
             }
-            Publish(std::move(seen), true, true);
+            Publish(std::move(seen), true);
             nextScan = std::chrono::steady_clock::now() + m_scanInterval;
         } else {
             std::vector<DeviceEntry> seen;
@@ -120,7 +117,7 @@ void DeviceDirectory::Run()
                 std::scoped_lock lock(m_mutex);
                 seen = m_lastScan;
             }
-            Publish(std::move(seen), true, false);
+            Publish(std::move(seen), false);
         }
     }
 }
@@ -136,7 +133,8 @@ std::vector<DeviceEntry> DeviceDirectory::ScanAravis()
             DeviceEntry entry;
             const std::string protocol = Text(arv_get_device_protocol(i));
             entry.deviceId = Text(arv_get_device_id(i));
-            entry.address = Text(arv_get_device_address(i));
+            if (protocol == GigEProtocol)
+                entry.address = Text(arv_get_device_address(i));
             entry.vendor = Text(arv_get_device_vendor(i));
             entry.model = Text(arv_get_device_model(i));
             entry.serial = Text(arv_get_device_serial_nbr(i));
@@ -164,7 +162,7 @@ std::vector<DeviceEntry> DeviceDirectory::ProbeAddresses()
     return seen;
 }
 
-void DeviceDirectory::Publish(std::vector<DeviceEntry> seen, bool notify, bool scanned)
+void DeviceDirectory::Publish(std::vector<DeviceEntry> seen, bool scanned)
 {
     for (DeviceEntry& entry : ProbeAddresses())
         seen.push_back(std::move(entry));
@@ -175,8 +173,11 @@ void DeviceDirectory::Publish(std::vector<DeviceEntry> seen, bool notify, bool s
         std::scoped_lock lock(m_mutex);
         std::set<uint32_t> seenIds;
         for (DeviceEntry& entry : seen) {
+            if (seenIds.size() >= MaxCameras)
+                break;
             entry.uniqueId = m_ids.IdFor(entry.identity);
-            if (m_lost.count(entry.uniqueId) != 0 || !seenIds.insert(entry.uniqueId).second)
+            if (entry.uniqueId == 0 || m_lost.count(entry.uniqueId) != 0 ||
+                !seenIds.insert(entry.uniqueId).second)
                 continue;
             auto [place, added] = m_present.try_emplace(entry.uniqueId, Tracked{entry, 0});
             if (added)
@@ -185,12 +186,7 @@ void DeviceDirectory::Publish(std::vector<DeviceEntry> seen, bool notify, bool s
                 place->second = Tracked{entry, 0};
         }
         for (auto it = m_present.begin(); it != m_present.end();) {
-            const bool lost = m_lost.count(it->first) != 0;
-            if (!lost && seenIds.count(it->first) != 0) {
-                ++it;
-                continue;
-            }
-            if (lost || (scanned && ++it->second.misses >= MissesBeforeUnplug)) {
+            if (scanned && seenIds.count(it->first) == 0 && ++it->second.misses >= MissesBeforeUnplug) {
                 unplugged.push_back(it->first);
                 it = m_present.erase(it);
             } else {
@@ -198,10 +194,8 @@ void DeviceDirectory::Publish(std::vector<DeviceEntry> seen, bool notify, bool s
             }
         }
     }
-    if (notify) {
-        Dispatch(unplugged, LinkUnplugged);
-        Dispatch(plugged, LinkPlugged);
-    }
+    Dispatch(unplugged, LinkUnplugged);
+    Dispatch(plugged, LinkPlugged);
 }
 
 void DeviceDirectory::Dispatch(const std::vector<uint32_t>& ids, uint32_t kind)
@@ -251,6 +245,8 @@ std::optional<DeviceEntry> DeviceDirectory::LocateAddress(uint32_t address)
     {
         std::scoped_lock lock(m_mutex);
         entry.uniqueId = m_ids.IdFor(entry.identity);
+        if (entry.uniqueId == 0)
+            return std::nullopt;
         m_addresses.insert(address);
         m_wake = true;
     }
@@ -289,11 +285,11 @@ void DeviceDirectory::ReportLost(uint32_t uniqueId)
 {
     {
         std::scoped_lock lock(m_mutex);
-        if (!m_lost.insert(uniqueId).second)
+        if (!m_lost.insert(uniqueId).second || m_present.erase(uniqueId) == 0)
             return;
-        m_wake = true;
     }
-    m_wakeUp.notify_all();
+    // Not through the scan thread, which may be waiting for discovery answers.
+    Dispatch({uniqueId}, LinkUnplugged);
 }
 
 void DeviceDirectory::ForgetLost(uint32_t uniqueId)

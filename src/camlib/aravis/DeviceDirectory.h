@@ -2,7 +2,8 @@
 // The cameras that are there now: Aravis's device list (GigE Vision broadcast discovery
 // and USB3 Vision), plus GigE Vision cameras asked for by address. Aravis tells nobody
 // when a camera comes or goes, so a thread of this class scans again and again and calls
-// the link listeners with the difference.
+// the link listeners with the difference. A scan waits about a second for discovery
+// answers; the first one too runs on that thread, and tells its cameras as plugged.
 
 #include "camlib/ErrorCode.h"
 #include "camlib/Records.h"
@@ -40,7 +41,6 @@ public:
     DeviceDirectory(const DeviceDirectory&) = delete;
     DeviceDirectory& operator=(const DeviceDirectory&) = delete;
 
-    // The first scan runs here, so that the cameras are listed when Start returns.
     void Start();
     void Stop();
 
@@ -53,8 +53,8 @@ public:
     ErrorCode AddListener(LinkCallback callback, uint32_t kind, void* context);
     ErrorCode RemoveListener(LinkCallback callback, uint32_t kind);
 
-    // An open camera lost its control channel: it counts as unplugged until it is closed.
-    // Safe from any thread.
+    // An open camera lost its control channel or stopped answering: it counts as unplugged
+    // until it is closed, and the listeners hear so at once. Safe from any thread.
     void ReportLost(uint32_t uniqueId);
     void ForgetLost(uint32_t uniqueId);
     bool IsPresent(uint32_t uniqueId) const;
@@ -77,7 +77,7 @@ private:
     std::vector<DeviceEntry> ScanAravis();
     std::vector<DeviceEntry> ProbeAddresses();
     // `scanned`: `seen` is a fresh scan, so that a camera missing from it counts a miss.
-    void Publish(std::vector<DeviceEntry> seen, bool notify, bool scanned);
+    void Publish(std::vector<DeviceEntry> seen, bool scanned);
     void Dispatch(const std::vector<uint32_t>& ids, uint32_t kind);
 
     const std::chrono::milliseconds m_scanInterval;

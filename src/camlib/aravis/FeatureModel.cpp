@@ -3,17 +3,27 @@
 #include "camlib/Records.h"
 #include "camlib/aravis/GObjectPtr.h"
 
-#include <algorithm>
 #include <array>
-#include <cstdint>
-#include <unordered_set>
+#include <cstring>
+#include <optional>
 
 namespace camlib::aravis {
 namespace {
 
 constexpr const char* RootCategory = "Root";
 constexpr const char* TransportCategory = "/TransportLayerControl";
+constexpr const char* WholeTree = "/";
 constexpr std::array TickFrequencyNames{"GevTimestampTickFrequency", "TimestampTickFrequency"};
+
+// Real cameras nest categories a few levels deep; deeper ones keep their features on the
+// last level allowed, so that no path grows with the description.
+constexpr int MaxCategoryDepth = 32;
+constexpr size_t MaxCategoryPath = 1024;
+// An impact naming more attributes than this, or reached only through more nodes, is
+// given as the whole tree: refreshing everything is right, and no list grows with the
+// number of features sharing a node.
+constexpr size_t MaxImpactNames = 64;
+constexpr size_t MaxImpactVisits = 1024;
 
 // An integer is shown unsigned 32-bit when its whole range fits, else signed 64-bit (also
 // when the range cannot be read, as for computed values).
@@ -81,203 +91,296 @@ bool MarksUncached(ArvGcPropertyNode* property, ArvGcPropertyNodeType type)
 
 } // namespace
 
-FeatureModel::FeatureModel(ArvGc* genicam, bool gigE) : m_genicam(genicam)
+FeatureModel::FeatureModel(ArvGc* genicam, bool gigE) : m_genicam(genicam), m_unlisted(Intern(std::string()))
 {
     ArvGcNode* root = arv_gc_get_node(genicam, RootCategory);
-    std::vector<ArvGcNode*> visiting;
     if (root != nullptr && ARV_IS_GC_CATEGORY(root))
-        CollectCategory(genicam, root, std::string(), visiting);
-
-    ArvDomElement* top = arv_dom_document_get_document_element(ARV_DOM_DOCUMENT(genicam));
-    if (top != nullptr)
-        WalkGraph(ARV_DOM_NODE(top), m_graph);
+        CollectCategories(root);
+    if (ArvDomElement* top = arv_dom_document_get_document_element(ARV_DOM_DOCUMENT(genicam)))
+        WalkGraph(ARV_DOM_NODE(top));
+    MarkVolatile();
+    MapAliases(gigE);
     for (FeatureAttribute& attribute : m_attributes) {
-        attribute.isVolatile = IsVolatile(attribute.node, m_graph);
-        attribute.impact = ImpactOf(attribute.node, m_graph);
+        attribute.isVolatile = m_volatile.count(attribute.node) != 0;
+        attribute.impact = ImpactOf(attribute.node);
         m_names.push_back(attribute.name.c_str());
     }
-    AddAliases(genicam, gigE);
+    AddAliases();
 }
 
-void FeatureModel::CollectCategory(ArvGc* genicam, ArvGcNode* category, const std::string& path,
-                                   std::vector<ArvGcNode*>& visiting)
+const std::string* FeatureModel::Intern(std::string path)
 {
-    visiting.push_back(category);
-    for (const GSList* item = arv_gc_category_get_features(ARV_GC_CATEGORY(category)); item != nullptr;
-         item = item->next) {
-        const char* name = static_cast<const char*>(item->data);
-        ArvGcNode* node = name == nullptr ? nullptr : arv_gc_get_node(genicam, name);
+    return &m_categories.emplace_back(std::move(path));
+}
+
+// Depth first in the description's order, without recursion: a description may nest
+// categories as deep as it likes, and may list a category under several others.
+void FeatureModel::CollectCategories(ArvGcNode* root)
+{
+    struct Level {
+        const GSList* next;
+        const std::string* path;
+        int depth;
+    };
+    const std::string* rootPath = Intern(WholeTree);
+    std::unordered_set<ArvGcNode*> visited{root};
+    std::vector<Level> levels{{arv_gc_category_get_features(ARV_GC_CATEGORY(root)), rootPath, 0}};
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next == nullptr) {
+            levels.pop_back();
+            continue;
+        }
+        const char* name = static_cast<const char*>(level.next->data);
+        level.next = level.next->next;
+        ArvGcNode* node = name == nullptr ? nullptr : arv_gc_get_node(m_genicam, name);
         if (node == nullptr)
             continue;
         if (!ARV_IS_GC_CATEGORY(node)) {
-            AddFeature(node, path.empty() ? "/" : path);
-        } else if (std::find(visiting.begin(), visiting.end(), node) == visiting.end()) {
-            CollectCategory(genicam, node, path + '/' + name, visiting);
+            if (m_byNode.count(node) == 0) {
+                if (auto attribute = Describe(node, level.path))
+                    Store(std::move(*attribute));
+            }
+            continue;
         }
+        if (!visited.insert(node).second)
+            continue;
+        const std::string* parent = level.path;
+        const int depth = level.depth + 1;
+        const std::string* path = parent;
+        const size_t length = (parent == rootPath ? 0 : parent->size()) + 1 + std::strlen(name);
+        if (depth <= MaxCategoryDepth && length <= MaxCategoryPath)
+            path = Intern((parent == rootPath ? std::string() : *parent) + '/' + name);
+        levels.push_back({arv_gc_category_get_features(ARV_GC_CATEGORY(node)), path, depth});
     }
-    visiting.pop_back();
 }
 
-FeatureAttribute* FeatureModel::AddFeature(ArvGcNode* node, const std::string& path)
+std::optional<FeatureAttribute> FeatureModel::Describe(ArvGcNode* node, const std::string* category)
 {
+    if (!ARV_IS_GC_FEATURE_NODE(node))
+        return std::nullopt;
     const char* name = arv_gc_feature_node_get_name(ARV_GC_FEATURE_NODE(node));
-    if (name == nullptr || *name == '\0' || m_byNode.count(node) != 0 || m_byName.count(name) != 0)
-        return nullptr;
-    FeatureAttribute& attribute = m_attributes.emplace_back();
+    if (name == nullptr || *name == '\0')
+        return std::nullopt;
+    FeatureAttribute attribute;
     attribute.name = name;
     attribute.node = node;
     attribute.type = TypeOf(node);
-    attribute.category = path;
-    m_byName.emplace(attribute.name, &attribute);
-    m_byNode.emplace(node, &attribute);
-    return &attribute;
+    attribute.access = arv_gc_feature_node_get_actual_access_mode(ARV_GC_FEATURE_NODE(node));
+    attribute.category = category;
+    return attribute;
 }
 
-void FeatureModel::AddAliases(ArvGc* genicam, bool gigE)
+FeatureAttribute* FeatureModel::Store(FeatureAttribute attribute)
 {
-    if (ArvGcNode* payload = arv_gc_get_node(genicam, "PayloadSize"))
-        AddAlias("TotalBytesPerFrame", payload, DerivedValue::None, TransportCategory);
+    if (m_byNode.count(attribute.node) != 0 || m_byName.count(attribute.name) != 0)
+        return nullptr;
+    FeatureAttribute& stored = m_attributes.emplace_back(std::move(attribute));
+    m_byName.emplace(stored.name, &stored);
+    m_byNode.emplace(stored.node, &stored);
+    return &stored;
+}
 
-    ArvGcNode* packetSize = arv_gc_get_node(genicam, "GevSCPSPacketSize");
+void FeatureModel::MapAliases(bool gigE)
+{
+    if (ArvGcNode* payload = arv_gc_get_node(m_genicam, "PayloadSize"))
+        m_aliases.push_back({PayloadName, payload, DerivedValue::None, TransportCategory});
+
+    ArvGcNode* packetSize = arv_gc_get_node(m_genicam, "GevSCPSPacketSize");
     if (packetSize != nullptr || gigE)
-        AddAlias("PacketSize", packetSize, DerivedValue::PacketSize, TransportCategory);
+        m_aliases.push_back({"PacketSize", packetSize, DerivedValue::PacketSize, TransportCategory});
 
     ArvGcNode* tickFrequency = nullptr;
     for (const char* name : TickFrequencyNames) {
         if (tickFrequency == nullptr)
-            tickFrequency = arv_gc_get_node(genicam, name);
+            tickFrequency = arv_gc_get_node(m_genicam, name);
     }
-    AddAlias("TimeStampFrequency", tickFrequency, DerivedValue::TickFrequency, TransportCategory);
+    m_aliases.push_back(
+        {"TimeStampFrequency", tickFrequency, DerivedValue::TickFrequency, TransportCategory});
 
-    if (ArvGcNode* pixelFormat = arv_gc_get_node(genicam, "PixelFormat")) {
+    if (ArvGcNode* pixelFormat = arv_gc_get_node(m_genicam, "PixelFormat")) {
         auto listed = m_byNode.find(pixelFormat);
-        AddAlias("SensorBits", nullptr, DerivedValue::SensorBits,
-                 listed == m_byNode.end() ? "/" : listed->second->category.c_str());
+        m_aliases.push_back({"SensorBits", nullptr, DerivedValue::SensorBits,
+                             listed == m_byNode.end() ? WholeTree : listed->second->category->c_str()});
+    }
+    for (const Alias& alias : m_aliases) {
+        if (alias.node != nullptr && m_byName.count(alias.name) == 0)
+            m_aliasNames[alias.node].push_back(alias.name);
     }
 }
 
-// `node` stands in for the name when there is one; otherwise the value is derived.
-void FeatureModel::AddAlias(const char* name, ArvGcNode* node, DerivedValue derived, const char* category)
+// `node` stands in for the name when there is one; otherwise the value is derived. A name
+// the camera carries itself stays the camera's.
+void FeatureModel::AddAliases()
 {
-    if (m_byName.count(name) != 0)
-        return;
-    FeatureAttribute attribute;
-    attribute.name = name;
-    attribute.node = node;
-    attribute.derived = node == nullptr ? derived : DerivedValue::None;
-    attribute.type = AttributeTypeUint32;
-    attribute.category = category;
-    if (auto listed = m_byNode.find(node); node != nullptr && listed != m_byNode.end()) {
-        attribute.category = listed->second->category;
-        attribute.impact = listed->second->impact;
-        attribute.isVolatile = listed->second->isVolatile;
-    }
-    const FeatureAttribute& stored = m_attributes.emplace_back(std::move(attribute));
-    m_byName.emplace(stored.name, &stored);
-}
-
-void FeatureModel::WalkGraph(ArvDomNode* element, Graph& graph)
-{
-    for (ArvDomNode* child = arv_dom_node_get_first_child(element); child != nullptr;
-         child = arv_dom_node_get_next_sibling(child)) {
-        if (!ARV_IS_GC_PROPERTY_NODE(child)) {
-            WalkGraph(child, graph);
+    for (const Alias& alias : m_aliases) {
+        if (m_byName.count(alias.name) != 0)
             continue;
+        FeatureAttribute& attribute = m_attributes.emplace_back();
+        attribute.name = alias.name;
+        attribute.node = alias.node;
+        attribute.derived = alias.node == nullptr ? alias.derived : DerivedValue::None;
+        attribute.type = AttributeTypeUint32;
+        attribute.category = Intern(alias.category);
+        if (alias.node != nullptr) {
+            attribute.access = ARV_GC_ACCESS_MODE_RO;
+            if (ARV_IS_GC_FEATURE_NODE(alias.node))
+                attribute.access =
+                    arv_gc_feature_node_get_actual_access_mode(ARV_GC_FEATURE_NODE(alias.node));
+            attribute.isVolatile = m_volatile.count(alias.node) != 0;
+            attribute.impact = ImpactOf(alias.node);
         }
-        if (!ARV_IS_GC_NODE(element))
-            continue;
-        ArvGcNode* owner = ARV_GC_NODE(element);
-        ArvGcPropertyNode* property = ARV_GC_PROPERTY_NODE(child);
-        const ArvGcPropertyNodeType type = arv_gc_property_node_get_node_type(property);
-        if (MarksUncached(property, type))
-            graph.uncached[owner] = true;
-        const bool selects = type == ARV_GC_PROPERTY_NODE_TYPE_P_SELECTED;
-        const bool invalidates = type == ARV_GC_PROPERTY_NODE_TYPE_P_INVALIDATOR;
-        if (!CarriesValue(type) && !selects && !invalidates)
-            continue;
-        ArvGcNode* linked = arv_gc_property_node_get_linked_node(property);
-        if (linked == nullptr)
-            continue;
-        if (selects) {
-            graph.dependents[owner].push_back(linked); // a selector changes what its selected features show
-            continue;
-        }
-        graph.dependents[linked].push_back(owner);
-        if (!invalidates)
-            graph.reads[owner].push_back(linked);
-        if (IsWritePath(type))
-            graph.writes[owner].push_back(linked);
+        if (auto listed = m_byNode.find(alias.node); alias.node != nullptr && listed != m_byNode.end())
+            attribute.category = listed->second->category;
+        m_byName.emplace(attribute.name, &attribute);
     }
 }
 
-bool FeatureModel::IsVolatile(ArvGcNode* node, const Graph& graph) const
+// Every element of the description, without recursion: property elements link their
+// owner to other nodes.
+void FeatureModel::WalkGraph(ArvDomNode* top)
 {
-    std::vector<ArvGcNode*> pending{node};
-    std::unordered_set<ArvGcNode*> seen{node};
+    std::vector<ArvDomNode*> pending{top};
+    std::vector<ArvDomNode*> elements;
     while (!pending.empty()) {
-        ArvGcNode* current = pending.back();
+        ArvDomNode* element = pending.back();
         pending.pop_back();
-        if (graph.uncached.count(current) != 0)
-            return true;
-        if (auto reads = graph.reads.find(current); reads != graph.reads.end()) {
-            for (ArvGcNode* source : reads->second) {
-                if (seen.insert(source).second)
-                    pending.push_back(source);
+        elements.clear();
+        for (ArvDomNode* child = arv_dom_node_get_first_child(element); child != nullptr;
+             child = arv_dom_node_get_next_sibling(child)) {
+            if (!ARV_IS_GC_PROPERTY_NODE(child)) {
+                elements.push_back(child);
+                continue;
             }
+            if (!ARV_IS_GC_NODE(element))
+                continue;
+            ArvGcNode* owner = ARV_GC_NODE(element);
+            ArvGcPropertyNode* property = ARV_GC_PROPERTY_NODE(child);
+            const ArvGcPropertyNodeType type = arv_gc_property_node_get_node_type(property);
+            if (MarksUncached(property, type))
+                m_graph.uncached.push_back(owner);
+            const bool selects = type == ARV_GC_PROPERTY_NODE_TYPE_P_SELECTED;
+            const bool invalidates = type == ARV_GC_PROPERTY_NODE_TYPE_P_INVALIDATOR;
+            if (!CarriesValue(type) && !selects && !invalidates)
+                continue;
+            ArvGcNode* linked = arv_gc_property_node_get_linked_node(property);
+            if (linked == nullptr)
+                continue;
+            if (selects) {
+                m_graph.dependents[owner].push_back(
+                    linked); // a selector changes what its selected features show
+                continue;
+            }
+            m_graph.dependents[linked].push_back(owner);
+            if (!invalidates)
+                m_graph.readers[linked].push_back(owner);
+            if (IsWritePath(type))
+                m_graph.writes[owner].push_back(linked);
+        }
+        // Taken in the description's order, so that impacts list the features as it does.
+        pending.insert(pending.end(), elements.rbegin(), elements.rend());
+    }
+}
+
+// A node is volatile when its value rests, directly or through other nodes, on one that is
+// never cached: one pass from those nodes to everything that reads them.
+void FeatureModel::MarkVolatile()
+{
+    std::vector<ArvGcNode*> pending;
+    for (ArvGcNode* node : m_graph.uncached) {
+        if (m_volatile.insert(node).second)
+            pending.push_back(node);
+    }
+    while (!pending.empty()) {
+        ArvGcNode* source = pending.back();
+        pending.pop_back();
+        auto readers = m_graph.readers.find(source);
+        if (readers == m_graph.readers.end())
+            continue;
+        for (ArvGcNode* reader : readers->second) {
+            if (m_volatile.insert(reader).second)
+                pending.push_back(reader);
         }
     }
-    return false;
 }
 
 // Writing a node writes down its value path; everything whose value rests on a node of
 // that path, directly or through other nodes, changes with it.
-std::string FeatureModel::ImpactOf(ArvGcNode* node, const Graph& graph) const
+std::string FeatureModel::ImpactOf(ArvGcNode* node) const
 {
     std::vector<ArvGcNode*> order{node};
     std::unordered_set<ArvGcNode*> seen{node};
-    for (size_t i = 0; i < order.size(); ++i) {
-        if (auto writes = graph.writes.find(order[i]); writes != graph.writes.end()) {
-            for (ArvGcNode* target : writes->second) {
-                if (seen.insert(target).second)
-                    order.push_back(target);
-            }
+    size_t named = 0;
+    auto reach = [&](ArvGcNode* next) {
+        if (!seen.insert(next).second)
+            return;
+        order.push_back(next);
+        named += m_byNode.count(next);
+        if (auto aliases = m_aliasNames.find(next); aliases != m_aliasNames.end())
+            named += aliases->second.size();
+    };
+    auto spent = [&] { return named > MaxImpactNames || order.size() > MaxImpactVisits; };
+    for (size_t i = 0; i < order.size() && !spent(); ++i) {
+        if (auto writes = m_graph.writes.find(order[i]); writes != m_graph.writes.end()) {
+            for (size_t k = 0; k < writes->second.size() && !spent(); ++k)
+                reach(writes->second[k]);
         }
     }
-    for (size_t i = 0; i < order.size(); ++i) {
-        if (auto dependents = graph.dependents.find(order[i]); dependents != graph.dependents.end()) {
-            for (ArvGcNode* dependent : dependents->second) {
-                if (seen.insert(dependent).second)
-                    order.push_back(dependent);
-            }
+    for (size_t i = 0; i < order.size() && !spent(); ++i) {
+        if (auto dependents = m_graph.dependents.find(order[i]); dependents != m_graph.dependents.end()) {
+            for (size_t k = 0; k < dependents->second.size() && !spent(); ++k)
+                reach(dependents->second[k]);
         }
     }
+    if (spent())
+        return WholeTree;
+
     std::string impact;
-    for (ArvGcNode* affected : order) {
-        auto listed = m_byNode.find(affected);
-        if (affected == node || listed == m_byNode.end())
-            continue;
+    auto append = [&impact](std::string_view name) {
         if (!impact.empty())
             impact += ',';
-        impact += listed->second->name;
+        impact += name;
+    };
+    for (ArvGcNode* affected : order) {
+        if (affected == node)
+            continue;
+        if (auto listed = m_byNode.find(affected); listed != m_byNode.end())
+            append(listed->second->name);
+        if (auto aliases = m_aliasNames.find(affected); aliases != m_aliasNames.end()) {
+            for (const char* alias : aliases->second)
+                append(alias);
+        }
     }
     return impact;
 }
 
-const FeatureAttribute* FeatureModel::Find(std::string_view name)
+const FeatureAttribute* FeatureModel::FindKnown(std::string_view name)
 {
     const std::string key(name);
-    if (auto found = m_byName.find(key); found != m_byName.end())
-        return found->second;
+    std::scoped_lock lock(m_mutex);
+    auto found = m_byName.find(key);
+    return found == m_byName.end() ? nullptr : found->second;
+}
+
+const FeatureAttribute* FeatureModel::Find(std::string_view name)
+{
+    if (const FeatureAttribute* known = FindKnown(name))
+        return known;
+    const std::string key(name);
     ArvGcNode* node = arv_gc_get_node(m_genicam, key.c_str());
     if (node == nullptr || !ARV_IS_GC_FEATURE_NODE(node) || ARV_IS_GC_CATEGORY(node))
         return nullptr;
-    // Not in the category tree: it sits under the root, and is not listed.
-    FeatureAttribute* attribute = AddFeature(node, std::string());
-    if (attribute == nullptr)
+    // Not in the category tree: it sits under the root, and is not listed. Described outside
+    // the lock, as telling its type may read the camera while others look the model up.
+    auto attribute = Describe(node, m_unlisted);
+    if (!attribute)
         return nullptr;
-    attribute->isVolatile = IsVolatile(node, m_graph);
-    attribute->impact = ImpactOf(node, m_graph);
-    return attribute;
+    std::scoped_lock lock(m_mutex);
+    if (auto found = m_byNode.find(node); found != m_byNode.end())
+        return found->second;
+    attribute->isVolatile = m_volatile.count(node) != 0;
+    attribute->impact = ImpactOf(node);
+    return Store(std::move(*attribute));
 }
 
 } // namespace camlib::aravis

@@ -1,16 +1,23 @@
 #pragma once
 // A camera's GenICam node map seen as the program's attributes: every feature reachable
-// from the "Root" category, with its '/' category path, its type, whether it is volatile
-// and the features it impacts (found by reversing the node graph). Also resolves the
-// names the program relies on when the camera does not carry them.
+// from the "Root" category, with its '/' category path, its type and access, whether it is
+// volatile and the attributes it impacts (found by reversing the node graph). Also resolves
+// the names the program relies on when the camera does not carry them.
+//
+// A description is outside input, so building the model costs time and memory linear in
+// it: categories nested too deep keep their features on the deepest level allowed, and an
+// impact that would name more than a few dozen attributes is "/", the whole tree.
 
 #include <arv.h>
 
 #include <cstdint>
 #include <deque>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace camlib::aravis {
@@ -28,40 +35,71 @@ struct FeatureAttribute {
     ArvGcNode* node = nullptr; // none for a derived value
     DerivedValue derived = DerivedValue::None;
     uint32_t type = 0; // AttributeType
+    // What the description allows; fixed, so that telling it never reads the camera.
+    ArvGcAccessMode access = ARV_GC_ACCESS_MODE_RO;
     bool isVolatile = false;
-    std::string category;
+    const std::string* category = nullptr; // shared by the features of a category
     std::string impact;
 };
 
 class FeatureModel {
 public:
+    // The program's name for the payload size, listed in the impact of whatever changes it.
+    static constexpr const char* PayloadName = "TotalBytesPerFrame";
+
     FeatureModel(ArvGc* genicam, bool gigE);
+    FeatureModel(const FeatureModel&) = delete;
+    FeatureModel& operator=(const FeatureModel&) = delete;
 
     // The listed attributes' names, in category order; valid for the model's life.
     const std::vector<const char*>& Names() const { return m_names; }
     // A listed attribute, one of the program's names mapped onto the camera, or any other
-    // feature of the node map (outside the category tree); null when unknown.
+    // feature of the node map (outside the category tree); null when unknown. Safe from any
+    // thread; the attribute lives as long as the model.
     const FeatureAttribute* Find(std::string_view name);
+    // Like Find, without looking in the node map: never touches Aravis, so it may run
+    // beside calls that do.
+    const FeatureAttribute* FindKnown(std::string_view name);
 
 private:
     struct Graph {
         std::unordered_map<ArvGcNode*, std::vector<ArvGcNode*>> dependents; // who changes when a node does
         std::unordered_map<ArvGcNode*, std::vector<ArvGcNode*>> writes;     // where writing a node goes
-        std::unordered_map<ArvGcNode*, std::vector<ArvGcNode*>> reads;      // what a node's value comes from
-        std::unordered_map<ArvGcNode*, bool> uncached;
+        std::unordered_map<ArvGcNode*, std::vector<ArvGcNode*>> readers;    // whose value comes from a node
+        std::vector<ArvGcNode*> uncached;
     };
 
-    void CollectCategory(ArvGc* genicam, ArvGcNode* category, const std::string& path,
-                         std::vector<ArvGcNode*>& visiting);
-    FeatureAttribute* AddFeature(ArvGcNode* node, const std::string& path);
-    void AddAliases(ArvGc* genicam, bool gigE);
-    void AddAlias(const char* name, ArvGcNode* node, DerivedValue derived, const char* category);
-    static void WalkGraph(ArvDomNode* element, Graph& graph);
-    bool IsVolatile(ArvGcNode* node, const Graph& graph) const;
-    std::string ImpactOf(ArvGcNode* node, const Graph& graph) const;
+    void CollectCategories(ArvGcNode* root);
+    // A feature node as an attribute, its type and access told; nothing for a node without a name.
+    static std::optional<FeatureAttribute> Describe(ArvGcNode* node, const std::string* category);
+    // Keeps the attribute unless its node or name is known already.
+    FeatureAttribute* Store(FeatureAttribute attribute);
+    const std::string* Intern(std::string path);
+    void WalkGraph(ArvDomNode* top);
+    void MarkVolatile();
+    void MapAliases(bool gigE);
+    void AddAliases();
+    std::string ImpactOf(ArvGcNode* node) const;
 
+    // Set at construction and only read after.
     ArvGc* m_genicam;
     Graph m_graph;
+    std::unordered_set<ArvGcNode*> m_volatile;
+    // Where the program's names stand on the camera's nodes, or derived values without one.
+    struct Alias {
+        const char* name;
+        ArvGcNode* node;
+        DerivedValue derived;
+        const char* category;
+    };
+    std::vector<Alias> m_aliases;
+    std::unordered_map<ArvGcNode*, std::vector<const char*>> m_aliasNames;
+
+    // Guards what follows once constructed: Find adds features outside the category tree as
+    // they are asked for.
+    std::mutex m_mutex;
+    std::deque<std::string> m_categories;
+    const std::string* m_unlisted; // the category of features outside the tree
     std::deque<FeatureAttribute> m_attributes;
     std::unordered_map<std::string, const FeatureAttribute*> m_byName;
     std::unordered_map<ArvGcNode*, const FeatureAttribute*> m_byNode;

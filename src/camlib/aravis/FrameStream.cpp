@@ -9,20 +9,11 @@
 namespace camlib::aravis {
 namespace {
 
-// How long the delivery thread waits for a buffer before it looks whether to stop.
-constexpr guint64 PopTimeoutMicroseconds = 100000;
+// How long the delivery thread waits for a buffer before it looks whether to stop; a stop
+// or a cancel waits that long at most.
+constexpr guint64 PopTimeoutMicroseconds = 20000;
 // More records than any live view queues; a runaway caller gets ErrQueueFull.
 constexpr size_t MaxQueuedFrames = 64;
-
-bool IsLoopback(ArvDevice* device)
-{
-    if (!ARV_IS_GV_DEVICE(device))
-        return false;
-    GSocketAddress* address = arv_gv_device_get_device_address(ARV_GV_DEVICE(device)); // the device's own
-    if (address == nullptr || !G_IS_INET_SOCKET_ADDRESS(address))
-        return false;
-    return g_inet_address_get_is_loopback(g_inet_socket_address_get_address(G_INET_SOCKET_ADDRESS(address)));
-}
 
 void ClearResults(FrameRecord& frame)
 {
@@ -52,10 +43,6 @@ void CopyAncillary(ArvBuffer* buffer, size_t imageEnd, FrameRecord& frame)
 
 std::unique_ptr<FrameStream> FrameStream::Open(ArvDevice* device, ErrorCode& error)
 {
-    // A packet socket sees nothing on the loopback interface.
-    if (IsLoopback(device)) {
-        arv_gv_device_set_stream_options(ARV_GV_DEVICE(device), ARV_GV_STREAM_OPTION_PACKET_SOCKET_DISABLED);
-    }
     GErrorSlot failure;
     ArvStream* stream = arv_device_create_stream(device, nullptr, nullptr, failure.out());
     if (stream == nullptr) {
@@ -76,7 +63,8 @@ FrameStream::FrameStream(ArvStream* stream) : m_stream(stream)
 
 FrameStream::~FrameStream()
 {
-    Close();
+    Stop();
+    m_stream.reset(); // tells the camera to stop sending
 }
 
 ErrorCode FrameStream::Queue(FrameRecord* frame, FrameDoneCallback callback)
@@ -85,7 +73,7 @@ ErrorCode FrameStream::Queue(FrameRecord* frame, FrameDoneCallback callback)
         frame->imageBufferSize == 0)
         return ErrBadParameter;
     std::scoped_lock lock(m_mutex);
-    if (!m_stream)
+    if (m_stopped)
         return ErrBadSequence;
     if (m_queued.size() >= MaxQueuedFrames)
         return ErrQueueFull;
@@ -137,6 +125,7 @@ void FrameStream::Deliver()
 
 std::vector<QueuedFrame> FrameStream::TakeQueued()
 {
+    arv_stream_stop_thread(m_stream.get(), TRUE);
     std::vector<QueuedFrame> taken;
     std::scoped_lock lock(m_mutex);
     for (const auto& [buffer, queued] : m_queued) {
@@ -149,24 +138,25 @@ std::vector<QueuedFrame> FrameStream::TakeQueued()
 
 std::vector<QueuedFrame> FrameStream::Cancel()
 {
-    if (!m_stream)
+    if (m_stopped)
         return {};
     StopDelivery();
-    arv_stream_stop_thread(m_stream.get(), TRUE);
     std::vector<QueuedFrame> taken = TakeQueued();
     arv_stream_start_thread(m_stream.get());
     StartDelivery();
     return taken;
 }
 
-std::vector<QueuedFrame> FrameStream::Close()
+std::vector<QueuedFrame> FrameStream::Stop()
 {
-    if (!m_stream)
+    if (m_stopped)
         return {};
     StopDelivery();
     std::vector<QueuedFrame> taken = TakeQueued();
+    // Running again, empty, so that Aravis stops it once more at the end as it must.
+    arv_stream_start_thread(m_stream.get());
     std::scoped_lock lock(m_mutex);
-    m_stream.reset(); // stops Aravis's thread and drops the buffers still in its queues
+    m_stopped = true;
     return taken;
 }
 
@@ -178,31 +168,42 @@ void FrameStream::FillRecord(ArvBuffer* buffer, FrameRecord& frame)
     const guint64 timestamp = arv_buffer_get_timestamp(buffer);
     frame.timestampLo = static_cast<uint32_t>(timestamp);
     frame.timestampHi = static_cast<uint32_t>(timestamp >> 32);
-    if (frame.status != ErrSuccess)
-        return;
 
+    if (frame.status != ErrSuccess)
+        return; // Aravis tells no geometry of a frame it failed
     const ArvBufferPayloadType payload = arv_buffer_get_payload_type(buffer);
-    const auto mapped = MapPixelFormat(arv_buffer_get_image_pixel_format(buffer));
-    if ((payload != ARV_BUFFER_PAYLOAD_TYPE_IMAGE &&
-         payload != ARV_BUFFER_PAYLOAD_TYPE_EXTENDED_CHUNK_DATA) ||
-        !mapped) {
+    const bool image =
+        payload == ARV_BUFFER_PAYLOAD_TYPE_IMAGE || payload == ARV_BUFFER_PAYLOAD_TYPE_EXTENDED_CHUNK_DATA;
+    const auto mapped = image ? MapPixelFormat(arv_buffer_get_image_pixel_format(buffer)) : std::nullopt;
+    const uint32_t width = image ? static_cast<uint32_t>(std::max(0, arv_buffer_get_image_width(buffer))) : 0;
+    const uint32_t height =
+        image ? static_cast<uint32_t>(std::max(0, arv_buffer_get_image_height(buffer))) : 0;
+    // Aravis cuts a frame larger than the buffer to fit: it says so, with its geometry, so
+    // that the stream can grow.
+    if (mapped && ImageBytes(mapped->format, width, height) > frame.imageBufferSize) {
+        frame.status = ErrBufferTooSmall;
+        frame.width = width;
+        frame.height = height;
+        frame.format = mapped->format;
+        frame.bitDepth = mapped->bitDepth;
+        return;
+    }
+    if (!mapped) {
         frame.status = ErrInvalidSetup; // nothing the program could show without garbage
         return;
     }
     size_t size = 0;
-    const auto* image = static_cast<const unsigned char*>(arv_buffer_get_image_data(buffer, &size));
+    const auto* data = static_cast<const unsigned char*>(arv_buffer_get_image_data(buffer, &size));
     const auto* start = static_cast<const unsigned char*>(frame.imageBuffer);
-    const uint32_t width = static_cast<uint32_t>(std::max(0, arv_buffer_get_image_width(buffer)));
-    const uint32_t height = static_cast<uint32_t>(std::max(0, arv_buffer_get_image_height(buffer)));
-    if (image == nullptr || image < start || image + size > start + frame.imageBufferSize ||
+    if (data == nullptr || data < start || data + size > start + frame.imageBufferSize ||
         size < ImageBytes(mapped->format, width, height)) {
         frame.status = ErrDataMissing; // the geometry must never promise more bytes than arrived
         return;
     }
-    const size_t offset = static_cast<size_t>(image - start);
+    const size_t offset = static_cast<size_t>(data - start);
     CopyAncillary(buffer, offset + size, frame);
     if (offset != 0)
-        std::memmove(frame.imageBuffer, image, size);
+        std::memmove(frame.imageBuffer, data, size);
     frame.imageSize = static_cast<uint32_t>(size);
     frame.width = width;
     frame.height = height;

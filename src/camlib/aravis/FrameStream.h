@@ -3,7 +3,8 @@
 // program's own FrameRecord image buffers (Aravis writes into them, nothing is copied),
 // and a thread of ours that takes completed buffers out and hands each record back with
 // its status and geometry. Aravis's own receiving thread is never called back into, and
-// the stream is only ever destroyed from outside both threads.
+// the stream is only ever destroyed from outside both threads. Creating and destroying it
+// talk to the camera; queuing, cancelling and stopping do not.
 
 #include "camlib/ErrorCode.h"
 #include "camlib/Records.h"
@@ -37,8 +38,9 @@ public:
     // Takes every queued record back, to be completed as cancelled; the stream goes on.
     // No callback runs once this returns, until records are queued again.
     std::vector<QueuedFrame> Cancel();
-    // Stops for good and returns the records still queued.
-    std::vector<QueuedFrame> Close();
+    // Stops for good and returns the records still queued; Aravis writes into none of them
+    // any more. Only the destruction, which tells the camera, is left.
+    std::vector<QueuedFrame> Stop();
 
     // Fills a record from a completed buffer that wrapped its image buffer.
     static void FillRecord(ArvBuffer* buffer, FrameRecord& frame);
@@ -48,12 +50,14 @@ private:
     void StartDelivery();
     void StopDelivery();
     void Deliver();
+    // Stops Aravis's thread, which drops the buffers it holds, and takes the records back.
     std::vector<QueuedFrame> TakeQueued();
 
     GObjectPtr<ArvStream> m_stream;
     std::mutex m_mutex;
     std::unordered_map<ArvBuffer*, QueuedFrame> m_queued; // each key holds a reference of ours
     std::atomic<bool> m_delivering{false};
+    bool m_stopped = false;
     std::thread m_thread;
 };
 

@@ -1,5 +1,9 @@
 #include "camlib/aravis/GvcpProbe.h"
 
+#include "camlib/aravis/GvcpWire.h"
+#include "camlib/aravis/TextField.h"
+#include "camlib/aravis/UdpSocket.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -13,12 +17,10 @@
 namespace camlib::aravis {
 namespace {
 
-constexpr uint16_t GvcpPort = 3956;
-constexpr unsigned char GvcpCommandKey = 0x42;
-constexpr unsigned char GvcpAckRequired = 0x01;
+using gvcp::HeaderSize;
+
 constexpr uint16_t DiscoveryCommand = 0x0002;
 constexpr uint16_t DiscoveryAck = 0x0003;
-constexpr size_t HeaderSize = 8;
 constexpr size_t DiscoveryPayloadSize = 248;
 
 // Offsets of the texts in the discovery acknowledge's payload, with their lengths.
@@ -31,32 +33,11 @@ constexpr TextSpan ModelSpan{104, 32};
 constexpr TextSpan SerialSpan{216, 16};
 constexpr TextSpan UserNameSpan{232, 16};
 
-uint16_t ReadBigEndian16(const unsigned char* bytes)
-{
-    return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
-}
-
 std::string ReadText(const unsigned char* payload, TextSpan span)
 {
     const char* start = reinterpret_cast<const char*>(payload + span.offset);
-    return std::string(start, strnlen(start, span.length));
+    return TextFromCamera(std::string_view(start, strnlen(start, span.length)));
 }
-
-class UdpSocket {
-public:
-    UdpSocket() : m_fd(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {}
-    ~UdpSocket()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    UdpSocket(const UdpSocket&) = delete;
-    UdpSocket& operator=(const UdpSocket&) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 } // namespace
 
@@ -64,9 +45,9 @@ std::optional<GvcpIdentity> GvcpProbe::ParseAck(const unsigned char* packet, siz
 {
     if (size < HeaderSize + DiscoveryPayloadSize)
         return std::nullopt;
-    const bool ok = ReadBigEndian16(packet) == 0 && ReadBigEndian16(packet + 2) == DiscoveryAck &&
-                    ReadBigEndian16(packet + 4) >= DiscoveryPayloadSize &&
-                    ReadBigEndian16(packet + 6) == requestId;
+    const bool ok = gvcp::BigEndian16(packet) == 0 && gvcp::BigEndian16(packet + 2) == DiscoveryAck &&
+                    gvcp::BigEndian16(packet + 4) >= DiscoveryPayloadSize &&
+                    gvcp::BigEndian16(packet + 6) == requestId;
     if (!ok)
         return std::nullopt;
     const unsigned char* payload = packet + HeaderSize;
@@ -77,13 +58,13 @@ std::optional<GvcpIdentity> GvcpProbe::ParseAck(const unsigned char* packet, siz
 std::optional<GvcpIdentity> GvcpProbe::Discover(uint32_t address, std::chrono::milliseconds timeout)
 {
     UdpSocket udp;
-    if (udp.fd() < 0)
+    if (udp.Fd() < 0)
         return std::nullopt;
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
-    peer.sin_port = htons(GvcpPort);
+    peer.sin_port = htons(gvcp::Port);
     peer.sin_addr.s_addr = address;
-    if (connect(udp.fd(), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0)
+    if (connect(udp.Fd(), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0)
         return std::nullopt;
 
     // Request id 0 is not allowed on the wire.
@@ -91,15 +72,15 @@ std::optional<GvcpIdentity> GvcpProbe::Discover(uint32_t address, std::chrono::m
     uint16_t requestId = ++lastRequestId;
     if (requestId == 0)
         requestId = ++lastRequestId;
-    const std::array<unsigned char, HeaderSize> command{GvcpCommandKey,
-                                                        GvcpAckRequired,
+    const std::array<unsigned char, HeaderSize> command{gvcp::CommandKey,
+                                                        gvcp::AckRequired,
                                                         0,
                                                         static_cast<unsigned char>(DiscoveryCommand),
                                                         0,
                                                         0,
                                                         static_cast<unsigned char>(requestId >> 8),
                                                         static_cast<unsigned char>(requestId & 0xff)};
-    if (send(udp.fd(), command.data(), command.size(), 0) != static_cast<ssize_t>(command.size()))
+    if (send(udp.Fd(), command.data(), command.size(), 0) != static_cast<ssize_t>(command.size()))
         return std::nullopt;
 
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -109,10 +90,10 @@ std::optional<GvcpIdentity> GvcpProbe::Discover(uint32_t address, std::chrono::m
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return std::nullopt;
-        pollfd waiting{udp.fd(), POLLIN, 0};
+        pollfd waiting{udp.Fd(), POLLIN, 0};
         if (poll(&waiting, 1, static_cast<int>(left.count())) <= 0)
             return std::nullopt;
-        const ssize_t received = recv(udp.fd(), reply.data(), reply.size(), 0);
+        const ssize_t received = recv(udp.Fd(), reply.data(), reply.size(), 0);
         if (received < 0)
             return std::nullopt;
         if (auto identity = ParseAck(reply.data(), static_cast<size_t>(received), requestId))

@@ -29,6 +29,8 @@ uint32_t UniqueIdTable::IdFor(const std::string& identity)
 {
     if (auto found = m_byIdentity.find(identity); found != m_byIdentity.end())
         return found->second;
+    if (m_byIdentity.size() >= MaxIdentities)
+        return 0;
     uint32_t id = Hash(identity);
     while (IsReserved(id) || m_taken.count(id) != 0)
         ++id;

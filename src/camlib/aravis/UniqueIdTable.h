@@ -12,7 +12,11 @@ namespace camlib::aravis {
 
 class UniqueIdTable {
 public:
-    // The id of `identity`, assigned on first sight and kept for the table's life.
+    // The most identities a table keeps: a flood of made-up discovery answers must not grow it.
+    static constexpr size_t MaxIdentities = 4096;
+
+    // The id of `identity`, assigned on first sight and kept for the table's life; 0 for a
+    // new identity once the table is full.
     uint32_t IdFor(const std::string& identity);
 
     // FNV-1a, the starting point of an identity's id.

@@ -1,9 +1,11 @@
 // The backend against a real GigE Vision peer: Aravis's fake camera, run as a separate
 // process on 127.0.0.1 inside a network namespace that has nothing but loopback.
 
+#include "EventSender.h"
 #include "FakeGigECamera.h"
 
 #include "camlib/aravis/AravisLibrary.h"
+#include "camlib/aravis/MessageChannel.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -13,6 +15,8 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <iostream>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -93,6 +97,28 @@ struct Inbox {
     }
 };
 Inbox* Inbox::current = nullptr;
+
+// Camera events, collected from the library's thread.
+struct EventInbox {
+    std::mutex mutex;
+    std::vector<CameraEventRecord> events;
+    size_t count = 0;
+    bool keep = true;
+
+    static void OnEvents(void* context, CameraHandle, const CameraEventRecord* records, uint32_t count)
+    {
+        auto* inbox = static_cast<EventInbox*>(context);
+        std::scoped_lock lock(inbox->mutex);
+        inbox->count += count;
+        if (inbox->keep)
+            inbox->events.insert(inbox->events.end(), records, records + count);
+    }
+    size_t Count()
+    {
+        std::scoped_lock lock(mutex);
+        return count;
+    }
+};
 
 // The program's side of a stream: five records with buffers the program owns.
 struct FrameRing {
@@ -279,6 +305,8 @@ TEST_F(AravisPeerTest, ReportsPlugAndUnplugAndLosesTheOpenCamera)
     EXPECT_EQ(m_library->CloseCamera(handle), ErrBadHandle);
     EXPECT_EQ(m_library->RemoveLinkListener(&Inbox::OnLink, LinkPlugged), ErrSuccess);
     EXPECT_EQ(m_library->RemoveLinkListener(&Inbox::OnLink, LinkPlugged), ErrNotFound);
+    // Aravis lets go of a dead camera only after seconds of retries, unless it answers again.
+    ASSERT_EQ(m_peer.Start("VT01"), "");
 }
 
 TEST_F(AravisPeerTest, ASecondHostGetsOnlyReadOnlyAccess)
@@ -287,6 +315,8 @@ TEST_F(AravisPeerTest, ASecondHostGetsOnlyReadOnlyAccess)
     CameraHandle controller = Open();
     AravisLibrary other(ScanInterval);
     ASSERT_EQ(other.StartLibrary(), ErrSuccess);
+    CameraListEntry entry{};
+    ASSERT_TRUE(WaitFor([&] { return other.ListCameras(&entry, 1, nullptr) == 1; }, ListTimeout));
     CameraHandle monitor = nullptr;
     EXPECT_EQ(other.OpenCamera(CameraId(), AccessFull, &monitor), ErrAccessDenied);
     ASSERT_EQ(other.OpenCamera(CameraId(), AccessReadOnly, &monitor), ErrSuccess);
@@ -381,6 +411,102 @@ TEST_F(AravisPeerTest, LostPacketsGiveMissingDataAndEveryRecordComesBack)
     for (const auto& [status, count] : statuses)
         EXPECT_TRUE(status == ErrSuccess || status == ErrDataMissing || status == ErrTimeout) << status;
     EndAndAccount(handle, ring);
+    EXPECT_EQ(m_library->CloseCamera(handle), ErrSuccess);
+}
+
+TEST_F(AravisPeerTest, EventsOfTheMessageChannelArriveInOrderAndBadPacketsAreDropped)
+{
+    using test::EventSender;
+    StartPeerAndLibrary();
+    CameraHandle handle = Open();
+    EventInbox inbox;
+    ASSERT_EQ(m_library->AddEventListener(handle, &EventInbox::OnEvents, &inbox), ErrSuccess);
+    EventSender sender(Address("127.0.0.1"));
+    ASSERT_TRUE(sender.FindChannel()) << "the camera's message channel points at the library";
+
+    const EventSender::Packet two = EventSender::Events(1, {{1, 1000}, {2, 2000}});
+    const EventSender::Packet withData = EventSender::EventData(2, {3, 3000}, {0xde, 0xad, 0xbe, 0xef, 0x01});
+    const EventSender::Packet extended = EventSender::Events(3, {{4, 4000, 7}}, true);
+    EventSender::Packet wrongKey = two;
+    wrongKey[0] = 0x43;
+    EventSender::Packet unknownCommand = two;
+    unknownCommand[3] = 0x80;
+    EventSender::Packet longerThanSent = two;
+    longerThanSent[5] += 16;
+    EventSender::Packet truncated(two.begin(), two.end() - 4);
+    EventSender::Packet partEvent = EventSender::Events(9, {{9, 9}});
+    partEvent.pop_back();
+    partEvent[5] -= 1;
+    const EventSender::Packet shortData{0x42, 0x01, 0x00, 0xc2, 0x00, 0x08, 0x00, 0x09,
+                                        0,    0,    0,    0,    0,    0,    0,    0};
+    const std::vector<EventSender::Packet> malformed{
+        {}, {0x42, 0x01, 0x00}, wrongKey, unknownCommand, longerThanSent, truncated, partEvent, shortData};
+
+    for (const auto& bad : malformed)
+        sender.Send(bad);
+    sender.Send(two);
+    for (const auto& bad : malformed)
+        sender.Send(bad);
+    sender.Send(withData);
+    sender.Send(extended);
+    // Only the camera may speak on its channel.
+    EventSender stranger(Address("127.0.0.1"), Address("127.0.0.2"));
+    ASSERT_TRUE(stranger.FindChannel());
+    stranger.Send(EventSender::Events(5, {{5, 5000}}));
+
+    ASSERT_TRUE(WaitFor([&] { return inbox.Count() >= 4; }, 5s));
+    std::this_thread::sleep_for(200ms);
+    ASSERT_EQ(inbox.Count(), 4u) << "malformed packets and strangers' are dropped";
+    {
+        std::scoped_lock lock(inbox.mutex);
+        for (uint32_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(inbox.events[i].eventId, i + 1);
+            EXPECT_EQ(inbox.events[i].timestampLo, (i + 1) * 1000);
+            EXPECT_EQ(inbox.events[i].timestampHi, 0u);
+        }
+        const uint32_t data[4] = {0xdeadbeef, 0x01000000, 0, 0};
+        EXPECT_TRUE(std::equal(data, data + 4, inbox.events[2].data))
+            << "an event's data as big-endian words";
+        EXPECT_EQ(inbox.events[3].data[0], 7u) << "the block id of an extended event";
+    }
+    EXPECT_EQ(sender.AckIds(500ms), (std::vector<uint16_t>{1, 2, 3}))
+        << "well-formed commands are acknowledged";
+
+    // A flood is cut to a bounded rate, holds no memory, and the channel goes on.
+    {
+        std::scoped_lock lock(inbox.mutex);
+        inbox.keep = false;
+        inbox.count = 0;
+    }
+    const size_t heapBefore = mallinfo2().uordblks;
+    const auto floodStart = std::chrono::steady_clock::now();
+    constexpr uint16_t FloodPackets = 60000;
+    for (uint16_t i = 1; i <= FloodPackets; ++i)
+        sender.Send(EventSender::Events(i, {{100, i}}));
+    std::this_thread::sleep_for(500ms);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - floodStart).count();
+    const size_t flooded = inbox.Count();
+    std::cout << "[ events   ] " << FloodPackets << " event packets sent, " << flooded
+              << " events handed on in " << seconds << " s, heap grew "
+              << (mallinfo2().uordblks - heapBefore) / 1024 << " KiB" << std::endl;
+    EXPECT_LE(flooded, size_t(MessageChannel::MaxEventsPerSecond * (seconds + 1.0)));
+    EXPECT_LT(mallinfo2().uordblks, heapBefore + 4 * 1024 * 1024);
+    sender.AckIds(0ms);
+    {
+        std::scoped_lock lock(inbox.mutex);
+        inbox.keep = true;
+        inbox.events.clear();
+        inbox.count = 0;
+    }
+    std::this_thread::sleep_for(1s); // the budget fills again
+    sender.Send(EventSender::Events(7, {{42, 4200}}));
+    ASSERT_TRUE(WaitFor([&] { return inbox.Count() == 1; }, 5s)) << "the channel survives a flood";
+
+    // The last listener gone, the camera sends nowhere and nothing is called.
+    ASSERT_EQ(m_library->RemoveEventListener(handle, &EventInbox::OnEvents), ErrSuccess);
+    EXPECT_TRUE(WaitFor([&] { return !sender.FindChannel(); }, 2s));
+    EXPECT_EQ(m_library->RemoveEventListener(handle, &EventInbox::OnEvents), ErrNotFound);
     EXPECT_EQ(m_library->CloseCamera(handle), ErrSuccess);
 }
 

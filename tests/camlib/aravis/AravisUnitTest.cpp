@@ -1,8 +1,12 @@
-// The backend's pure parts: pixel format mapping, unique ids, error mapping, text fields
-// and the discovery answer parser.
+// The backend's pure parts: pixel format mapping, unique ids, error mapping, text fields,
+// the discovery and register read answers, the message channel's event commands, and the
+// I/O thread's waits.
 
 #include "camlib/Records.h"
 #include "camlib/aravis/AravisErrors.h"
+#include "camlib/aravis/CameraIoThread.h"
+#include "camlib/aravis/EventPacket.h"
+#include "camlib/aravis/GvcpClient.h"
 #include "camlib/aravis/GvcpProbe.h"
 #include "camlib/aravis/PixelFormatMap.h"
 #include "camlib/aravis/TextField.h"
@@ -12,8 +16,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace camlib::aravis {
 namespace {
@@ -88,6 +97,12 @@ TEST(UniqueIdTable, IdsAreStableAcrossTablesAndUniqueOnCollision)
 
     UniqueIdTable nextRun;
     EXPECT_EQ(nextRun.IdFor(first), firstId);
+
+    // A flood of made-up identities fills the table, and then gets no ids; known ones keep theirs.
+    for (size_t i = 0; i < UniqueIdTable::MaxIdentities; ++i)
+        table.IdFor("flood|" + std::to_string(i));
+    EXPECT_EQ(table.IdFor("one more"), 0u);
+    EXPECT_EQ(table.IdFor(first), firstId);
 }
 
 struct ErrorCase {
@@ -149,6 +164,22 @@ TEST(TextField, CutsOnlyBetweenCharactersAndAlwaysTerminates)
     EXPECT_STREQ(field, "ab");
 }
 
+TEST(TextField, CameraTextsAreUtf8WithLatin1ForBytesThatAreNot)
+{
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"Mono 12", "Mono 12"},
+        {"Kamera \xc3\xbc \xe2\x82\xac \xf0\x9f\x93\xb7", "Kamera \xc3\xbc \xe2\x82\xac \xf0\x9f\x93\xb7"},
+        {"Kamera \xfc", "Kamera \xc3\xbc"},                       // Latin-1
+        {"\xc0\x80", "\xc3\x80\xc2\x80"},                         // overlong
+        {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},             // a surrogate
+        {"\xf4\x90\x80\x80", "\xc3\xb4\xc2\x90\xc2\x80\xc2\x80"}, // past U+10FFFF
+        {"ab\xe2\x82", "ab\xc3\xa2\xc2\x82"},                     // cut short
+        {std::string("ab\0cd", 5), "ab"},
+    };
+    for (const auto& [raw, utf8] : cases)
+        EXPECT_EQ(TextFromCamera(raw), utf8) << raw;
+}
+
 std::array<unsigned char, 256> DiscoveryAck(uint16_t requestId)
 {
     std::array<unsigned char, 256> packet{};
@@ -179,6 +210,157 @@ TEST(GvcpProbe, ReadsTheIdentityOutOfADiscoveryAnswer)
     auto failed = packet;
     failed[1] = 0x01;
     EXPECT_FALSE(GvcpProbe::ParseAck(failed.data(), failed.size(), 7)) << "an error status";
+}
+
+TEST(GvcpClient, ReadsARegisterOutOfItsAcknowledge)
+{
+    const std::array<unsigned char, 12> ack{0, 0, 0x00, 0x81, 0, 4, 0x12, 0x34, 0xca, 0xfe, 0x00, 0x02};
+    const auto reply = GvcpClient::ParseReadAck(ack.data(), ack.size(), 0x1234);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->outcome, GvcpClient::Outcome::Answered);
+    EXPECT_EQ(reply->value, 0xcafe0002u);
+
+    EXPECT_FALSE(GvcpClient::ParseReadAck(ack.data(), ack.size(), 0x1235)) << "another request's answer";
+    EXPECT_FALSE(GvcpClient::ParseReadAck(ack.data(), 10, 0x1234)) << "a cut answer";
+    auto refused = ack;
+    refused[0] = 0x80;
+    refused[1] = 0x06; // access denied
+    const auto denied = GvcpClient::ParseReadAck(refused.data(), 8, 0x1234);
+    ASSERT_TRUE(denied);
+    EXPECT_EQ(denied->outcome, GvcpClient::Outcome::Refused);
+}
+
+using Bytes = std::vector<unsigned char>;
+
+// An event command with a well-formed header around `payload`.
+Bytes EventCommand(uint8_t flags, uint16_t command, const Bytes& payload)
+{
+    Bytes packet{0x42,
+                 flags,
+                 uint8_t(command >> 8),
+                 uint8_t(command),
+                 uint8_t(payload.size() >> 8),
+                 uint8_t(payload.size()),
+                 0x00,
+                 0x2a};
+    packet.insert(packet.end(), payload.begin(), payload.end());
+    return packet;
+}
+
+// Event id 0x0102, stream channel 3, block id 4, timestamp 5 << 32 | 6.
+const Bytes Event{0, 0, 1, 2, 0, 3, 0, 4, 0, 0, 0, 5, 0, 0, 0, 6};
+const Bytes ExtendedEvent{0, 0, 1, 2, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 6};
+
+TEST(EventPacket, ReadsEventsAndTheirDataAndTellsTheAcknowledge)
+{
+    std::vector<CameraEventRecord> events;
+    const auto command = EventPacket::Parse(
+        EventCommand(0x01, 0xc0, Bytes(Event.begin(), Event.end())).data(), 8 + Event.size(), events, 16);
+    ASSERT_TRUE(command);
+    EXPECT_TRUE(command->ackRequired);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].eventId, 0x0102u);
+    EXPECT_EQ(events[0].timestampHi, 5u);
+    EXPECT_EQ(events[0].timestampLo, 6u);
+    EXPECT_EQ(events[0].data[0], 4u) << "block id";
+    EXPECT_EQ(events[0].data[1], 3u) << "stream channel";
+    const auto ack = EventPacket::Ack(*command);
+    EXPECT_EQ(Bytes(ack.begin(), ack.end()), (Bytes{0, 0, 0x00, 0xc1, 0, 0, 0x00, 0x2a}));
+
+    Bytes withData = Event;
+    withData.insert(withData.end(), {0xaa, 0xbb, 0xcc, 0xdd, 0xee});
+    events.clear();
+    const Bytes data = EventCommand(0x00, 0xc2, withData);
+    ASSERT_TRUE(EventPacket::Parse(data.data(), data.size(), events, 16));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].data[0], 0xaabbccddu);
+    EXPECT_EQ(events[0].data[1], 0xee000000u);
+    EXPECT_EQ(events[0].data[2], 0u);
+
+    events.clear();
+    Bytes three;
+    for (int i = 0; i < 3; ++i)
+        three.insert(three.end(), ExtendedEvent.begin(), ExtendedEvent.end());
+    const Bytes extended = EventCommand(0x10, 0xc0, three);
+    const auto unasked = EventPacket::Parse(extended.data(), extended.size(), events, 2);
+    ASSERT_TRUE(unasked);
+    EXPECT_FALSE(unasked->ackRequired);
+    EXPECT_EQ(events.size(), 2u) << "no more than the room given";
+    EXPECT_EQ(events[1].data[0], 4u);
+    EXPECT_EQ(events[1].timestampLo, 6u);
+}
+
+TEST(EventPacket, RefusesWhatIsNotAWellFormedEventCommand)
+{
+    const Bytes good = EventCommand(0x01, 0xc0, Event);
+    Bytes wrongKey = good;
+    wrongKey[0] = 0x43;
+    Bytes longer = good;
+    longer[5] += 1;
+    Bytes shorter = good;
+    shorter[5] -= 1;
+    const std::vector<std::pair<const char*, Bytes>> cases{
+        {"nothing", {}},
+        {"less than a header", Bytes(good.begin(), good.begin() + 7)},
+        {"another key", wrongKey},
+        {"another command", EventCommand(0x01, 0x80, Event)},
+        {"an acknowledge", EventCommand(0x01, 0xc1, Event)},
+        {"a length past the packet", longer},
+        {"a length short of the packet", shorter},
+        {"no event", EventCommand(0x01, 0xc0, {})},
+        {"part of an event", EventCommand(0x01, 0xc0, Bytes(Event.begin(), Event.end() - 1))},
+        {"part of an extended event", EventCommand(0x10, 0xc0, Event)},
+        {"data without its event", EventCommand(0x01, 0xc2, Bytes(Event.begin(), Event.begin() + 8))},
+    };
+    for (const auto& [what, packet] : cases) {
+        std::vector<CameraEventRecord> events;
+        EXPECT_FALSE(EventPacket::Parse(packet.data(), packet.size(), events, 16)) << what;
+        EXPECT_TRUE(events.empty()) << what;
+    }
+}
+
+TEST(CameraIoThread, GivesUpOnASlowCallAndRefusesMoreUntilItEnds)
+{
+    using namespace std::chrono_literals;
+    CameraIoThread io;
+    std::atomic<bool> lost{false};
+    const auto hopeless = [&] { return lost.load(); };
+    std::atomic<int> ran{0};
+    EXPECT_TRUE(io.Run([&] { ++ran; }, 1s, hopeless));
+    EXPECT_EQ(ran, 1);
+
+    std::mutex gate;
+    std::unique_lock held(gate);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(io.Run(
+        [&] {
+            std::scoped_lock waits(gate);
+            ++ran;
+        },
+        50ms, hopeless))
+        << "a call that takes too long";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_FALSE(io.Run([&] { ++ran; }, 1s, hopeless)) << "refused at once while the slow call runs";
+    io.Post([&] { ran += 10; });
+    held.unlock();
+    // The slow call ends, then what was posted; after that calls run again, in order.
+    int seen = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!io.Run([&] { seen = ran; }, 1s, hopeless) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(seen, 12);
+
+    // A camera found lost is waited for no longer.
+    std::unique_lock again(gate);
+    std::thread losing([&] {
+        std::this_thread::sleep_for(50ms);
+        lost = true;
+    });
+    const auto waited = std::chrono::steady_clock::now();
+    EXPECT_FALSE(io.Run([&] { std::scoped_lock waits(gate); }, 10s, hopeless));
+    EXPECT_LT(std::chrono::steady_clock::now() - waited, 5s);
+    losing.join();
+    again.unlock();
 }
 
 } // namespace

@@ -2,12 +2,14 @@
 // GigE Vision peer, without any network.
 
 #include "camlib/aravis/AttributeAccess.h"
+#include "GeneratedDescription.h"
 #include "camlib/aravis/GObjectPtr.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,63 @@ TEST_F(AttributeAccessTest, ImpactsFollowTheReversedNodeGraph)
     // A read-only result impacts nothing, and nothing impacts itself.
     EXPECT_EQ(impactOf("PayloadSize"), "");
     EXPECT_EQ(impactOf("Width").find("Width"), std::string::npos);
+    // Whatever changes the payload size names the program's own name for it too.
+    for (const char* name : {"Width", "Height", "PixelFormat"})
+        EXPECT_NE(impactOf(name).find("TotalBytesPerFrame"), std::string::npos) << name;
+}
+
+// Descriptions generated for the test, served by the fake device.
+class GeneratedDescriptionTest : public testing::Test {
+protected:
+    void TearDown() override { arv_set_fake_camera_genicam_filename(nullptr); }
+
+    std::unique_ptr<AttributeAccess> Open(const std::string& description)
+    {
+        arv_set_fake_camera_genicam_filename(
+            test::WriteDescriptionFile(description, "vistrel-test-description.xml").c_str());
+        GErrorSlot failure;
+        m_device.reset(arv_fake_device_new("VT09", failure.out()));
+        EXPECT_TRUE(m_device) << (failure ? failure.get()->message : "no fake device");
+        return m_device ? std::make_unique<AttributeAccess>(m_device.get(), true) : nullptr;
+    }
+
+    static AttributeInfo Info(AttributeAccess& access, const char* name)
+    {
+        AttributeInfo info{};
+        EXPECT_EQ(access.Info(name, &info), ErrSuccess) << name;
+        return info;
+    }
+
+    GObjectPtr<ArvDevice> m_device;
+};
+
+TEST_F(GeneratedDescriptionTest, FeaturesSharingARegisterImpactEachOtherUpToTheWholeTree)
+{
+    auto grouped = Open(test::SharedRegisterDescription(40, 10)); // four features a register
+    ASSERT_TRUE(grouped);
+    EXPECT_STREQ(Info(*grouped, "Feature3").impact, "Feature13,Feature23,Feature33");
+    EXPECT_STREQ(Info(*grouped, "Feature3").category, "/Generated");
+
+    // A thousand features on one register would each name all the others.
+    auto shared = Open(test::SharedRegisterDescription(1000, 1));
+    ASSERT_TRUE(shared);
+    EXPECT_STREQ(Info(*shared, "Feature0").impact, "/");
+    EXPECT_STREQ(Info(*shared, "Feature999").impact, "/");
+}
+
+TEST_F(GeneratedDescriptionTest, CategoriesNestedDeepKeepTheirFeaturesOnAShallowLevel)
+{
+    auto access = Open(test::NestedCategoryDescription(1000));
+    ASSERT_TRUE(access);
+    const char* const* names = nullptr;
+    uint32_t count = 0;
+    ASSERT_EQ(access->List(&names, &count), ErrSuccess);
+    EXPECT_EQ(count, 1000u);
+    EXPECT_STREQ(Info(*access, "Value0").category, "/Level0");
+    const std::string deepest = Info(*access, "Value999").category;
+    EXPECT_EQ(deepest, Info(*access, "Value100").category)
+        << "every level past the deepest allowed shares it";
+    EXPECT_EQ(std::count(deepest.begin(), deepest.end(), '/'), 32);
 }
 
 TEST_F(AttributeAccessTest, ReadsAndWritesValuesOfEveryType)

@@ -53,7 +53,8 @@ bool FakeGigECamera::Installed()
     return false;
 }
 
-std::string FakeGigECamera::Start(const std::string& serial, int lostPerThousand)
+std::string FakeGigECamera::Start(const std::string& serial, int lostPerThousand,
+                                  const std::string& description)
 {
     if (!Installed())
         return std::string(Program) + " is not installed (Debian package aravis-tools)";
@@ -61,6 +62,10 @@ std::string FakeGigECamera::Start(const std::string& serial, int lostPerThousand
     if (lostPerThousand > 0) {
         arguments.push_back("-r");
         arguments.push_back(std::to_string(lostPerThousand));
+    }
+    if (!description.empty()) {
+        arguments.push_back("-g");
+        arguments.push_back(description);
     }
     std::vector<char*> argv;
     for (std::string& argument : arguments)

@@ -17,8 +17,10 @@ public:
     FakeGigECamera& operator=(const FakeGigECamera&) = delete;
 
     // Starts the peer and waits (bounded) until it answers discovery. `lostPerThousand`
-    // is the share of stream packets it drops. An empty reason means it runs.
-    std::string Start(const std::string& serial, int lostPerThousand = 0);
+    // is the share of stream packets it drops; `description` a GenICam file it serves
+    // instead of its own. An empty reason means it runs.
+    std::string Start(const std::string& serial, int lostPerThousand = 0,
+                      const std::string& description = {});
     // Kills the peer, as a camera pulled from the network.
     void Stop();
     bool Running() const { return m_pid > 0; }

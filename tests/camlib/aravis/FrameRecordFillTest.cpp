@@ -25,14 +25,15 @@ protected:
         arv_fake_camera_write_register(m_camera.get(), HeightRegister, 48);
     }
 
-    // Fills the program's buffer of `bytes` through Aravis and returns the record.
-    FrameRecord Fill(uint32_t pixelFormat, size_t bytes)
+    // Fills the program's buffer of `bytes` through Aravis and returns the record, which may
+    // claim a smaller buffer than Aravis filled.
+    FrameRecord Fill(uint32_t pixelFormat, size_t bytes, size_t recordBytes = 0)
     {
         arv_fake_camera_write_register(m_camera.get(), PixelFormatRegister, pixelFormat);
         m_pixels.assign(bytes, 0);
         FrameRecord frame{};
         frame.imageBuffer = m_pixels.data();
-        frame.imageBufferSize = static_cast<uint32_t>(bytes);
+        frame.imageBufferSize = static_cast<uint32_t>(recordBytes != 0 ? recordBytes : bytes);
         GObjectPtr<ArvBuffer> buffer(arv_buffer_new_full(bytes, m_pixels.data(), &frame, nullptr));
         guint32 packetSize = 0;
         arv_fake_camera_fill_buffer(m_camera.get(), buffer.get(), &packetSize);
@@ -70,11 +71,21 @@ TEST_F(FrameRecordFillTest, UnshowableOrShortFramesGetAnErrorStatusAndNoGeometry
     EXPECT_EQ(yuyv.status, ErrInvalidSetup);
     EXPECT_EQ(yuyv.imageSize, 0u);
     EXPECT_EQ(yuyv.width, 0u);
+}
 
+TEST_F(FrameRecordFillTest, AFrameLargerThanItsBufferSaysSoWithItsGeometry)
+{
     FrameRecord cut = Fill(ARV_PIXEL_FORMAT_MONO_16, 64 * 48); // half of what the frame needs
-    EXPECT_NE(cut.status, ErrSuccess);
+    EXPECT_EQ(cut.status, ErrBufferTooSmall);
     EXPECT_EQ(cut.imageSize, 0u);
-    EXPECT_EQ(cut.width, 0u);
+
+    // The leader's geometry came, and asks for more than the record's buffer holds.
+    FrameRecord outgrown = Fill(ARV_PIXEL_FORMAT_MONO_16, 64 * 48 * 2, 64 * 48);
+    EXPECT_EQ(outgrown.status, ErrBufferTooSmall);
+    EXPECT_EQ(outgrown.imageSize, 0u);
+    EXPECT_EQ(outgrown.width, 64u);
+    EXPECT_EQ(outgrown.height, 48u);
+    EXPECT_EQ(outgrown.format, Mono16);
 }
 
 } // namespace

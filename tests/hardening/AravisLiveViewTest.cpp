@@ -1,0 +1,171 @@
+// The live view follows the fake GigE Vision camera: writes from the controls window that
+// change the size of a frame (width, height, pixel format) while it streams, after which the
+// live view must show frames at the camera's rate again within a second; the same change made
+// behind the program's back; and a camera that stops delivering, which the view must say.
+// With VISTREL_SCREENSHOT_DIR set, the last is pictured there.
+
+#include "AravisProgram.h"
+#include "EventPump.h"
+#include "RegistryCheck.h"
+#include "attributes/CCtrlFrame.h"
+#include "attributes/CEnumValueView.h"
+#include "attributes/CIntValueView.h"
+#include "core/ActionCodes.h"
+#include "live/CFinderFrame.h"
+#include "live/CImageView.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QPointer>
+#include <iostream>
+#include <string>
+#include <variant>
+
+using namespace hardening;
+
+namespace {
+
+// The fake camera streams 25 frames a second.
+constexpr int MinimumShownPerSecond = 20;
+constexpr uint32_t WidthRegister = 0x100;
+constexpr uint32_t AcquisitionRegister = 0x124;
+
+// Counts the repaints of a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int m_count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_count;
+        return false;
+    }
+};
+
+struct FormatWrite {
+    const char* name;
+    std::variant<uint32_t, std::string> value;
+};
+
+class AravisLiveView : public AravisProgram {
+protected:
+    AravisLiveView() : AravisProgram("VS03") {}
+
+    // Opens the live view and waits for frames.
+    CFinderFrame* StartLive()
+    {
+        StartProgram();
+        Act(ID_CAMERA_LIVE);
+        CFinderFrame* live = LiveWindow(*m_frame, m_uid);
+        return live && ShowsFrames(live) ? live : nullptr;
+    }
+
+    // Writes a camera register as another program would, unseen by the program's windows.
+    void WriteBehindTheProgramsBack(uint32_t address, uint32_t value)
+    {
+        const camlib::CameraHandle handle = m_frame->FindRecord(m_uid)->handle;
+        ASSERT_EQ(m_library->WriteRegisters(handle, 1, &address, &value, nullptr), camlib::ErrSuccess);
+    }
+
+    static int FramesShownInASecond(CFinderFrame& live)
+    {
+        PaintCounter painted(live.View()->viewport());
+        PumpEvents(1000);
+        return painted.m_count;
+    }
+
+    // Applies a value through the controls window's editor, as the user does.
+    static void Apply(CCtrlFrame& controls, const FormatWrite& write)
+    {
+        controls.OnAttributeSelected(write.name);
+        ASSERT_NE(controls.Editor(), nullptr) << write.name;
+        if (const auto* number = std::get_if<uint32_t>(&write.value)) {
+            ASSERT_TRUE(dynamic_cast<CUintValueView&>(*controls.Editor()).SetValue(*number));
+        } else {
+            ASSERT_TRUE(dynamic_cast<CEnumValueView&>(*controls.Editor())
+                            .SetValue(std::get<std::string>(write.value)));
+        }
+        controls.OnValueAction(true);
+    }
+};
+
+} // namespace
+
+TEST_F(AravisLiveView, LiveViewShowsFramesAgainWithinASecondOfAWrite)
+{
+    StartProgram();
+    Act(ID_CAMERA_LIVE);
+    Act(ID_CAMERA_CONTROLS);
+    QPointer<CFinderFrame> live = LiveWindow(*m_frame, m_uid);
+    ASSERT_TRUE(live);
+    ASSERT_TRUE(ShowsFrames(live)) << Quoted(TakeBoxes());
+    auto* controls = static_cast<CCtrlFrame*>(m_frame->FindRecord(m_uid)->controls);
+    ASSERT_NE(controls, nullptr);
+    PumpEvents(300); // the posted refresh has run
+    {
+        PaintCounter painted(live->View()->viewport());
+        PumpEvents(1000);
+        std::cout << "[ format   ] " << painted.m_count << " frames shown in a second before any write"
+                  << std::endl;
+        EXPECT_GE(painted.m_count, MinimumShownPerSecond);
+    }
+
+    for (const FormatWrite& write :
+         {FormatWrite{"Width", uint32_t{640}}, FormatWrite{"Height", uint32_t{480}},
+          FormatWrite{"PixelFormat", std::string("RGB8")}}) {
+        Apply(*controls, write);
+        const int shown = FramesShownInASecond(*live);
+        std::cout << "[ format   ] " << write.name << ": " << shown
+                  << " frames shown in the second after the write" << std::endl;
+        RecordProperty(write.name, shown);
+        EXPECT_GE(shown, MinimumShownPerSecond) << write.name;
+        EXPECT_EQ(CensusFaults(*live), "") << write.name;
+    }
+    EXPECT_EQ(TakeBoxes(), QStringList{});
+}
+
+TEST_F(AravisLiveView, FramesLargerThanTheBuffersRestartTheStreamWithTheNewSize)
+{
+    QPointer<CFinderFrame> live = StartLive();
+    ASSERT_TRUE(live);
+    uint32_t width = 0;
+    ASSERT_EQ(m_library->GetUintValue(live->Handle(), "Width", &width), camlib::ErrSuccess);
+    // The fake camera sizes its frames when acquisition starts, as many cameras do.
+    WriteBehindTheProgramsBack(AcquisitionRegister, 0);
+    WriteBehindTheProgramsBack(WidthRegister, width + 128);
+    WriteBehindTheProgramsBack(AcquisitionRegister, 1);
+    const int shown = FramesShownInASecond(*live);
+    std::cout << "[ format   ] Width written behind the program's back: " << shown
+              << " frames shown in the second after" << std::endl;
+    EXPECT_GE(shown, MinimumShownPerSecond);
+    EXPECT_EQ(live->View()->Image().Width(), width + 128);
+    EXPECT_EQ(CensusFaults(*live), "");
+    EXPECT_EQ(TakeBoxes(), QStringList{});
+}
+
+TEST_F(AravisLiveView, ACameraThatStopsDeliveringIsSaidToHaveStopped)
+{
+    QPointer<CFinderFrame> live = StartLive();
+    ASSERT_TRUE(live);
+    EXPECT_EQ(live->NoFramesNotice(), nullptr);
+    WriteBehindTheProgramsBack(AcquisitionRegister, 0);
+    ASSERT_TRUE(PumpEventsUntil([&] { return live->NoFramesNotice() != nullptr; }, 5000));
+    EXPECT_TRUE(live->NoFramesNotice()->text().startsWith(QStringLiteral("No frames since ")));
+    EXPECT_FALSE(live->View()->Image().IsEmpty()) << "the last picture stays under the notice";
+
+    const QString directory = qEnvironmentVariable("VISTREL_SCREENSHOT_DIR");
+    if (!directory.isEmpty()) {
+        const QImage picture = live->grab().toImage();
+        EXPECT_TRUE(picture.save(QDir(directory).filePath(QStringLiteral("live-stopped.png"))));
+    }
+
+    WriteBehindTheProgramsBack(AcquisitionRegister, 1);
+    EXPECT_TRUE(PumpEventsUntil([&] { return live->NoFramesNotice() == nullptr; }, 5000))
+        << "the notice goes with the next frame";
+}
