@@ -88,8 +88,8 @@ StagedFile::StagedFile(const QString& directory, const QString& prefix) : m_pref
     const QByteArray where = QFile::encodeName(directory);
     int descriptor = ::open(where.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     for (int attempt = 0; descriptor < 0 && attempt < NameAttempts; ++attempt) {
-        // Not every file system makes unnamed files (FAT, some network ones): a hidden name
-        // then, the closest thing.
+        // Not every file system makes unnamed files (FAT, some network ones): a short random
+        // name then, the closest thing.
         m_name = RandomName(where, m_prefix);
         descriptor = ::open(m_name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (descriptor < 0 && errno != EEXIST)
