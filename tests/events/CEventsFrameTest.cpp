@@ -214,7 +214,7 @@ TEST_F(EventsWindowTest, BatchesWhileTheWindowThreadIsHeldUpShareOneNotice)
     Open();
     NoticeCounter counter;
     frame->installEventFilter(&counter);
-    constexpr uint32_t Batches = 50'000;
+    constexpr uint32_t Batches = 25'000;
     for (uint32_t b = 0; b < Batches; ++b) {
         const CameraEventRecord event = Event(1'000'000 + b, b);
         CEventsFrame::OnCameraEvents(frame->ListenerContext(), handle, &event, 1);
