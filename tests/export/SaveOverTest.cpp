@@ -179,7 +179,7 @@ class SaveOver : public testing::TestWithParam<std::tuple<size_t, size_t>> {};
 
 TEST_P(SaveOver, RespectsTheFileItReplaces)
 {
-    const auto& [saverName, save] = Savers[std::get<0>(GetParam())];
+    const Saver& save = Savers[std::get<0>(GetParam())].second;
     const SaveOverCase& c = Cases[std::get<1>(GetParam())];
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid() && HandToUnprivileged(dir.path()));
