@@ -9,5 +9,5 @@ class CAboutDlg : public QDialog {
 public:
     explicit CAboutDlg(QWidget* parent = nullptr);
 
-    static constexpr const char* VersionLine = "Vistrel Version 1.24";
+    static constexpr const char* VersionLine = "Vistrel Version " VISTREL_VERSION;
 };

@@ -26,7 +26,6 @@ public:
         m_top = m_span <= NarrowSpanLimit ? static_cast<int>(m_span) : WideTopPosition;
     }
 
-    Value Min() const { return m_min; }
     Value Max() const { return m_max; }
     Real Scale() const { return m_scale; }
     int TopPosition() const { return m_top; }

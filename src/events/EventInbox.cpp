@@ -1,6 +1,6 @@
 #include "events/EventInbox.h"
 
-#include "app/Messages.h"
+#include "core/Messages.h"
 
 void EventInbox::Deliver(const camlib::CameraEventRecord* records, uint32_t count)
 {
@@ -13,7 +13,7 @@ void EventInbox::Deliver(const camlib::CameraEventRecord* records, uint32_t coun
     // A window thread that is held up would otherwise find a notice per batch waiting for it.
     if (!m_noticePending) {
         m_noticePending = true;
-        PostWindowMessage(m_window, msg::CameraEvent);
+        msg::Post<msg::CameraEvent>(m_window);
     }
 }
 

@@ -27,7 +27,9 @@ public:
     bool TraceCurve(QSize client, HistogramCurve& curve);
 
 private:
-    std::mutex m_lock; // guards m_bins between an update and a paint
+    // Guards m_bins between an update and a paint. An update takes it inside the live window's
+    // ring lock (ring first, then this one); the paint only tries it, so it never waits.
+    std::mutex m_lock;
     HistogramBins m_bins{};
     CHistView* m_view = nullptr;
 };

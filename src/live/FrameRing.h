@@ -83,6 +83,8 @@ private:
     // With the registry's lock held: takes the ring out, so that no completion finds it.
     FrameRing* Unregister();
 
+    // Lock order: the display tick holds this lock while it feeds the histogram window, which
+    // then takes its own (CHistFrame::m_lock); nothing takes the two the other way round.
     std::mutex m_lock;
     std::array<camlib::FrameRecord, Size> m_records{};
     std::array<std::unique_ptr<uint8_t[]>, Size> m_images;

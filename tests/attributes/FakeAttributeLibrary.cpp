@@ -11,34 +11,6 @@ FakeAttribute& FakeAttributeLibrary::Add(const std::string& name, FakeAttribute 
     return m_attributes[name] = std::move(attribute);
 }
 
-uint32_t FakeAttributeLibrary::ListCameras(CameraListEntry*, uint32_t, uint32_t* connected)
-{
-    if (connected)
-        *connected = 0;
-    return 0;
-}
-
-ErrorCode FakeAttributeLibrary::DescribeCamera(uint32_t, CameraDescription*, uint32_t)
-{
-    return ErrNotFound;
-}
-ErrorCode FakeAttributeLibrary::DescribeCameraAt(uint32_t, CameraListEntry*, void*)
-{
-    return ErrNotFound;
-}
-ErrorCode FakeAttributeLibrary::OpenCamera(uint32_t, uint32_t, CameraHandle*)
-{
-    return ErrNotFound;
-}
-ErrorCode FakeAttributeLibrary::AddEventListener(CameraHandle, EventCallback, void*)
-{
-    return ErrSuccess;
-}
-ErrorCode FakeAttributeLibrary::RemoveEventListener(CameraHandle, EventCallback)
-{
-    return ErrSuccess;
-}
-
 ErrorCode FakeAttributeLibrary::ListAttributes(CameraHandle, const char* const** names, uint32_t* count)
 {
     if (listFailure != ErrSuccess)
@@ -263,31 +235,4 @@ ErrorCode FakeAttributeLibrary::SetBoolValue(CameraHandle, const char* name, boo
     FakeAttribute* a = nullptr;
     ErrorCode code = Write("SetBoolValue", name, &a);
     return a ? Set(code, a->boolValue, value) : code;
-}
-
-ErrorCode FakeAttributeLibrary::QueryCapture(CameraHandle, bool* started)
-{
-    *started = false;
-    return ErrSuccess;
-}
-
-ErrorCode FakeAttributeLibrary::QueueFrame(CameraHandle, FrameRecord*, FrameDoneCallback)
-{
-    return ErrBadSequence;
-}
-
-ErrorCode FakeAttributeLibrary::InterpolateBayer(const FrameRecord*, void*, void*, void*, uint32_t, uint32_t)
-{
-    return ErrBadParameter;
-}
-
-ErrorCode FakeAttributeLibrary::ReadRegisters(CameraHandle, uint32_t, const uint32_t*, uint32_t*, uint32_t*)
-{
-    return ErrBadParameter;
-}
-
-ErrorCode FakeAttributeLibrary::WriteRegisters(CameraHandle, uint32_t, const uint32_t*, const uint32_t*,
-                                               uint32_t*)
-{
-    return ErrBadParameter;
 }

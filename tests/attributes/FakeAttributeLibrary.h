@@ -1,8 +1,9 @@
 #pragma once
 // A camera library holding a handful of attributes in memory, recording the buffer sizes it is
 // offered and failing on request, so tests see exactly what the attribute browser asks.
+// Everything but the attributes has its default.
 
-#include "camlib/CameraLibrary.h"
+#include "DefaultLibrary.h"
 
 #include <cstdint>
 #include <functional>
@@ -29,7 +30,7 @@ struct FakeAttribute {
     camlib::ErrorCode infoFailure = camlib::ErrSuccess;
 };
 
-class FakeAttributeLibrary : public camlib::CameraLibrary {
+class FakeAttributeLibrary : public DefaultLibrary {
 public:
     // Attributes are listed in insertion order.
     FakeAttribute& Add(const std::string& name, FakeAttribute attribute = {});
@@ -42,24 +43,6 @@ public:
     std::map<std::string, std::vector<uint32_t>> bufferSizes;
     // Runs inside every write and command, before it takes effect.
     std::function<void(const std::string& name)> onWrite;
-
-    camlib::ErrorCode StartLibrary() override { return camlib::ErrSuccess; }
-    camlib::ErrorCode StopLibrary() override { return camlib::ErrSuccess; }
-    camlib::ErrorCode AddLinkListener(camlib::LinkCallback, uint32_t, void*) override
-    {
-        return camlib::ErrSuccess;
-    }
-    camlib::ErrorCode RemoveLinkListener(camlib::LinkCallback, uint32_t) override
-    {
-        return camlib::ErrSuccess;
-    }
-    uint32_t ListCameras(camlib::CameraListEntry*, uint32_t, uint32_t* connected) override;
-    camlib::ErrorCode DescribeCamera(uint32_t, camlib::CameraDescription*, uint32_t) override;
-    camlib::ErrorCode DescribeCameraAt(uint32_t, camlib::CameraListEntry*, void*) override;
-    camlib::ErrorCode OpenCamera(uint32_t, uint32_t, camlib::CameraHandle*) override;
-    camlib::ErrorCode CloseCamera(camlib::CameraHandle) override { return camlib::ErrSuccess; }
-    camlib::ErrorCode AddEventListener(camlib::CameraHandle, camlib::EventCallback, void*) override;
-    camlib::ErrorCode RemoveEventListener(camlib::CameraHandle, camlib::EventCallback) override;
 
     camlib::ErrorCode ListAttributes(camlib::CameraHandle, const char* const** names,
                                      uint32_t* count) override;
@@ -90,23 +73,6 @@ public:
     camlib::ErrorCode SetInt64Value(camlib::CameraHandle, const char* name, int64_t value) override;
     camlib::ErrorCode GetBoolValue(camlib::CameraHandle, const char* name, bool* value) override;
     camlib::ErrorCode SetBoolValue(camlib::CameraHandle, const char* name, bool value) override;
-
-    camlib::ErrorCode StartCapture(camlib::CameraHandle) override { return camlib::ErrBadSequence; }
-    camlib::ErrorCode EndCapture(camlib::CameraHandle) override { return camlib::ErrBadSequence; }
-    camlib::ErrorCode QueryCapture(camlib::CameraHandle, bool* started) override;
-    camlib::ErrorCode QueueFrame(camlib::CameraHandle, camlib::FrameRecord*,
-                                 camlib::FrameDoneCallback) override;
-    camlib::ErrorCode ClearFrameQueue(camlib::CameraHandle) override { return camlib::ErrSuccess; }
-    camlib::ErrorCode NegotiatePacketSize(camlib::CameraHandle, uint32_t) override
-    {
-        return camlib::ErrSuccess;
-    }
-    camlib::ErrorCode InterpolateBayer(const camlib::FrameRecord*, void*, void*, void*, uint32_t,
-                                       uint32_t) override;
-    camlib::ErrorCode ReadRegisters(camlib::CameraHandle, uint32_t, const uint32_t*, uint32_t*,
-                                    uint32_t*) override;
-    camlib::ErrorCode WriteRegisters(camlib::CameraHandle, uint32_t, const uint32_t*, const uint32_t*,
-                                     uint32_t*) override;
 
 private:
     // Looks the attribute up and logs the call; null when unknown.

@@ -1,10 +1,9 @@
 #pragma once
 // A camera library that streams only when a test says so: it keeps the queued records,
 // completes them through the callback on request and records the calls, so the live
-// window's frame handling can be followed step by step. Everything else succeeds.
+// window's frame handling can be followed step by step. Everything else has its default.
 
-#include "camlib/CameraLibrary.h"
-#include "camlib/InterpolateBayer.h"
+#include "DefaultLibrary.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,11 +12,9 @@
 #include <string>
 #include <vector>
 
-class FakeStreamLibrary : public camlib::CameraLibrary {
+class FakeStreamLibrary : public DefaultLibrary {
 public:
-    using ErrorCode = camlib::ErrorCode;
     using FrameRecord = camlib::FrameRecord;
-    using Handle = camlib::CameraHandle;
 
     std::deque<FrameRecord*> queued;
     camlib::FrameDoneCallback callback = nullptr;
@@ -66,56 +63,7 @@ public:
         return found == failures.end() ? camlib::ErrSuccess : found->second;
     }
 
-    ErrorCode StartLibrary() override { return camlib::ErrSuccess; }
-    ErrorCode StopLibrary() override { return camlib::ErrSuccess; }
-    ErrorCode AddLinkListener(camlib::LinkCallback, uint32_t, void*) override { return camlib::ErrSuccess; }
-    ErrorCode RemoveLinkListener(camlib::LinkCallback, uint32_t) override { return camlib::ErrSuccess; }
-    uint32_t ListCameras(camlib::CameraListEntry*, uint32_t, uint32_t* connected) override
-    {
-        *connected = 0;
-        return 0;
-    }
-    ErrorCode DescribeCamera(uint32_t, camlib::CameraDescription*, uint32_t) override
-    {
-        return camlib::ErrSuccess;
-    }
-    ErrorCode DescribeCameraAt(uint32_t, camlib::CameraListEntry*, void*) override
-    {
-        return camlib::ErrNotFound;
-    }
-    ErrorCode OpenCamera(uint32_t, uint32_t, Handle*) override { return camlib::ErrSuccess; }
-    ErrorCode CloseCamera(Handle) override { return camlib::ErrSuccess; }
-    ErrorCode AddEventListener(Handle, camlib::EventCallback, void*) override { return camlib::ErrSuccess; }
-    ErrorCode RemoveEventListener(Handle, camlib::EventCallback) override { return camlib::ErrSuccess; }
-    ErrorCode ListAttributes(Handle, const char* const**, uint32_t* count) override
-    {
-        *count = 0;
-        return camlib::ErrSuccess;
-    }
-    ErrorCode GetAttributeInfo(Handle, const char*, camlib::AttributeInfo*) override
-    {
-        return camlib::ErrNotFound;
-    }
-    ErrorCode CheckAttributeAvailable(Handle, const char*) override { return camlib::ErrSuccess; }
-    ErrorCode CheckAttributeValue(Handle, const char*) override { return camlib::ErrSuccess; }
-    ErrorCode GetEnumChoices(Handle, const char*, char*, uint32_t, uint32_t*) override
-    {
-        return camlib::ErrNotFound;
-    }
-    ErrorCode GetUintRange(Handle, const char*, uint32_t*, uint32_t*) override { return camlib::ErrNotFound; }
-    ErrorCode GetFloatRange(Handle, const char*, float*, float*) override { return camlib::ErrNotFound; }
-    ErrorCode GetInt64Range(Handle, const char*, int64_t*, int64_t*) override { return camlib::ErrNotFound; }
     ErrorCode RunCommand(Handle, const char* name) override { return Fail(name); }
-    ErrorCode GetStringValue(Handle, const char*, char*, uint32_t, uint32_t*) override
-    {
-        return camlib::ErrNotFound;
-    }
-    ErrorCode SetStringValue(Handle, const char*, const char*) override { return camlib::ErrNotFound; }
-    ErrorCode GetEnumValue(Handle, const char*, char*, uint32_t, uint32_t*) override
-    {
-        return camlib::ErrNotFound;
-    }
-    ErrorCode SetEnumValue(Handle, const char*, const char*) override { return camlib::ErrNotFound; }
     ErrorCode GetUintValue(Handle, const char* name, uint32_t* value) override
     {
         if (const ErrorCode code = Fail(name))
@@ -126,13 +74,6 @@ public:
         *value = found->second;
         return camlib::ErrSuccess;
     }
-    ErrorCode SetUintValue(Handle, const char*, uint32_t) override { return camlib::ErrNotFound; }
-    ErrorCode GetFloatValue(Handle, const char*, float*) override { return camlib::ErrNotFound; }
-    ErrorCode SetFloatValue(Handle, const char*, float) override { return camlib::ErrNotFound; }
-    ErrorCode GetInt64Value(Handle, const char*, int64_t*) override { return camlib::ErrNotFound; }
-    ErrorCode SetInt64Value(Handle, const char*, int64_t) override { return camlib::ErrNotFound; }
-    ErrorCode GetBoolValue(Handle, const char*, bool*) override { return camlib::ErrNotFound; }
-    ErrorCode SetBoolValue(Handle, const char*, bool) override { return camlib::ErrNotFound; }
 
     ErrorCode StartCapture(Handle) override
     {
@@ -172,18 +113,5 @@ public:
     {
         calls.push_back("NegotiatePacketSize " + std::to_string(size));
         return camlib::ErrSuccess;
-    }
-    ErrorCode InterpolateBayer(const FrameRecord* frame, void* red, void* green, void* blue,
-                               uint32_t pixelPadding, uint32_t linePadding) override
-    {
-        return camlib::InterpolateBayerFrame(*frame, red, green, blue, pixelPadding, linePadding);
-    }
-    ErrorCode ReadRegisters(Handle, uint32_t, const uint32_t*, uint32_t*, uint32_t*) override
-    {
-        return camlib::ErrNotFound;
-    }
-    ErrorCode WriteRegisters(Handle, uint32_t, const uint32_t*, const uint32_t*, uint32_t*) override
-    {
-        return camlib::ErrNotFound;
     }
 };

@@ -91,11 +91,6 @@ const char* TestPattern::FormatChoices()
            "Bayer12Packed";
 }
 
-const char* TestPattern::FormatName(uint32_t format)
-{
-    return format < FormatNames.size() ? FormatNames[format] : "";
-}
-
 uint32_t TestPattern::FormatFromName(std::string_view name)
 {
     const auto found = std::find(FormatNames.begin(), FormatNames.end(), name);

@@ -14,7 +14,6 @@ class TestPattern {
 public:
     // The fourteen format names, in ImageFormat order, comma-separated as an enumeration's choices.
     static const char* FormatChoices();
-    static const char* FormatName(uint32_t format);
     // ImageFormatCount when the name is not a format.
     static uint32_t FormatFromName(std::string_view name);
 
