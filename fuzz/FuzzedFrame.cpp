@@ -42,12 +42,15 @@ FuzzedFrame::FuzzedFrame(FuzzInput& input)
     m_record.width = input.Take<uint32_t>();
     m_record.height = input.Take<uint32_t>();
     m_record.bayerPattern = input.Take<uint32_t>();
-    m_record.imageBufferSize = BufferSize(input.Take<uint32_t>());
+    const uint32_t bufferField = input.Take<uint32_t>();
+    m_record.imageBufferSize = BufferSize(bufferField);
     m_record.imageSize = input.Take<uint32_t>();
     m_record.ancillaryBufferSize = input.Take<uint16_t>();
     m_record.ancillarySize = input.Take<uint32_t>();
     m_ancillary = FilledBuffer(m_record.ancillaryBufferSize, input.TakeBytes(m_record.ancillaryBufferSize));
-    m_image = FilledBuffer(m_record.imageBufferSize, input.TakeRest());
+    // A library that hands over a record without its buffer, whatever sizes it states.
+    if (bufferField >> 28 != MissingBuffer)
+        m_image = FilledBuffer(m_record.imageBufferSize, input.TakeRest());
     m_record.imageBuffer = m_image.get();
     m_record.ancillaryBuffer = m_ancillary.get();
 }

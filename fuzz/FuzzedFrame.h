@@ -6,7 +6,8 @@
 // u32 bayerPattern, u32 imageBufferSize, u32 imageSize, u16 ancillaryBufferSize,
 // u32 ancillarySize, the ancillary bytes, then the image bytes, repeated to fill the buffer.
 // The buffer size field's low 28 bits, modulo MaxImageBuffer + 1, are shifted right by its
-// top four bits, so that small values in seeds read as they stand.
+// top four bits, so that small values in seeds read as they stand; top bits of all ones
+// (MissingBuffer) keep the stated size but give the record no image buffer at all.
 
 #include "FuzzInput.h"
 #include "camlib/Records.h"
@@ -17,6 +18,7 @@ class FuzzedFrame {
 public:
     // Larger stated buffers are cut to this, so that one run stays quick.
     static constexpr uint32_t MaxImageBuffer = uint32_t(1) << 20;
+    static constexpr uint32_t MissingBuffer = 0xF;
 
     explicit FuzzedFrame(FuzzInput& input);
 

@@ -70,9 +70,15 @@ FloatFieldText ParseFloatField(std::string_view text)
     double value = 0.0;
     const auto [end, error] = std::from_chars(first, last, value, std::chars_format::fixed);
     if (error == std::errc::result_out_of_range) {
-        // Hundreds of digits: far beyond any range, so the caller's clamp decides.
-        result.value = first != last && *first == '-' ? -std::numeric_limits<double>::max()
-                                                      : std::numeric_limits<double>::max();
+        // Too large or too small for a double. Only hundreds of digits before the point are
+        // too large: far beyond any range, so the caller's clamp decides. A number that small
+        // after the point is zero.
+        const bool negative = first != last && *first == '-';
+        const std::string_view number(first + negative, size_t(end - first - negative));
+        const std::string_view integer = number.substr(0, number.find('.'));
+        const bool large = integer.find_first_not_of('0') != std::string_view::npos;
+        const double limit = std::numeric_limits<double>::max();
+        result.value = !large ? 0.0 : negative ? -limit : limit;
     } else if (error == std::errc() && end != first) {
         result.value = value;
     }

@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 #include "events/CEventsView.h"
 #include "events/EventLine.h"
+#include "windows/LogList.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -44,9 +45,9 @@ bool CEventsFrame::Create(camlib::CameraHandle handle, const camlib::CameraDescr
     if (m_library.GetUintValue(m_handle, TimeStampFrequency, &frequency) == camlib::ErrSuccess)
         m_clock = EventClock(frequency);
 
-    // A failed subscription leaves an empty log, which says enough.
-    m_library.AddEventListener(m_handle, &CEventsFrame::OnCameraEvents, m_inbox.get());
-    m_subscribed = true;
+    // A failed subscription leaves an empty log, which says enough, and nothing to end.
+    m_subscribed = m_library.AddEventListener(m_handle, &CEventsFrame::OnCameraEvents, m_inbox.get()) ==
+                   camlib::ErrSuccess;
     return true;
 }
 
@@ -70,10 +71,6 @@ void CEventsFrame::Drain()
 {
     if (m_paused || !m_inbox)
         return;
-    QListWidget* list = m_view->List();
-    if (list->count() > ListThreshold)
-        list->clear();
-
     size_t dropped = 0;
     const std::vector<camlib::CameraEventRecord> records = m_inbox->TakeAll(&dropped);
     QStringList lines;
@@ -82,12 +79,7 @@ void CEventsFrame::Drain()
         lines.append(QString::fromStdString(FormatDroppedLine(dropped)));
     for (const auto& record : records)
         lines.append(QString::fromStdString(FormatEventLine(m_clock.SecondsOf(record), record)));
-    list->addItems(lines);
-
-    if (m_autoScroll && list->count() > 0) {
-        list->setCurrentRow(list->count() - 1);
-        list->scrollToBottom();
-    }
+    AppendToLogList(*m_view->List(), lines, m_autoScroll);
 }
 
 void CEventsFrame::TogglePause()

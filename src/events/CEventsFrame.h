@@ -20,8 +20,6 @@ class CEventsFrame : public CChildFrame {
 public:
     static constexpr int FrameWidth = 450;
     static constexpr int FrameHeight = 310;
-    // A drain empties a list longer than this before adding its lines.
-    static constexpr int ListThreshold = 2000;
 
     CEventsFrame(FrameHost& host, camlib::CameraLibrary& library);
     ~CEventsFrame() override;

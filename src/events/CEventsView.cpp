@@ -1,6 +1,7 @@
 #include "events/CEventsView.h"
 
 #include "windows/DialogUnits.h"
+#include "windows/LogList.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -25,7 +26,7 @@ CEventsView::CEventsView(QWidget* parent) : QWidget(parent)
 
     m_list = new QListWidget(this);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_list->setUniformItemSizes(true);
+    PrepareLogList(*m_list);
     Place(m_list, 1020, 7, 7, 277, 137);
 
     m_clear = new QPushButton(QStringLiteral("Clear"), this);

@@ -4,10 +4,10 @@
 // Before WaitCursor.h, which uses QCursor without including it.
 #include "core/WaitCursor.h"
 #include "export/ExportHost.h"
+#include "live/StagedFile.h"
 #include <QCursor>
 
-#include <QSaveFile>
-#include <cstdio>
+#include <charconv>
 
 namespace {
 
@@ -30,23 +30,22 @@ bool HasLine(uint32_t type)
     }
 }
 
-std::string Printed(const char* format, auto value)
+// Formatted as printf does in the C locale: the file reads the same on every desktop.
+template <typename... Format> std::string Printed(auto value, Format... format)
 {
     char text[64];
-    const int length = std::snprintf(text, sizeof text, format, value);
-    return std::string(text, static_cast<size_t>(length));
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, format...);
+    return error == std::errc() ? std::string(text, end) : std::string();
 }
 
 // Signed and boolean values have no line in a setup file.
 struct ValueText {
     std::optional<std::string> operator()(const std::string& text) const { return text; }
-    std::optional<std::string> operator()(uint32_t value) const
-    {
-        return Printed("%lu", static_cast<unsigned long>(value));
-    }
+    std::optional<std::string> operator()(uint32_t value) const { return Printed(value); }
     std::optional<std::string> operator()(float value) const
     {
-        return Printed("%g", static_cast<double>(value));
+        // "%g": six significant digits, trailing zeros dropped.
+        return Printed(static_cast<double>(value), std::chars_format::general, 6);
     }
     std::optional<std::string> operator()(int64_t) const { return std::nullopt; }
     std::optional<std::string> operator()(bool) const { return std::nullopt; }
@@ -75,19 +74,19 @@ void WriteAttributeLine(camlib::CameraLibrary& library, camlib::CameraHandle han
 
 bool WriteSetupFile(camlib::CameraLibrary& library, camlib::CameraHandle handle, const QString& path)
 {
-    // Written beside the target and moved over it at the end, so a failure part-way never
-    // leaves a damaged file where the old one was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Written in full and then put in place of the target, as the frame savers do, so a
+    // failure part-way never leaves a damaged file where the old one was.
+    StagedFile file = StagedFile::Beside(path);
+    if (!file.IsOpen())
         return false;
     const char* const* names = nullptr;
     uint32_t count = 0;
     const bool listed = library.ListAttributes(handle, &names, &count) == camlib::ErrSuccess;
     if (listed) {
         for (uint32_t i = 0; i < count; ++i)
-            WriteAttributeLine(library, handle, names[i], file);
+            WriteAttributeLine(library, handle, names[i], file.File());
     }
-    return file.commit() && listed;
+    return file.MoveTo(path) && listed;
 }
 
 void ExportCameraSetup(ExportHost& host, camlib::CameraLibrary& library, uint32_t uniqueId)

@@ -63,6 +63,12 @@ const char* SaveTiff(Prompts& prompts, QWidget* parent, const camlib::FrameRecor
 
 void CFinderFrame::OnFrameGrabbed(camlib::FrameRecord* frame)
 {
+    // A frame grabbed just before the window began to close asks nothing of the user: no
+    // dialog belongs to a window that is going.
+    if (m_closing) {
+        ReturnGrabbedFrame(frame);
+        return;
+    }
     const BusyScope busy(*this);
     if (const char* failure = SaveTiff(Host().GetPrompts(), this, *frame))
         ReportError(failure, 0);

@@ -27,6 +27,9 @@ const uint8_t* Source(const FrameRecord& record)
 void CopyRows(const FrameRecord& record, uint64_t rowBytes, DisplayImage& image)
 {
     const uint64_t rows = std::min<uint64_t>(image.Height(), AvailableBytes(record) / rowBytes);
+    // No rows may come with no buffer at all, which memcpy must not be given even for no bytes.
+    if (rows == 0)
+        return;
     if (rowBytes == image.Stride()) {
         std::memcpy(image.Bits(), Source(record), rows * rowBytes);
         return;

@@ -1,10 +1,12 @@
 #include "live/FrameRing.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
 
 namespace {
-// Every ring with a camera, so that closing the camera reaches those a window left behind.
+// Every ring there is: closing a camera reaches those a window left behind, and a completion
+// finds its ring here rather than through the record, which may have gone with its ring.
 // Taken before a ring's own lock, never while holding one.
 std::mutex& RingsLock()
 {
@@ -22,8 +24,8 @@ std::vector<FrameRing*>& Rings()
 FrameRing::FrameRing()
 {
     completed.reserve(Size);
-    for (auto& record : m_records)
-        record.context[0] = this;
+    std::scoped_lock lock(RingsLock());
+    Rings().push_back(this);
 }
 
 FrameRing::~FrameRing()
@@ -36,8 +38,18 @@ void FrameRing::SetCamera(camlib::CameraHandle handle)
 {
     std::scoped_lock lock(RingsLock());
     m_camera = handle;
-    if (std::find(Rings().begin(), Rings().end(), this) == Rings().end())
-        Rings().push_back(this);
+}
+
+FrameRing* FrameRing::RingOf(const camlib::FrameRecord* frame)
+{
+    // Compares addresses only: the record of a ring that is gone is never read.
+    const std::less<const camlib::FrameRecord*> before;
+    for (FrameRing* ring : Rings()) {
+        const camlib::FrameRecord* first = ring->m_records.data();
+        if (!before(frame, first) && before(frame, first + Size))
+            return ring;
+    }
+    return nullptr;
 }
 
 int FrameRing::IndexOf(const camlib::FrameRecord* frame) const
@@ -69,25 +81,39 @@ bool FrameRing::AllocateBuffers(uint32_t imageBytes)
             record.ancillaryBuffer = m_ancillary[i].get();
             record.ancillaryBufferSize = AncillaryBytes;
         }
-        record.context[0] = this;
     }
     return true;
 }
 
 void FrameRing::OnFrameDone(camlib::FrameRecord* frame)
 {
-    auto* ring = static_cast<FrameRing*>(frame->context[0]);
-    bool last = false;
+    FrameRing* ended = nullptr;
     {
+        std::scoped_lock registry(RingsLock());
+        FrameRing* ring = RingOf(frame);
+        // A record whose ring is gone, or that the library does not hold: a completion after
+        // its camera was closed, which finds nothing to do.
+        if (!ring)
+            return;
         std::scoped_lock lock(ring->m_lock);
-        ring->m_queued[ring->IndexOf(frame)] = false;
-        if (ring->m_abandoned)
-            last = std::none_of(ring->m_queued.begin(), ring->m_queued.end(), [](bool q) { return q; });
-        else if (ring->streaming)
+        const int index = ring->IndexOf(frame);
+        if (!ring->m_queued[index])
+            return;
+        ring->m_queued[index] = false;
+        if (ring->m_abandoned) {
+            if (std::none_of(ring->m_queued.begin(), ring->m_queued.end(), [](bool q) { return q; }))
+                ended = ring->Unregister();
+        } else if (ring->streaming) {
             ring->completed.push_back(frame);
+        }
     }
-    if (last)
-        delete ring;
+    delete ended;
+}
+
+FrameRing* FrameRing::Unregister()
+{
+    std::erase(Rings(), this);
+    return this;
 }
 
 void FrameRing::MarkQueued(camlib::FrameRecord* frame)
@@ -113,6 +139,9 @@ void FrameRing::CameraClosed(camlib::CameraHandle handle)
             if (ring->m_abandoned)
                 ended.push_back(ring);
         }
+        // Out of the registry before the lock goes, so no completion can find them.
+        for (FrameRing* ring : ended)
+            ring->Unregister();
     }
     for (FrameRing* ring : ended)
         delete ring;

@@ -1,10 +1,11 @@
 #pragma once
 // The live window's five frame records with their buffers, and the state the library's
 // completion callback shares with the window thread: the streaming flag, the completed
-// list and the save request, all under one lock. Slot 0 of each record's context points
-// here, so a record that comes back late never reaches a window that is gone: a window
-// that ends while the library still holds records leaves the ring to free itself when the
-// last of them returns, or when its camera is closed, whichever comes first.
+// list and the save request, all under one lock. A completion finds its ring by the
+// record's address among the rings there are, so a record that comes back late never
+// reaches a window that is gone, nor a ring that is: a window that ends while the library
+// still holds records leaves the ring to free itself when the last of them returns, or when
+// its camera is closed, whichever comes first, and a completion after that does nothing.
 
 #include "camlib/Records.h"
 
@@ -31,7 +32,8 @@ public:
     // keeps none and a size of 0; returns false then. Held or queued records are skipped.
     bool AllocateBuffers(uint32_t imageBytes);
 
-    // The completion callback handed to QueueFrame.
+    // The completion callback handed to QueueFrame. A record the library does not hold, or
+    // of a ring that is gone, is left alone.
     static void OnFrameDone(camlib::FrameRecord* frame);
 
     // Bookkeeping around QueueFrame, with Lock() held: a record is counted as the library's
@@ -76,6 +78,10 @@ public:
 
 private:
     int IndexOf(const camlib::FrameRecord* frame) const;
+    // With the registry's lock held: the ring a record belongs to, or null.
+    static FrameRing* RingOf(const camlib::FrameRecord* frame);
+    // With the registry's lock held: takes the ring out, so that no completion finds it.
+    FrameRing* Unregister();
 
     // Lock order: the display tick holds this lock while it feeds the histogram window, which
     // then takes its own (CHistFrame::m_lock); nothing takes the two the other way round.

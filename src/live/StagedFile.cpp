@@ -1,15 +1,22 @@
 #include "live/StagedFile.h"
 
-#include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr mode_t FallbackUmask = 022;
+constexpr mode_t PermissionBits = 0777;
 constexpr qint64 CopyChunkBytes = qint64(1) << 20;
+// As many links as the kernel follows in one path before it gives up with ELOOP.
+constexpr int MaxLinkHops = 40;
+constexpr int NameAttempts = 100;
 
 // What open() gives a new file: 0666 less the process's umask, read from the kernel
 // rather than by setting the umask, which would race with other threads.
@@ -29,44 +36,152 @@ mode_t NewFileMode()
     return 0666 & ~mask;
 }
 
+QByteArray DirectoryOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+// `prefix` and six random letters and digits: short, whatever the length of the target's name.
+QByteArray RandomName(const QByteArray& directory, const QByteArray& prefix)
+{
+    static constexpr char Characters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray name = directory + '/' + prefix;
+    for (int i = 0; i < 6; ++i)
+        name += Characters[QRandomGenerator::global()->bounded(int(sizeof Characters - 1))];
+    return name;
+}
+
+// The file a path stands for: its symbolic links followed to their end, a relative one from
+// the directory that holds it. Empty for a loop or an unreadable link.
+QByteArray FinalPath(QByteArray path)
+{
+    for (int hop = 0; hop <= MaxLinkHops; ++hop) {
+        struct stat info {};
+        if (::lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        char link[PATH_MAX];
+        const ssize_t length = ::readlink(path.constData(), link, sizeof link);
+        if (length <= 0 || size_t(length) == sizeof link)
+            return {};
+        const QByteArray next(link, length);
+        path = next.startsWith('/') ? next : DirectoryOf(path) + '/' + next;
+    }
+    return {};
+}
+
+// Makes a rename in the directory last through a crash; a directory that cannot be synced
+// (some file systems refuse) has the rename all the same.
+void SyncDirectory(const QByteArray& directory)
+{
+    const int descriptor = ::open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    ::fsync(descriptor);
+    ::close(descriptor);
+}
+
 } // namespace
 
-StagedFile::StagedFile(const QString& directory, const QString& prefix)
-    : m_file(std::make_unique<QTemporaryFile>(QDir(directory).filePath(prefix + QStringLiteral("XXXXXX"))))
+StagedFile::StagedFile(const QString& directory, const QString& prefix) : m_prefix(QFile::encodeName(prefix))
 {
-    m_file->open();
+    const QByteArray where = QFile::encodeName(directory);
+    int descriptor = ::open(where.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    for (int attempt = 0; descriptor < 0 && attempt < NameAttempts; ++attempt) {
+        // Not every file system makes unnamed files (FAT, some network ones): a short random
+        // name then, the closest thing.
+        m_name = RandomName(where, m_prefix);
+        descriptor = ::open(m_name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (descriptor < 0 && errno != EEXIST)
+            break;
+    }
+    if (descriptor < 0) {
+        m_name.clear();
+        return;
+    }
+    m_file.open(descriptor, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle);
+}
+
+StagedFile::~StagedFile()
+{
+    m_file.close();
+    if (!m_name.isEmpty())
+        ::unlink(m_name.constData());
 }
 
 StagedFile StagedFile::Beside(const QString& target)
 {
-    const QFileInfo info(target);
-    return StagedFile(info.absolutePath(), QLatin1Char('.') + info.fileName() + QLatin1Char('.'));
+    const QByteArray path = FinalPath(QFile::encodeName(QFileInfo(target).absoluteFilePath()));
+    return StagedFile(QFile::decodeName(DirectoryOf(path.isEmpty() ? QFile::encodeName(target) : path)),
+                      QStringLiteral(".vistrel-"));
 }
 
 bool StagedFile::MoveTo(const QString& target)
 {
-    if (!IsOpen() || !m_file->flush() || ::fchmod(m_file->handle(), NewFileMode()) != 0)
+    // A write that failed earlier, disk full say, leaves its error behind.
+    if (!IsOpen() || !m_file.flush() || m_file.error() != QFileDevice::NoError)
         return false;
-    const QByteArray from = QFile::encodeName(m_file->fileName());
-    const QByteArray to = QFile::encodeName(target);
-    // rename() replaces the target in one step; QFile::rename() refuses an existing one.
-    m_file->setAutoRemove(false);
-    if (std::rename(from.constData(), to.constData()) == 0)
-        return true;
-    const bool otherFileSystem = errno == EXDEV;
-    m_file->setAutoRemove(true);
-    return otherFileSystem && CopyTo(target);
+    const QByteArray path = FinalPath(QFile::encodeName(target));
+    if (path.isEmpty())
+        return false;
+    mode_t mode = NewFileMode();
+    struct stat existing {};
+    if (::stat(path.constData(), &existing) == 0) {
+        if (!S_ISREG(existing.st_mode) || ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0)
+            return false;
+        mode = existing.st_mode & PermissionBits;
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    // A file system without Unix permissions refuses the change and has nothing to keep.
+    ::fchmod(m_file.handle(), mode);
+    if (::fsync(m_file.handle()) != 0)
+        return false;
+    if (!LinkOver(path))
+        return errno == EXDEV && CopyTo(path);
+    SyncDirectory(DirectoryOf(path));
+    return true;
 }
 
-bool StagedFile::CopyTo(const QString& target)
+// Puts the file at `path` in one step: an unnamed file gets a short name for an instant,
+// which the rename then takes away.
+bool StagedFile::LinkOver(const QByteArray& path)
 {
-    StagedFile copy = Beside(target);
-    if (!copy.IsOpen() || !m_file->seek(0))
+    if (!m_name.isEmpty()) {
+        if (::rename(m_name.constData(), path.constData()) != 0)
+            return false;
+        m_name.clear();
+        return true;
+    }
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_file.handle());
+    QByteArray name;
+    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
+        name = RandomName(DirectoryOf(path), m_prefix);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+            break;
+        if (errno != EEXIST)
+            return false;
+        name.clear();
+    }
+    if (name.isEmpty())
         return false;
-    while (!m_file->atEnd()) {
-        const QByteArray chunk = m_file->read(CopyChunkBytes);
+    if (::rename(name.constData(), path.constData()) == 0)
+        return true;
+    const int error = errno;
+    ::unlink(name.constData());
+    errno = error;
+    return false;
+}
+
+bool StagedFile::CopyTo(const QByteArray& path)
+{
+    StagedFile copy(QFile::decodeName(DirectoryOf(path)), QFile::decodeName(m_prefix));
+    if (!copy.IsOpen() || !m_file.seek(0))
+        return false;
+    while (!m_file.atEnd()) {
+        const QByteArray chunk = m_file.read(CopyChunkBytes);
         if (chunk.isEmpty() || copy.File().write(chunk) != chunk.size())
             return false;
     }
-    return copy.MoveTo(target);
+    return copy.MoveTo(QFile::decodeName(path));
 }

@@ -1,30 +1,41 @@
 #pragma once
-// A file written in full under a name no one can guess, then moved to its place: a save
-// that fails part way never leaves a half-written file at the chosen path, and a file
-// already there is replaced only by a complete one.
+// A file written in full before it gets a name, then put in place of its target in one step:
+// a save that fails or is killed part way never leaves a half-written file behind, and a
+// file already there is replaced only by a complete one that is on the disk. The replacement
+// respects the file it replaces: it keeps its permission bits, it goes to the file a symbolic
+// link points at, and a file the user may not write is not replaced at all.
 
+#include <QByteArray>
+#include <QFile>
 #include <QString>
-#include <QTemporaryFile>
-#include <memory>
 
 class StagedFile {
 public:
-    // Creates an empty file in `directory` named `prefix` and random characters, open for
-    // reading and writing and readable by the user only until it is moved.
+    // An unnamed file in `directory`, open for reading and writing. Where the file system
+    // cannot make unnamed files it is named `prefix` and six random characters until moved.
     StagedFile(const QString& directory, const QString& prefix);
-    // A staged file beside `target`, on its file system, so that the move is a rename.
+    ~StagedFile();
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    // A staged file in the directory of the file `target` stands for, so that the move is a rename.
     static StagedFile Beside(const QString& target);
 
-    bool IsOpen() const { return m_file->isOpen(); }
-    QFile& File() { return *m_file; }
+    bool IsOpen() const { return m_file.isOpen(); }
+    QFile& File() { return m_file; }
 
-    // Moves the file to `target`, replacing any file there, with the permissions a new file
-    // gets. Copies through a staged file beside the target when it is on another file
-    // system. On failure the target is as it was; the staged file goes with this object.
+    // Flushes the file to disk and puts it in place of `target`, or of the file its symbolic
+    // links end at, with the permission bits of the file it replaces (of a new file when
+    // there is none). Copies through a staged file there when it is on another file system.
+    // False, with the target as it was, when the target is not a regular file the user may
+    // write, or any step fails; the staged file then goes with this object.
     bool MoveTo(const QString& target);
 
 private:
-    bool CopyTo(const QString& target);
+    bool LinkOver(const QByteArray& path);
+    bool CopyTo(const QByteArray& path);
 
-    std::unique_ptr<QTemporaryFile> m_file;
+    QFile m_file;
+    QByteArray m_prefix;
+    QByteArray m_name; // only while a staged file that could not be unnamed has its name
 };

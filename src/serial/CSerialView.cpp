@@ -1,6 +1,7 @@
 #include "serial/CSerialView.h"
 
 #include "windows/DialogUnits.h"
+#include "windows/LogList.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -60,6 +61,7 @@ CSerialView::CSerialView(QWidget* parent) : QWidget(parent)
 
     m_list = new QListWidget(this);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    PrepareLogList(*m_list);
     Place(m_list, 1020, 7, 59, 386, 154);
 
     m_edit = new QLineEdit(this);
@@ -80,7 +82,5 @@ QComboBox* CSerialView::SettingBox(SerialSetting setting) const
 
 void CSerialView::AppendLine(const QString& line)
 {
-    m_list->addItem(line);
-    m_list->setCurrentRow(m_list->count() - 1);
-    m_list->scrollToBottom();
+    AppendToLogList(*m_list, QStringList{line}, true);
 }

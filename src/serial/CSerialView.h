@@ -24,7 +24,8 @@ public:
     QPushButton* DisconnectButton() const { return m_disconnect; }
     QComboBox* SettingBox(SerialSetting setting) const;
 
-    // Adds a line and brings it into view by selecting it.
+    // Adds a line and brings it into view by selecting it; a list past the log threshold is
+    // emptied first, so a talkative device never slows the window down.
     void AppendLine(const QString& line);
 
 private:

@@ -101,6 +101,11 @@ TEST(NumberText, FloatFieldKeepsTheLeadingNumberCharacters)
         EXPECT_DOUBLE_EQ(parsed.value, c.value) << '"' << c.text << '"';
     }
     EXPECT_EQ(ParseFloatField(std::string(400, '9')).value, std::numeric_limits<double>::max());
+    EXPECT_EQ(ParseFloatField("-" + std::string(400, '9') + ".5").value, -std::numeric_limits<double>::max());
+    // Below the smallest double: zero, not the far end of a range.
+    for (const std::string& tiny : {"0." + std::string(330, '0') + "1", "-." + std::string(400, '0') + "7",
+                                    "000." + std::string(323, '0') + "1"})
+        EXPECT_EQ(ParseFloatField(tiny).value, 0.0) << tiny;
 }
 
 TEST(NumberText, Formatting)

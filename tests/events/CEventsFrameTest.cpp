@@ -4,6 +4,7 @@
 #include "camlib/sim/SimulatedLibrary.h"
 #include "core/Messages.h"
 #include "events/CEventsView.h"
+#include "windows/LogList.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -151,12 +152,12 @@ TEST_F(EventsWindowTest, AnEmptyBatchSelectsTheLastLineAgainUnlessAutoScrollIsOf
 
 TEST_F(EventsWindowTest, ADrainEmptiesAListLongerThanTheThresholdFirst)
 {
-    for (int before : {CEventsFrame::ListThreshold, CEventsFrame::ListThreshold + 1}) {
+    for (int before : {LogListThreshold, LogListThreshold + 1}) {
         Open();
         for (int i = 0; i < before; ++i)
             List()->addItem(QStringLiteral("old"));
         Deliver({Event(1), Event(2)});
-        EXPECT_EQ(List()->count(), before > CEventsFrame::ListThreshold ? 2 : before + 2) << before;
+        EXPECT_EQ(List()->count(), before > LogListThreshold ? 2 : before + 2) << before;
         frame->DestroyWindow();
         frame = nullptr;
     }
@@ -193,6 +194,57 @@ TEST_F(EventsWindowTest, APauseLongerThanTheQueueKeepsTheNewestEventsAndSaysSo)
     ASSERT_EQ(List()->count(), static_cast<int>(EventQueue::DefaultLimit) + 1);
     EXPECT_EQ(List()->item(0)->text(), "(5 earlier events dropped)");
     EXPECT_EQ(List()->item(1)->text().toStdString(), Line("      0.00", 5));
+}
+
+// Counts the "CameraEvent" notices that reach a window.
+class NoticeCounter : public QObject {
+public:
+    int notices = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        notices += msg::CameraEvent::From(event) != nullptr;
+        return false;
+    }
+};
+
+TEST_F(EventsWindowTest, BatchesWhileTheWindowThreadIsHeldUpShareOneNotice)
+{
+    Open();
+    NoticeCounter counter;
+    frame->installEventFilter(&counter);
+    constexpr uint32_t Batches = 25'000;
+    for (uint32_t b = 0; b < Batches; ++b) {
+        const CameraEventRecord event = Event(1'000'000 + b, b);
+        CEventsFrame::OnCameraEvents(frame->ListenerContext(), handle, &event, 1);
+    }
+    QCoreApplication::sendPostedEvents(frame);
+    EXPECT_EQ(counter.notices, 1);
+    ASSERT_EQ(List()->count(), static_cast<int>(EventQueue::DefaultLimit) + 1);
+    EXPECT_EQ(List()->item(0)->text().toStdString(),
+              "(" + std::to_string(Batches - EventQueue::DefaultLimit) + " earlier events dropped)");
+
+    // Taking the records makes way for the next notice.
+    Deliver({Event(2'000'000, 7)});
+    EXPECT_EQ(counter.notices, 2);
+    EXPECT_EQ(List()->count(), 1) << "emptied first, as the list was past the threshold";
+}
+
+TEST_F(EventsWindowTest, ClosingDropsWhatIsQueuedAndAFailedSubscriptionIsNotEnded)
+{
+    library.FailOperation("AddEventListener", camlib::ErrCameraFault, 1);
+    Open();
+    const CameraEventRecord event = Event(1);
+    CEventsFrame::OnCameraEvents(frame->ListenerContext(), handle, &event, 1);
+    CEventsFrame* closing = frame;
+    frame->DestroyWindow();
+    frame = nullptr;
+    // The notice posted before the close finds nothing left to show.
+    QCoreApplication::sendPostedEvents(closing);
+    EXPECT_EQ(closing->View()->List()->count(), 0);
+    const auto calls = library.Calls();
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), "RemoveEventListener"), calls.end());
 }
 
 TEST_F(EventsWindowTest, ClosingEndsTheSubscriptionAndDropsLaterBatchesWithoutAPost)

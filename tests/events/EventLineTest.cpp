@@ -2,6 +2,8 @@
 #include "events/EventClock.h"
 #include "events/EventQueue.h"
 
+#include "ScopedLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -43,6 +45,22 @@ TEST(EventLine, FormatsTimeIdAndDataWords)
         record.eventId = c.id;
         std::copy(c.data.begin(), c.data.end(), record.data);
         EXPECT_EQ(FormatEventLine(c.seconds, record), c.line);
+    }
+}
+
+TEST(EventLine, ReadsTheSameInEveryLocale)
+{
+    camlib::CameraEventRecord record{};
+    record.eventId = 7;
+    record.data[0] = 0xABCDEF01;
+    for (const char* name : TestLocales) {
+        const ScopedLocale locale(name);
+        if (!locale.IsActive())
+            GTEST_SKIP() << name << " is not installed (scripts/install-deps generates it)";
+        EXPECT_EQ(FormatEventLine(1.5, record),
+                  "      1.50 : 7 [0xABCDEF01,0x00000000,0x00000000,0x00000000]")
+            << name;
+        EXPECT_EQ(FormatEventLine(-1234.567, record).substr(0, 10), "  -1234.57") << name;
     }
 }
 

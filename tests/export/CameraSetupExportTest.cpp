@@ -1,5 +1,6 @@
 #include "export/CameraSetupExport.h"
 
+#include "ScopedLocale.h"
 #include "ScriptedPrompts.h"
 #include "camlib/sim/SimulatedLibrary.h"
 #include "export/ExportHost.h"
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 using camlib::AttributeFlagRead;
 using camlib::AttributeFlagWrite;
@@ -133,6 +135,23 @@ TEST(SetupValueText, FormatsUnsignedAndFloatValuesAsPrintfDoes)
           Case{1234567.0f, "1.23457e+06"}, Case{123456.0f, "123456"}, Case{std::string("Mono8"), "Mono8"},
           Case{std::string(), ""}, Case{int64_t{5}, std::nullopt}, Case{true, std::nullopt}}) {
         EXPECT_EQ(SetupValueText(c.value), c.text) << c.value.index();
+    }
+}
+
+// The file is read by programs and people elsewhere: a German or Arabic desktop changes nothing in it.
+TEST_F(ExportTest, WritesTheSameFileInEveryLocale)
+{
+    for (const char* name : TestLocales) {
+        const ScopedLocale locale(name);
+        if (!locale.IsActive())
+            GTEST_SKIP() << name << " is not installed (scripts/install-deps generates it)";
+        camlib::CameraHandle handle = nullptr;
+        ASSERT_EQ(library.OpenCamera(CameraId, camlib::AccessFull, &handle), camlib::ErrSuccess);
+        EXPECT_TRUE(WriteSetupFile(library, handle, Path("setup.txt")));
+        library.CloseCamera(handle);
+        EXPECT_EQ(Contents(Path("setup.txt")), QByteArray(ExpectedFile)) << name;
+        EXPECT_EQ(SetupValueText(std::numeric_limits<float>::max()), "3.40282e+38") << name;
+        EXPECT_EQ(SetupValueText(-1.5e-7f), "-1.5e-07") << name;
     }
 }
 

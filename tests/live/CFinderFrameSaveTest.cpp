@@ -160,6 +160,28 @@ TEST_F(LiveWindowSave, StreamGoesOnDuringTheTiffDialogAndACloseWaitsForIt)
     EXPECT_FALSE(library.IsQueued(held));
 }
 
+TEST_F(LiveWindowSave, AFrameGrabbedAsTheWindowBeginsToCloseAsksNothing)
+{
+    // The TIFF grab's message is on its way when the user closes the window from within the
+    // BMP dialog.
+    prompts.saveAnswers.push_back(QString());
+    live.frame->RequestFrameSave(true);
+    camlib::FrameRecord* held = nullptr;
+    prompts.duringDialog = [&] {
+        held = library.Complete(camlib::ErrSuccess, camlib::Mono8, 4, 4, 0x55);
+        live.Tick();
+        live.frame->RequestClose();
+        live.Deliver();
+    };
+    live.frame->OnSaveBitmap();
+
+    EXPECT_EQ(prompts.saveRequests.size(), 1u) << "only the BMP dialog";
+    EXPECT_TRUE(live.frame->IsDestroyed());
+    EXPECT_FALSE(library.IsQueued(held));
+    EXPECT_EQ(live.frame->RecordCensus().held, 0);
+    EXPECT_TRUE(live.Errors().empty());
+}
+
 TEST_F(LiveWindowSave, BitmapHoldsThePictureOnScreenWhenChosen)
 {
     Stream(camlib::Mono8, 0x20);

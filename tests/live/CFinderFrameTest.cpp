@@ -235,8 +235,22 @@ TEST(LiveWindowClose, RecordsAClosedCameraKeptGoWithTheWindowOrAfterIt)
         EXPECT_EQ(library.queued.size(), 5u);
         if (!closedWithTheWindow)
             FrameRing::CameraClosed(Handle);
+        // A library that completes them all the same, against its word, reaches nothing that
+        // is gone (AddressSanitizer's build sees to that); only the callback is called, as the
+        // records themselves went with the ring.
+        for (FrameRecord* frame : library.queued)
+            FrameRing::OnFrameDone(frame);
         library.queued.clear();
     }
+}
+
+TEST_F(LiveWindow, ACompletionOfARecordTheLibraryDoesNotHoldIsIgnored)
+{
+    // Every record is with the library; one comes back twice.
+    FrameRecord* frame = library.Complete(ErrSuccess);
+    FrameRing::OnFrameDone(frame);
+    EXPECT_EQ(live.frame->RecordCensus().completed, 1);
+    EXPECT_TRUE(live.frame->RecordCensus().consistent);
 }
 
 TEST_F(LiveWindow, UnpluggedCameraStopsTheStreamWithAReport)

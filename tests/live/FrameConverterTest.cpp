@@ -258,7 +258,11 @@ TEST(FrameConverter, ImpossibleFramesShowNothingNew)
         EXPECT_TRUE(image.IsEmpty()) << g.width << " x " << g.height;
     }
 
-    TestFrame noBuffer = MakeFrame(Bayer16, 4, 4, 12);
-    noBuffer.record.imageBuffer = nullptr;
-    EXPECT_TRUE(converter.Convert(noBuffer.record, {}, image, text).changed);
+    // Nothing delivered and no buffer: a black picture (UndefinedBehaviorSanitizer's build
+    // checks that no null pointer reaches memcpy on the way).
+    for (uint32_t format = 0; format < ImageFormatCount; ++format) {
+        TestFrame noBuffer = MakeFrame(format, 4, 4, 12);
+        noBuffer.record.imageBuffer = nullptr;
+        EXPECT_TRUE(converter.Convert(noBuffer.record, {}, image, text).changed) << format;
+    }
 }

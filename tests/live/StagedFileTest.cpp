@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -14,9 +15,16 @@ QByteArray Contents(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-bool IsEmpty(const QString& dir)
+QStringList Entries(const QString& dir)
 {
-    return QDir(dir).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
 }
 
 TEST(StagedFile, CopiesAcrossFileSystemsAndLeavesNoStagedFile)
@@ -39,27 +47,56 @@ TEST(StagedFile, CopiesAcrossFileSystemsAndLeavesNoStagedFile)
     }
     EXPECT_EQ(Contents(path), QByteArray(3 << 20, 'x'));
     EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::WriteGroup), QFile::ReadGroup);
-    EXPECT_TRUE(IsEmpty(stage.path()));
-    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"frame.bmp"});
+    EXPECT_TRUE(Entries(stage.path()).isEmpty());
+    EXPECT_EQ(Entries(target.path()), QStringList{"frame.bmp"});
     ::umask(previousMask);
 }
 
-TEST(StagedFile, AFileNeverMovedIsRemovedAndTheTargetKept)
+// A save killed while it writes leaves nothing behind: the file has no name until it is complete.
+TEST(StagedFile, HasNoNameUntilItIsMovedAndAFileNeverMovedLeavesTheTargetAlone)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("kept.tif");
-    QFile existing(path);
-    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-    existing.write("kept");
-    existing.close();
+    WriteFile(path, "kept");
     {
         StagedFile staged = StagedFile::Beside(path);
         ASSERT_TRUE(staged.IsOpen());
         staged.File().write("half written");
+        ASSERT_TRUE(staged.File().flush());
+        EXPECT_EQ(Entries(dir.path()), QStringList{"kept.tif"});
         EXPECT_FALSE(staged.MoveTo(dir.filePath("missing/kept.tif")));
     }
     EXPECT_EQ(Contents(path), "kept");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.tif"});
+    EXPECT_EQ(Entries(dir.path()), QStringList{"kept.tif"});
+}
+
+TEST(StagedFile, StagesBesideTheFileALinkEndsAtAndRefusesALoopOrADirectory)
+{
+    QTemporaryDir dir, elsewhere;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    // A relative link is read from the directory that holds it, through a second link.
+    WriteFile(elsewhere.filePath("real.tif"), "old");
+    ASSERT_EQ(::symlink(QFile::encodeName(elsewhere.filePath("real.tif")),
+                        QFile::encodeName(dir.filePath("sub/abs"))),
+              0);
+    ASSERT_EQ(::symlink("sub/abs", QFile::encodeName(dir.filePath("frame.tif"))), 0);
+    {
+        StagedFile staged = StagedFile::Beside(dir.filePath("frame.tif"));
+        staged.File().write("new");
+        EXPECT_TRUE(staged.MoveTo(dir.filePath("frame.tif")));
+    }
+    EXPECT_EQ(Contents(elsewhere.filePath("real.tif")), "new");
+    EXPECT_TRUE(QFileInfo(dir.filePath("frame.tif")).isSymLink());
+    EXPECT_EQ(Entries(elsewhere.path()), QStringList{"real.tif"});
+
+    ASSERT_EQ(::symlink("loop-b", QFile::encodeName(dir.filePath("loop-a"))), 0);
+    ASSERT_EQ(::symlink("loop-a", QFile::encodeName(dir.filePath("loop-b"))), 0);
+    for (const char* name : {"loop-a", "sub"}) {
+        StagedFile staged = StagedFile::Beside(dir.filePath(name));
+        staged.File().write("new");
+        EXPECT_FALSE(staged.MoveTo(dir.filePath(name))) << name;
+    }
+    EXPECT_EQ(Entries(dir.path()), (QStringList{"frame.tif", "loop-a", "loop-b", "sub"}));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "camlib/sim/SimulatedLibrary.h"
 #include "core/Messages.h"
 #include "serial/CSerialView.h"
+#include "windows/LogList.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -189,6 +190,39 @@ TEST_F(SerialWindowTest, SentLinesAreEchoedBackThroughThePoll)
     ASSERT_TRUE(WaitForLines(2));
     EXPECT_EQ(list->item(1)->text(), "< hello\r");
     EXPECT_EQ(list->currentRow(), 1);
+}
+
+// A talkative device fills the list for hours: it is emptied as the events log is, so each
+// line costs the same and memory stays bounded.
+TEST_F(SerialWindowTest, AListPastTheLogThresholdIsEmptiedBeforeTheNextLine)
+{
+    Open(PortCamera);
+    QListWidget* list = frame->View()->List();
+    EXPECT_TRUE(list->uniformItemSizes());
+    for (int i = 0; i < LogListThreshold; ++i)
+        frame->View()->AppendLine(QStringLiteral("< line\r"));
+    ASSERT_EQ(list->count(), LogListThreshold);
+    frame->View()->AppendLine(QStringLiteral("< one more\r"));
+    EXPECT_EQ(list->count(), LogListThreshold + 1);
+    frame->View()->AppendLine(QStringLiteral("< first of the next\r"));
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), "< first of the next\r");
+    EXPECT_EQ(list->currentRow(), 0);
+}
+
+// Lines share one size, yet a long line stays whole, within the horizontal scroll, after
+// shorter ones.
+TEST_F(SerialWindowTest, ALongLineKeepsItsWidthAfterShortOnes)
+{
+    Open(PortCamera);
+    frame->show();
+    QListWidget* list = frame->View()->List();
+    const QString longLine = QStringLiteral("< ") + QString(400, QLatin1Char('w'));
+    frame->View()->AppendLine(QStringLiteral("> hi"));
+    frame->View()->AppendLine(longLine);
+    frame->View()->AppendLine(QStringLiteral("< ok\r"));
+    QCoreApplication::processEvents();
+    EXPECT_GE(list->visualItemRect(list->item(1)).width(), list->fontMetrics().horizontalAdvance(longLine));
 }
 
 TEST_F(SerialWindowTest, SendCutsTheTextAndLeavesAnEmptyFieldAlone)
