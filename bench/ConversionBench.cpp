@@ -31,12 +31,6 @@ uint64_t FrameBytes(uint32_t format, uint64_t pixels)
     return pixels * TwiceBytesPerPixel[format] / 2;
 }
 
-camlib::ErrorCode Interpolate(const FrameRecord* frame, void* red, void* green, void* blue,
-                              uint32_t pixelPadding, uint32_t linePadding)
-{
-    return InterpolateBayerFrame(*frame, red, green, blue, pixelPadding, linePadding);
-}
-
 // A frame of smooth ramps with a little noise, like a picture, in 12 significant bits.
 struct Frame {
     std::vector<uint8_t> pixels;
@@ -63,7 +57,7 @@ void Convert(benchmark::State& state, uint32_t format)
 {
     const auto& size = Sizes[state.range(0)];
     Frame frame(format, size[0], size[1]);
-    FrameConverter converter(Interpolate);
+    FrameConverter converter(0);
     DisplayImage image;
     std::string text;
     const ConversionOptions options;
@@ -111,7 +105,7 @@ void DisplayTick(benchmark::State& state)
     Frame frame(Bayer8, size[0], size[1]);
     sim::SimulatedLibrary library;
     library.StartLibrary();
-    CImageView view(library, nullptr);
+    CImageView view(nullptr);
     view.resize(int(size[0]), int(size[1]));
     HistogramBins bins{};
     QImage canvas{int(size[0]), int(size[1]), QImage::Format_RGB32};

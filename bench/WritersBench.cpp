@@ -98,7 +98,7 @@ void WriteBitmap(benchmark::State& state, ImageKind kind)
 }
 
 const uint64_t BitmapBytes =
-    BitmapHeadersBytes + uint64_t(DisplayImage::StrideFor(Width, ImageKind::Colour)) * Height;
+    BitmapHeadersBytes + BitmapRowBytes(Width) * Height;
 
 BENCHMARK_CAPTURE(PlainWrite, Rgb48Bytes, FileBytes(camlib::Rgb48))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(WriteTiff, Rgb48Depth12, camlib::Rgb48, 12)->Unit(benchmark::kMillisecond);

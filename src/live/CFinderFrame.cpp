@@ -62,7 +62,7 @@ bool CFinderFrame::Create(CameraHandle handle, const CameraDescription& descript
 
     if (!CreateChild(description, ChildKind::View))
         return false;
-    m_view = new CImageView(m_library, this);
+    m_view = new CImageView(this);
     setWidget(m_view);
     FitToClient(width, height);
     CentreInMainArea();
