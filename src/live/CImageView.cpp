@@ -11,9 +11,9 @@ constexpr int TextMargin = 2;
 constexpr int TextPixelHeight = 11;
 } // namespace
 
-CImageView::CImageView(QWidget* parent)
-    : QAbstractScrollArea(parent), m_scrollSize(InitialScrollSize, InitialScrollSize),
-      m_font(QStringLiteral("Courier New"))
+CImageView::CImageView(QWidget* parent, unsigned bandHelpers)
+    : QAbstractScrollArea(parent), m_converter(bandHelpers),
+      m_scrollSize(InitialScrollSize, InitialScrollSize), m_font(QStringLiteral("Courier New"))
 {
     m_font.setPixelSize(TextPixelHeight);
     m_font.setWeight(QFont::Normal);

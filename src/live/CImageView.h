@@ -15,7 +15,8 @@ class CImageView : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
-    explicit CImageView(QWidget* parent);
+    // `bandHelpers`: threads beside the window thread that convert large frames in bands.
+    explicit CImageView(QWidget* parent, unsigned bandHelpers = FrameConverter::DefaultHelpers());
 
     // Converts a good frame into the display image and asks for a repaint. Runs under the
     // live window's lock; the record is only read.
