@@ -339,7 +339,11 @@ namespace {
 
 [[gnu::target("avx2")]] void ShiftLeft16(const uint8_t* src, uint16_t* dst, size_t samples, int shift)
 {
-    portable::ShiftLeft16(src, dst, samples, shift);
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    size_t i = 0;
+    for (; i + 16 <= samples; i += 16)
+        Store(reinterpret_cast<uint8_t*>(dst + i), _mm256_sll_epi16(Load(src + 2 * i), count));
+    portable::ShiftLeft16(src + 2 * i, dst + i, samples - i, shift);
 }
 
 [[gnu::target("avx2")]] void Unpack12To16(const uint8_t* src, uint16_t* dst, size_t groups, int shift)
