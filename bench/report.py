@@ -130,6 +130,19 @@ def writers(best, counters):
               f"{c.get('peak_MiB', 0):.0f} MiB ({c.get('beyond_frame_MiB', 0):.1f} MiB beyond the frame)")
 
 
+def streams(counters):
+    rows = [n for n in counters if n.startswith("Stream/")]
+    if not rows:
+        return
+    print("\nSimulated streams")
+    for name in sorted(rows):
+        c = counters[name]
+        print(f"{name.split('/')[1]:12} dropped for want of a record {c.get('dropped_at_camera', 0):.0f} "
+              f"of {c.get('completed', 0):.0f}, shown {c.get('shown_per_s', 0):.1f}/s, window thread "
+              f"{100 * c.get('window_thread_core_share', 0):.0f} % of a core, whole process "
+              f"{100 * c.get('process_core_share', 0):.0f} %")
+
+
 def main():
     best, counters = load(sys.argv[1:])
     conversions(best)
@@ -137,6 +150,7 @@ def main():
     tick(best)
     histogram(best)
     writers(best, counters)
+    streams(counters)
 
 
 if __name__ == "__main__":
