@@ -170,6 +170,13 @@ void Sizes2(benchmark::internal::Benchmark* b)
     b->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 }
 
+// The CPU of every thread, so that any work Qt's painter hands to its own threads counts.
+void TickSizes(benchmark::internal::Benchmark* b)
+{
+    Sizes2(b);
+    b->MeasureProcessCPUTime();
+}
+
 void Bands(benchmark::internal::Benchmark* b)
 {
     b->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -256,10 +263,13 @@ BENCHMARK_CAPTURE(ConvertBanded, Mono8, Mono8)->Apply(Bands);
 BENCHMARK_CAPTURE(ConvertSingleBusy, Mono8, Mono8)->Apply(Bands);
 BENCHMARK_CAPTURE(ConvertBandedBusy, Mono8, Mono8)->Apply(Bands);
 
-BENCHMARK_CAPTURE(DisplayTick, Single, 0, false, false)->Apply(Sizes2);
-BENCHMARK_CAPTURE(DisplayTick, SinglePaint, 0, true, false)->Apply(Sizes2);
-BENCHMARK_CAPTURE(DisplayTick, SingleScreen, 0, false, true)->Apply(Sizes2);
-BENCHMARK_CAPTURE(DisplayTick, SingleScreenPaint, 0, true, true)->Apply(Sizes2);
+BENCHMARK_CAPTURE(DisplayTick, Single, 0, false, false)->Apply(TickSizes);
+BENCHMARK_CAPTURE(DisplayTick, SinglePaint, 0, true, false)->Apply(TickSizes);
+BENCHMARK_CAPTURE(DisplayTick, SingleScreen, 0, false, true)->Apply(TickSizes);
+BENCHMARK_CAPTURE(DisplayTick, SingleScreenPaint, 0, true, true)->Apply(TickSizes);
+// As the live window runs it: large frames converted in bands on two threads (real time).
+BENCHMARK_CAPTURE(DisplayTick, Banded, 1, false, false)->Apply(TickSizes)->UseRealTime();
+BENCHMARK_CAPTURE(DisplayTick, BandedScreen, 1, false, true)->Apply(TickSizes)->UseRealTime();
 
 int main(int argc, char** argv)
 {

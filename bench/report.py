@@ -47,7 +47,7 @@ def load(paths):
         for b in data["benchmarks"]:
             if b.get("run_type") == "aggregate" or "error_occurred" in b:
                 continue
-            name = re.sub(r"/real_time$", "", b["run_name"])
+            name = re.sub(r"(/(real_time|process_time))+$", "", b["run_name"])
             unit = scale[b.get("time_unit", "ns")]
             cpu, real = b["cpu_time"] * unit, b["real_time"] * unit
             old = best.get(name)
@@ -93,7 +93,8 @@ def bands(best):
 
 
 def tick(best):
-    print("\nDisplay tick of a Bayer8 frame (convert + histogram + paint), one thread, CPU time (ms)")
+    print("\nDisplay tick of a Bayer8 frame (convert + histogram + paint), conversion on one thread, "
+          "CPU time of the process (ms)")
     for view, tickName, paintName in (("view as large as the image", "DisplayTick/Single", "DisplayTick/SinglePaint"),
                                       ("view of a 1280x1024 screen", "DisplayTick/SingleScreen",
                                        "DisplayTick/SingleScreenPaint")):
@@ -101,6 +102,12 @@ def tick(best):
             t, p = best.get(f"{tickName}/{arg}"), best.get(f"{paintName}/{arg}")
             if t and p:
                 print(f"{size:10} {view:28} tick {t[0]:.3f}, paint {p[0]:.3f} = {100 * p[0] / t[0]:.0f} % of the tick")
+    for view, name in (("view as large as the image", "DisplayTick/Banded"),
+                       ("view of a 1280x1024 screen", "DisplayTick/BandedScreen")):
+        for arg, size in SIZES.items():
+            t = best.get(f"{name}/{arg}")
+            if t:
+                print(f"{size:10} {view:28} tick in bands on two threads: {t[1]:.3f} real time, {t[0]:.3f} CPU")
 
 
 def histogram(best):

@@ -285,14 +285,15 @@ private:
 // The same rows, copied into the scratch as callers that narrow samples do.
 class CopiedRows : public FrameRows {
 public:
-    using FrameRows::FrameRows;
+    CopiedRows(const FrameRecord& frame, bool wide) : FrameRows(frame), m_wide(wide) {}
     const uint8_t* Row(uint32_t y, uint8_t* scratch) const override
     {
-        const size_t bytes = size_t(Width()) * (Wide ? 2 : 1);
-        std::memcpy(scratch, FrameRows::Row(y, scratch), bytes);
+        std::memcpy(scratch, FrameRows::Row(y, scratch), size_t(Width()) * (m_wide ? 2 : 1));
         return scratch;
     }
-    bool Wide = false;
+
+private:
+    bool m_wide;
 };
 
 constexpr uint8_t Guard = 0xA5;
@@ -388,8 +389,7 @@ TEST_P(InterpolateBayerRowsOn, MatchTheWholeFrameInEveryLayoutAndBand)
                                                     << " height " << height << " shift " << shift);
                     const std::vector<uint8_t> expected = Guarded(WholeFrame(mosaic.frame, output, shift));
                     FrameRows direct(mosaic.frame);
-                    CopiedRows copied(mosaic.frame);
-                    copied.Wide = wide;
+                    CopiedRows copied(mosaic.frame, wide);
                     for (uint32_t bandRows : {1u, 2u, 3u})
                         ASSERT_EQ(InBands(direct, output, shift, bandRows), expected)
                             << bandRows << "-row bands";
