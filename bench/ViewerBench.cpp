@@ -8,9 +8,9 @@
 #include "FakeGigECamera.h"
 #include "LoopbackNetwork.h"
 #include "ScriptedPrompts.h"
-#include "app/ActionCodes.h"
 #include "app/CMainFrame.h"
-#include "app/Messages.h"
+#include "core/ActionCodes.h"
+#include "core/Messages.h"
 #include "camlib/aravis/AravisLibrary.h"
 #include "live/CFinderFrame.h"
 #include "live/CImageView.h"
@@ -170,7 +170,7 @@ void ShowInVistrel(benchmark::State& state, AravisLibrary& library, uint32_t uid
     auto* frame = new CMainFrame(library, prompts);
     frame->ShowMainWindow();
     PumpEvents(1000);
-    PostWindowMessage(frame, msg::CameraAction, uid, ID_CAMERA_LIVE);
+    msg::Post<msg::CameraAction>(frame, uid, ID_CAMERA_LIVE);
     CFinderFrame* live = nullptr;
     if (!PumpEventsUntil(
             [&] {

@@ -1,12 +1,12 @@
 #include "app/CMainFrame.h"
 
-#include "app/ActionCodes.h"
-#include "app/CommandNotice.h"
-#include "app/ErrorText.h"
-#include "app/Messages.h"
-#include "app/Prompts.h"
-#include "app/WaitCursor.h"
 #include "attributes/CCtrlFrame.h"
+#include "core/ActionCodes.h"
+#include "core/CommandNotice.h"
+#include "core/ErrorText.h"
+#include "core/Messages.h"
+#include "core/Prompts.h"
+#include "core/WaitCursor.h"
 #include "discovery/CListFrame.h"
 #include "events/CEventsFrame.h"
 #include "export/CameraSetupExport.h"
@@ -26,7 +26,7 @@
 namespace {
 // The window, or nothing when its window could not be created.
 template <typename Frame, typename... Args>
-std::unique_ptr<CChildFrame> Created(std::unique_ptr<Frame> frame, const Args&... args)
+std::unique_ptr<Frame> Created(std::unique_ptr<Frame> frame, const Args&... args)
 {
     if (!frame->Create(args...))
         return nullptr;
@@ -34,12 +34,6 @@ std::unique_ptr<CChildFrame> Created(std::unique_ptr<Frame> frame, const Args&..
 }
 
 constexpr const char* OutOfMemoryText = "The following error occured";
-
-// The order in which a window's end is looked up among a record's slots.
-constexpr CChildFrame* CameraRecord::*SlotSearchOrder[] = {
-    &CameraRecord::controls, &CameraRecord::live,   &CameraRecord::info,
-    &CameraRecord::events,   &CameraRecord::serial, &CameraRecord::histogram,
-};
 } // namespace
 
 CMainFrame::CMainFrame(camlib::CameraLibrary& library, Prompts& prompts)
@@ -55,7 +49,7 @@ CMainFrame::CMainFrame(camlib::CameraLibrary& library, Prompts& prompts)
     BuildMenus();
     auto* idle = new QLabel(QStringLiteral("Ready"));
     statusBar()->addWidget(idle, 1);
-    m_listFrame = new CListFrame(m_library, *this);
+    m_listFrame = new CListFrame(m_library, *this, this);
     resize(1280, 860);
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] { OnLogoff(); });
 }
@@ -98,41 +92,33 @@ void CMainFrame::ShowMainWindow()
     m_listFrame->update();
 }
 
-void CMainFrame::ShowError(const char* text, uint32_t code)
+void CMainFrame::ShowError(const QString& text, uint32_t code)
 {
     m_prompts.ShowMessage(this, Prompts::Icon::Warning, QString::fromLatin1(ErrorBoxTitle),
                           ErrorBoxText(text, code));
 }
 
-void CMainFrame::ShowWarning(const char* text)
+void CMainFrame::ShowWarning(const QString& text)
 {
-    m_prompts.ShowMessage(this, Prompts::Icon::Information, QString::fromLatin1(WarningBoxTitle),
-                          QString::fromLatin1(text));
+    m_prompts.ShowMessage(this, Prompts::Icon::Information, QString::fromLatin1(WarningBoxTitle), text);
 }
 
 bool CMainFrame::event(QEvent* event)
 {
-    auto* message = dynamic_cast<WindowMessage*>(event);
-    if (!message)
-        return QMainWindow::event(event);
-    const QEvent::Type type = message->type();
-    if (type == msg::CameraAction)
-        OnCameraAction(static_cast<uint32_t>(message->wParam), static_cast<uint32_t>(message->lParam));
-    else if (type == msg::CameraRemoval)
-        OnCameraRemoval(static_cast<uint32_t>(message->wParam));
-    else if (type == msg::ChildEvent && message->wParam == msg::ChildDestroyed)
-        OnChildDestroyed(reinterpret_cast<CChildFrame*>(message->lParam));
-    else if (type == msg::ChildEvent && message->wParam == msg::ChildActivated)
-        OnChildActivated(static_cast<uint32_t>(message->lParam));
-    else if (type == msg::CommandForwarding)
-        OnCommandForwarding(message->wParam, *reinterpret_cast<const CommandNotice*>(message->lParam));
-    else if (type == msg::CommandGetHandle)
-        OnCommandGetHandle(static_cast<uint32_t>(message->wParam),
-                           reinterpret_cast<camlib::CameraHandle*>(message->lParam));
-    else if (type == msg::ErrorReport)
-        ShowError(reinterpret_cast<const char*>(message->wParam), static_cast<uint32_t>(message->lParam));
-    else if (type == msg::WarningReport)
-        ShowWarning(reinterpret_cast<const char*>(message->wParam));
+    if (const auto* action = msg::CameraAction::From(event))
+        OnCameraAction(action->UniqueId(), action->Action());
+    else if (const auto* removal = msg::CameraRemoval::From(event))
+        OnCameraRemoval(removal->UniqueId());
+    else if (const auto* child = msg::ChildEvent::From(event))
+        OnChildEvent(*child);
+    else if (const auto* forwarding = msg::CommandForwarding::From(event))
+        OnCommandForwarding(forwarding->Target(), forwarding->Notice());
+    else if (auto* query = msg::CommandGetHandle::From(event))
+        query->Answer(CameraHandleOf(query->UniqueId()));
+    else if (const auto* error = msg::ErrorReport::From(event))
+        ShowError(error->Text(), error->Code());
+    else if (const auto* warning = msg::WarningReport::From(event))
+        ShowWarning(warning->Text());
     else
         return QMainWindow::event(event);
     return true;
@@ -171,30 +157,27 @@ void CMainFrame::OnCameraAction(uint32_t uniqueId, uint32_t action)
         break;
     case ID_CAMERA_INFO:
         OpenWindow(
-            uniqueId, *record, {&CameraRecord::info, false, "Failed to create the info window", &m_infoIcon},
+            uniqueId, *record, &CameraRecord::info, {false, "Failed to create the info window", &m_infoIcon},
             nullptr,
             [this](CameraRecord& r) { return Created(std::make_unique<CInfoFrame>(*this), r.description); });
         break;
     case ID_CAMERA_CONTROLS:
-        if (OpenWindow(
-                uniqueId, *record,
-                {&CameraRecord::controls, true, "Failed to create the control window", &m_controlsIcon},
-                nullptr,
-                [this](CameraRecord& r) {
-                    return Created(std::make_unique<CCtrlFrame>(*this, m_library), r.handle, r.description,
-                                   r.fullAccess);
-                }) &&
+        if (OpenWindow(uniqueId, *record, &CameraRecord::controls,
+                       {true, "Failed to create the control window", &m_controlsIcon}, nullptr,
+                       [this](CameraRecord& r) {
+                           return Created(std::make_unique<CCtrlFrame>(*this, m_library), r.handle,
+                                          r.description, r.fullAccess);
+                       }) &&
             record->live)
-            static_cast<CCtrlFrame*>(record->controls)
-                ->PostCtrlRefresh(static_cast<CFinderFrame*>(record->live));
+            record->controls->PostCtrlRefresh(record->live);
         break;
     case ID_CAMERA_LIVE:
         OpenLiveWindow(uniqueId, *record);
         break;
     case ID_CAMERA_HISTOGRAM:
         if (OpenWindow(
-                uniqueId, *record,
-                {&CameraRecord::histogram, false, "Failed to create the histogram window", &m_histogramIcon},
+                uniqueId, *record, &CameraRecord::histogram,
+                {false, "Failed to create the histogram window", &m_histogramIcon},
                 [this](CameraRecord& r) {
                     if (r.live)
                         return true;
@@ -204,24 +187,21 @@ void CMainFrame::OnCameraAction(uint32_t uniqueId, uint32_t action)
                 [this](CameraRecord& r) {
                     return Created(std::make_unique<CHistFrame>(*this), r.description);
                 }))
-            static_cast<CFinderFrame*>(record->live)
-                ->SetHistogramWindow(static_cast<CHistFrame*>(record->histogram));
+            record->live->SetHistogramWindow(record->histogram);
         break;
     case ID_CAMERA_EVENTS:
-        OpenWindow(uniqueId, *record,
-                   {&CameraRecord::events, true, "Failed to create the events window", &m_eventsIcon},
-                   nullptr, [this](CameraRecord& r) {
-                       return Created(std::make_unique<CEventsFrame>(*this, m_library), r.handle,
-                                      r.description);
-                   });
+        OpenWindow(
+            uniqueId, *record, &CameraRecord::events,
+            {true, "Failed to create the events window", &m_eventsIcon}, nullptr, [this](CameraRecord& r) {
+                return Created(std::make_unique<CEventsFrame>(*this, m_library), r.handle, r.description);
+            });
         break;
     case ID_CAMERA_SERIAL:
-        OpenWindow(uniqueId, *record,
-                   {&CameraRecord::serial, true, "Failed to create the serial window", &m_serialIcon},
-                   nullptr, [this](CameraRecord& r) {
-                       return Created(std::make_unique<CSerialFrame>(*this, m_library), r.handle,
-                                      r.description);
-                   });
+        OpenWindow(
+            uniqueId, *record, &CameraRecord::serial,
+            {true, "Failed to create the serial window", &m_serialIcon}, nullptr, [this](CameraRecord& r) {
+                return Created(std::make_unique<CSerialFrame>(*this, m_library), r.handle, r.description);
+            });
         break;
     default:
         break;
@@ -241,18 +221,20 @@ void CMainFrame::OpenLiveWindow(uint32_t uniqueId, CameraRecord& record)
         ShowError("Failed to open the camera", code);
         return false;
     };
-    const bool created = OpenWindow(
-        uniqueId, record, {&CameraRecord::live, true, "Failed to create the live window", &m_liveIcon},
-        readSize, [&](CameraRecord& r) {
-            return Created(std::make_unique<CFinderFrame>(*this, m_library), r.handle, r.description, width,
-                           height);
-        });
+    const bool created =
+        OpenWindow(uniqueId, record, &CameraRecord::live,
+                   {true, "Failed to create the live window", &m_liveIcon}, readSize, [&](CameraRecord& r) {
+                       return Created(std::make_unique<CFinderFrame>(*this, m_library), r.handle,
+                                      r.description, width, height);
+                   });
     if (created && record.controls)
-        static_cast<CCtrlFrame*>(record.controls)->PostCtrlRefresh(static_cast<CFinderFrame*>(record.live));
+        record.controls->PostCtrlRefresh(record.live);
 }
 
-bool CMainFrame::OpenWindow(uint32_t uniqueId, CameraRecord& record, const WindowAction& action,
-                            const std::function<bool(CameraRecord&)>& prepare, const WindowFactory& factory)
+template <typename Frame, typename Factory>
+bool CMainFrame::OpenWindow(uint32_t uniqueId, CameraRecord& record, QPointer<Frame> CameraRecord::*slot,
+                            const WindowAction& action, const std::function<bool(CameraRecord&)>& prepare,
+                            const Factory& factory)
 {
     if (action.needsCamera) {
         if (const auto code = EnsureCameraOpen(uniqueId)) {
@@ -260,13 +242,13 @@ bool CMainFrame::OpenWindow(uint32_t uniqueId, CameraRecord& record, const Windo
             return false;
         }
     }
-    if (CChildFrame* existing = record.*action.slot) {
+    if (Frame* existing = record.*slot) {
         m_mdiArea->setActiveSubWindow(existing);
         return false;
     }
     if (prepare && !prepare(record))
         return false;
-    std::unique_ptr<CChildFrame> frame;
+    std::unique_ptr<Frame> frame;
     try {
         frame = factory(record);
     } catch (const std::bad_alloc&) {
@@ -277,9 +259,9 @@ bool CMainFrame::OpenWindow(uint32_t uniqueId, CameraRecord& record, const Windo
         ShowError(action.failureText, 0);
         return false;
     }
-    CChildFrame* window = frame.release(); // the window system owns it from here
+    Frame* window = frame.release(); // the window system owns it from here
     window->ShowAndActivate(*action.icon);
-    record.*action.slot = window;
+    record.*slot = window;
     return true;
 }
 
@@ -324,25 +306,34 @@ camlib::ErrorCode CMainFrame::CloseHandle(camlib::CameraHandle handle)
     return code;
 }
 
-void CMainFrame::OnChildDestroyed(CChildFrame* frame)
+void CMainFrame::OnChildDestroyed(const CChildFrame* frame)
 {
+    if (!frame)
+        return;
     auto endIn = [&](uint32_t uniqueId, CameraRecord& record) {
-        for (auto slot : SlotSearchOrder) {
-            if (record.*slot != frame)
-                continue;
-            record.*slot = nullptr;
-            if (slot == &CameraRecord::live) {
-                if (record.controls)
-                    static_cast<CCtrlFrame*>(record.controls)->PostCtrlRefresh(nullptr);
-                // A histogram exists only while its camera's live view does.
-                DestroyNow(record.histogram);
-            } else if (slot == &CameraRecord::histogram && record.live) {
-                static_cast<CFinderFrame*>(record.live)->SetHistogramWindow(nullptr);
-            }
-            CloseCameraIfUnused(uniqueId, record);
-            return true;
+        if (frame == record.live) {
+            record.live = nullptr;
+            if (record.controls)
+                record.controls->PostCtrlRefresh(nullptr);
+            // A histogram exists only while its camera's live view does.
+            DestroyNow(record.histogram);
+        } else if (frame == record.histogram) {
+            record.histogram = nullptr;
+            if (record.live)
+                record.live->SetHistogramWindow(nullptr);
+        } else if (frame == record.controls) {
+            record.controls = nullptr;
+        } else if (frame == record.info) {
+            record.info = nullptr;
+        } else if (frame == record.events) {
+            record.events = nullptr;
+        } else if (frame == record.serial) {
+            record.serial = nullptr;
+        } else {
+            return false;
         }
-        return false;
+        CloseCameraIfUnused(uniqueId, record);
+        return true;
     };
     for (auto& [uid, record] : m_registry) {
         if (endIn(uid, *record))
@@ -372,29 +363,29 @@ void CMainFrame::CloseCameraIfUnused(uint32_t uniqueId, CameraRecord& record)
         m_activeCamera = 0;
 }
 
-void CMainFrame::OnChildActivated(uint32_t uniqueId)
+void CMainFrame::OnChildEvent(const msg::ChildEvent& event)
 {
-    m_activeCamera = uniqueId;
-    if (m_listFrame)
-        m_listFrame->SelectCamera(uniqueId);
+    if (event.Kind() == msg::ChildEvent::What::Destroyed) {
+        OnChildDestroyed(event.Frame());
+    } else if (event.Kind() == msg::ChildEvent::What::Activated) {
+        m_activeCamera = event.UniqueId();
+        if (m_listFrame)
+            m_listFrame->SelectCamera(event.UniqueId());
+    }
 }
 
-void CMainFrame::OnCommandForwarding(quintptr selector, const CommandNotice& notice)
+void CMainFrame::OnCommandForwarding(msg::ForwardTo target, const CommandNotice& notice)
 {
     CameraRecord* record = FindRecord(notice.uniqueId);
     if (!record)
         return;
-    CChildFrame* target = selector <= 1 ? record->controls : selector == 2 ? record->live : nullptr;
-    if (target)
-        target->OnForwardedCommand(notice);
-}
-
-void CMainFrame::OnCommandGetHandle(uint32_t uniqueId, camlib::CameraHandle* place)
-{
-    if (!place)
-        return;
-    const CameraRecord* record = FindRecord(uniqueId);
-    *place = record ? record->handle : nullptr;
+    CChildFrame* window = nullptr;
+    if (target == msg::ForwardTo::Controls || target == msg::ForwardTo::ReadOnlyControls)
+        window = record->controls;
+    else if (target == msg::ForwardTo::Live)
+        window = record->live;
+    if (window)
+        window->OnForwardedCommand(notice);
 }
 
 void CMainFrame::RequestClose(CChildFrame* frame)
@@ -490,7 +481,7 @@ bool CMainFrame::HasCameraWindow(uint32_t uniqueId)
 CFinderFrame* CMainFrame::ActiveLiveWindow()
 {
     CameraRecord* record = m_activeCamera ? FindRecord(m_activeCamera) : nullptr;
-    return record ? static_cast<CFinderFrame*>(record->live) : nullptr;
+    return record ? record->live.data() : nullptr;
 }
 
 void CMainFrame::RequestActiveFrameSave(bool on)

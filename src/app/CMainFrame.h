@@ -3,10 +3,11 @@
 // closing of cameras, the one-window-per-kind rule, the routing of notices between a
 // camera's windows, and every error and warning box.
 
-#include "app/ActiveFrameSaver.h"
 #include "app/CameraRecord.h"
-#include "app/FrameHost.h"
 #include "camlib/CameraLibrary.h"
+#include "core/ActiveFrameSaver.h"
+#include "core/FrameHost.h"
+#include "core/Messages.h"
 #include "export/ExportHost.h"
 
 #include <QIcon>
@@ -19,7 +20,6 @@
 class CFinderFrame;
 class CListFrame;
 class QMdiArea;
-struct CommandNotice;
 
 class CMainFrame : public QMainWindow, public FrameHost, public ExportHost, public ActiveFrameSaver {
     Q_OBJECT
@@ -42,7 +42,7 @@ public:
     bool HasCameraWindow(uint32_t uniqueId) override;
     camlib::ErrorCode EnsureCameraOpen(uint32_t uniqueId) override;
     camlib::ErrorCode ReleaseCamera(uint32_t uniqueId) override;
-    void ShowError(const char* text, uint32_t code) override;
+    void ShowError(const QString& text, uint32_t code) override;
     QWidget* DialogOwner() override { return this; }
 
     // ActiveFrameSaver
@@ -50,7 +50,7 @@ public:
     bool IsActiveFrameSavePending() override;
 
     CameraRecord* FindRecord(uint32_t uniqueId);
-    void ShowWarning(const char* text);
+    void ShowWarning(const QString& text);
 
     bool HasActiveLiveView();
     uint32_t ActiveCamera() const { return m_activeCamera; }
@@ -67,28 +67,27 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // What differs between the window actions.
+    // What differs between the window actions besides the window's slot and factory.
     struct WindowAction {
-        CChildFrame* CameraRecord::*slot;
         bool needsCamera;
         const char* failureText;
         const QIcon* icon;
     };
-    // Builds and creates the window; returns it, or nullptr when its window failed.
-    using WindowFactory = std::function<std::unique_ptr<CChildFrame>(CameraRecord&)>;
 
     void BuildMenus();
     void OnCameraAction(uint32_t uniqueId, uint32_t action);
     void OpenLiveWindow(uint32_t uniqueId, CameraRecord& record);
     void OnCameraRemoval(uint32_t uniqueId);
-    void OnChildDestroyed(CChildFrame* frame);
-    void OnChildActivated(uint32_t uniqueId);
-    void OnCommandForwarding(quintptr selector, const CommandNotice& notice);
-    void OnCommandGetHandle(uint32_t uniqueId, camlib::CameraHandle* place);
+    void OnChildEvent(const msg::ChildEvent& event);
+    void OnChildDestroyed(const CChildFrame* frame);
+    void OnCommandForwarding(msg::ForwardTo target, const CommandNotice& notice);
 
-    // True when a new window was created (not when the existing one was activated).
-    bool OpenWindow(uint32_t uniqueId, CameraRecord& record, const WindowAction& action,
-                    const std::function<bool(CameraRecord&)>& prepare, const WindowFactory& factory);
+    // The factory builds and creates the window, returning nullptr when its window failed. True
+    // when a new window was created (not when the existing one was activated).
+    template <typename Frame, typename Factory>
+    bool OpenWindow(uint32_t uniqueId, CameraRecord& record, QPointer<Frame> CameraRecord::*slot,
+                    const WindowAction& action, const std::function<bool(CameraRecord&)>& prepare,
+                    const Factory& factory);
     void CloseCameraIfUnused(uint32_t uniqueId, CameraRecord& record);
     // CloseCamera, then frees what the live windows left with the closed camera.
     camlib::ErrorCode CloseHandle(camlib::CameraHandle handle);

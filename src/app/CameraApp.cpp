@@ -1,7 +1,7 @@
 #include "app/CameraApp.h"
 
 #include "app/CMainFrame.h"
-#include "app/Prompts.h"
+#include "core/Prompts.h"
 #include "live/CSaveFrameDlg.h"
 
 #include <QAction>

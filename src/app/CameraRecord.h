@@ -2,7 +2,14 @@
 
 #include "camlib/Records.h"
 
-class CChildFrame;
+#include <QPointer>
+
+class CCtrlFrame;
+class CEventsFrame;
+class CFinderFrame;
+class CHistFrame;
+class CInfoFrame;
+class CSerialFrame;
 
 // The main frame's registry entry of one camera the user asked for.
 struct CameraRecord {
@@ -12,14 +19,17 @@ struct CameraRecord {
     bool fullAccess = false;
 
     // The one window of each kind, owned by the window system; emptied when it ends.
-    CChildFrame* live = nullptr;
-    CChildFrame* info = nullptr;
-    CChildFrame* histogram = nullptr;
-    CChildFrame* controls = nullptr;
-    CChildFrame* events = nullptr;
-    CChildFrame* serial = nullptr;
+    QPointer<CFinderFrame> live;
+    QPointer<CInfoFrame> info;
+    QPointer<CHistFrame> histogram;
+    QPointer<CCtrlFrame> controls;
+    QPointer<CEventsFrame> events;
+    QPointer<CSerialFrame> serial;
 
     // Whether a window that works with the camera's handle is open.
-    bool UsesCamera() const { return live || controls || events || serial; }
-    bool HasWindows() const { return UsesCamera() || info || histogram; }
+    bool UsesCamera() const
+    {
+        return !live.isNull() || !controls.isNull() || !events.isNull() || !serial.isNull();
+    }
+    bool HasWindows() const { return UsesCamera() || !info.isNull() || !histogram.isNull(); }
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Prompts.h"
+#include "core/Prompts.h"
 
 // The real prompts: message boxes, the save-file dialog, the address dialog and About.
 class QtPrompts : public Prompts {

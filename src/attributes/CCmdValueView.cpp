@@ -16,6 +16,11 @@ void CCmdValueView::BuildControls()
     ReloadButton()->hide();
 }
 
+CValueView::Applied CCmdValueView::Apply()
+{
+    return {Applied::Action::RanCommand, Library().RunCommand(Handle(), Attribute())};
+}
+
 void CCmdValueView::SetName(const std::string& name)
 {
     if (m_button)

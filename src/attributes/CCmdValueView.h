@@ -11,6 +11,9 @@ public:
     using CValueView::CValueView;
 
     void SetName(const std::string& name) override;
+    // A command has nothing to read.
+    bool Load(Fill) override { return true; }
+    Applied Apply() override;
 
 protected:
     void BuildControls() override;

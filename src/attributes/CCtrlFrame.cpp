@@ -1,49 +1,35 @@
 #include "attributes/CCtrlFrame.h"
 
-#include "app/Messages.h"
-#include "app/WaitCursor.h"
 #include "attributes/AttributeTree.h"
-#include "attributes/AttributeValue.h"
 #include "attributes/CAttrTreeView.h"
 #include "attributes/CCmdValueView.h"
 #include "attributes/CColumnTreeCtrl.h"
 #include "attributes/CEnumValueView.h"
 #include "attributes/CFloatValueView.h"
-#include "attributes/CSintValueView.h"
+#include "attributes/CIntValueView.h"
 #include "attributes/CStringValueView.h"
-#include "attributes/CUintValueView.h"
-#include "live/CFinderFrame.h"
+#include "core/Messages.h"
+#include "core/WaitCursor.h"
 #include "windows/CContainerView.h"
 
 #include <QEvent>
 #include <QResizeEvent>
 #include <QTreeWidgetItem>
-#include <cstring>
-#include <vector>
 
 using namespace camlib;
 
 namespace {
 
-// Text buffers offered to the library: an editor's creation reads enumerations into larger
-// buffers than its reload does.
-constexpr uint32_t StringBufferSize = 256;
-constexpr uint32_t CreateChoicesSize = 512;
-constexpr uint32_t CreateEnumValueSize = 64;
-constexpr uint32_t ReloadChoicesSize = 256;
-constexpr uint32_t ReloadEnumValueSize = 32;
-
 constexpr int TreeBottomGap = 32;
 constexpr int PaneHeight = 31;
 constexpr char AcquisitionCategory[] = "/Acquisition";
 constexpr char PacketSizeName[] = "PacketSize";
-constexpr char BooleanChoices[] = "False,True";
 
 // Stops the live stream for a write that reaches the image format and starts it again at the
 // end of the scope, whatever happened in between.
 class StreamPause {
 public:
-    explicit StreamPause(CFinderFrame* live) : m_live(live)
+    explicit StreamPause(PausableStream* live) : m_live(live)
     {
         if (m_live)
             m_live->StopStreaming(true);
@@ -57,17 +43,8 @@ public:
     StreamPause& operator=(const StreamPause&) = delete;
 
 private:
-    QPointer<CFinderFrame> m_live;
+    PausableStream* m_live;
 };
-
-std::optional<std::string> ReadChoices(CameraLibrary& library, CameraHandle handle, const char* name,
-                                       uint32_t size)
-{
-    std::vector<char> buffer(size, '\0');
-    if (library.GetEnumChoices(handle, name, buffer.data(), size, nullptr) != ErrSuccess)
-        return std::nullopt;
-    return std::string(buffer.data(), strnlen(buffer.data(), size));
-}
 
 std::unique_ptr<CValueView> NewEditor(uint32_t type)
 {
@@ -77,8 +54,9 @@ std::unique_ptr<CValueView> NewEditor(uint32_t type)
     case AttributeTypeString:
         return std::make_unique<CStringValueView>();
     case AttributeTypeEnum:
-    case AttributeTypeBoolean:
         return std::make_unique<CEnumValueView>();
+    case AttributeTypeBoolean:
+        return std::make_unique<CEnumValueView>(CEnumValueView::Kind::Boolean);
     case AttributeTypeUint32:
         return std::make_unique<CUintValueView>();
     case AttributeTypeFloat32:
@@ -151,19 +129,18 @@ void CCtrlFrame::ShowTree()
     ctrl->setFocus();
 }
 
-void CCtrlFrame::PostCtrlRefresh(CFinderFrame* live)
+void CCtrlFrame::PostCtrlRefresh(PausableStream* live)
 {
     m_live = live;
-    PostWindowMessage(this, msg::CtrlRefresh);
+    msg::Post<msg::CtrlRefresh>(this);
 }
 
 bool CCtrlFrame::event(QEvent* event)
 {
-    auto* message = dynamic_cast<WindowMessage*>(event);
-    if (message && message->type() == msg::CtrlRefresh) {
+    if (auto* refresh = msg::CtrlRefresh::From(event)) {
         if (m_tree)
             m_tree->RefreshByName(AcquisitionCategory);
-        message->result = 1;
+        refresh->SetResult(1);
         return true;
     }
     return CChildFrame::event(event);
@@ -263,62 +240,10 @@ void CCtrlFrame::CreateEditor()
     std::unique_ptr<CValueView> editor = NewEditor(m_selectedInfo.type);
     if (!editor || !editor->Create(this, m_pane->rect(), m_pane))
         return;
-    editor->SetName(m_selectedName);
-    if (!LoadValues(editor.get(), CreateChoicesSize, CreateEnumValueSize))
+    editor->Attach(m_library, m_handle, m_selectedName);
+    if (!editor->Load(CValueView::Fill::Creation))
         return;
     m_editor = editor.release(); // the pane owns it from here
-}
-
-bool CCtrlFrame::LoadValues(CValueView* editor, uint32_t choicesSize, uint32_t valueSize)
-{
-    const char* name = m_selectedName.c_str();
-    switch (m_selectedInfo.type) {
-    case AttributeTypeCommand:
-        return true;
-    case AttributeTypeString: {
-        auto* view = dynamic_cast<CStringValueView*>(editor);
-        const auto value =
-            ReadAttributeValue(m_library, m_handle, name, AttributeTypeString, StringBufferSize);
-        return view && value && view->SetValue(std::get<std::string>(*value));
-    }
-    case AttributeTypeEnum: {
-        auto* view = dynamic_cast<CEnumValueView*>(editor);
-        const auto choices = ReadChoices(m_library, m_handle, name, choicesSize);
-        if (!view || !choices)
-            return false;
-        const auto value = ReadAttributeValue(m_library, m_handle, name, AttributeTypeEnum, valueSize);
-        return value && view->SetChoices(*choices) && view->SetValue(std::get<std::string>(*value));
-    }
-    case AttributeTypeBoolean: {
-        auto* view = dynamic_cast<CEnumValueView*>(editor);
-        bool value = false;
-        return view && m_library.GetBoolValue(m_handle, name, &value) == ErrSuccess &&
-               view->SetChoices(BooleanChoices) && view->SetValue(value ? "True" : "False");
-    }
-    case AttributeTypeUint32: {
-        auto* view = dynamic_cast<CUintValueView*>(editor);
-        uint32_t min = 0, max = 0, value = 0;
-        return view && m_library.GetUintRange(m_handle, name, &min, &max) == ErrSuccess &&
-               m_library.GetUintValue(m_handle, name, &value) == ErrSuccess && view->SetRange(min, max) &&
-               view->SetValue(value);
-    }
-    case AttributeTypeFloat32: {
-        auto* view = dynamic_cast<CFloatValueView*>(editor);
-        float min = 0, max = 0, value = 0;
-        return view && m_library.GetFloatRange(m_handle, name, &min, &max) == ErrSuccess &&
-               m_library.GetFloatValue(m_handle, name, &value) == ErrSuccess && view->SetRange(min, max) &&
-               view->SetValue(value);
-    }
-    case AttributeTypeInt64: {
-        auto* view = dynamic_cast<CSintValueView*>(editor);
-        int64_t min = 0, max = 0, value = 0;
-        return view && m_library.GetInt64Range(m_handle, name, &min, &max) == ErrSuccess &&
-               m_library.GetInt64Value(m_handle, name, &value) == ErrSuccess && view->SetRange(min, max) &&
-               view->SetValue(value);
-    }
-    default:
-        return false;
-    }
 }
 
 void CCtrlFrame::OnValueAction(bool apply)
@@ -333,106 +258,42 @@ void CCtrlFrame::LoadEditor()
 {
     if (!(m_selectedInfo.flags & AttributeFlagWrite) || !m_editor)
         return;
-    LoadValues(m_editor, ReloadChoicesSize, ReloadEnumValueSize);
+    m_editor->Load(CValueView::Fill::Reload);
 }
 
 void CCtrlFrame::Apply()
 {
     if (!m_tree)
         return;
-    const StreamPause pause(m_affectsImage ? m_live.data() : nullptr);
-    const char* name = m_selectedName.c_str();
-    bool refused = false;
-    switch (m_selectedInfo.type) {
-    case AttributeTypeCommand:
-        if (const ErrorCode code = m_library.RunCommand(m_handle, name); code != ErrSuccess)
-            ReportError("Failed to run the command", code);
-        else
-            m_tree->RefreshList(m_selectedImpact);
-        break;
-    case AttributeTypeString:
-    case AttributeTypeEnum:
-    case AttributeTypeBoolean:
-    case AttributeTypeUint32:
-    case AttributeTypeFloat32:
-    case AttributeTypeInt64:
-        refused = ApplyValue();
-        break;
-    default:
-        break;
-    }
-    if (!refused && m_library.CheckAttributeValue(m_handle, name) == ErrOutOfRange)
+    const StreamPause pause(m_affectsImage ? m_live : nullptr);
+    const bool refused = m_editor && FollowUp(m_editor->Apply());
+    if (!refused && m_library.CheckAttributeValue(m_handle, m_selectedName.c_str()) == ErrOutOfRange)
         ReportWarning("Some side effects have made this attribute invalid.");
 }
 
-bool CCtrlFrame::ApplyValue()
+bool CCtrlFrame::FollowUp(const CValueView::Applied& applied)
 {
-    if (!m_editor)
-        return false;
-    ErrorCode code = ErrSuccess;
-    if (!WriteEditorValue(&code)) {
+    using Action = CValueView::Applied::Action;
+    switch (applied.action) {
+    case Action::NoValue:
         ReportError("Failed to get the new value", 0);
         return false;
-    }
-    if (code != ErrSuccess) {
-        ReportError("Failed to write value", code);
-        return true;
-    }
-    RefreshSelectedLeaf();
-    m_tree->RefreshList(m_selectedImpact);
-    return false;
-}
-
-bool CCtrlFrame::WriteEditorValue(ErrorCode* code)
-{
-    const char* name = m_selectedName.c_str();
-    switch (m_selectedInfo.type) {
-    case AttributeTypeString: {
-        std::string text;
-        auto* view = dynamic_cast<CStringValueView*>(m_editor);
-        if (!view || !view->GetValue(&text))
-            return false;
-        *code = m_library.SetStringValue(m_handle, name, text.c_str());
-        return true;
-    }
-    case AttributeTypeEnum:
-    case AttributeTypeBoolean: {
-        std::string text;
-        auto* view = dynamic_cast<CEnumValueView*>(m_editor);
-        if (!view || !view->GetValue(&text))
-            return false;
-        *code = m_selectedInfo.type == AttributeTypeEnum
-                    ? m_library.SetEnumValue(m_handle, name, text.c_str())
-                    : m_library.SetBoolValue(m_handle, name, text == "True");
-        return true;
-    }
-    case AttributeTypeUint32: {
-        uint32_t value = 0;
-        auto* view = dynamic_cast<CUintValueView*>(m_editor);
-        if (!view || !view->GetValue(&value))
-            return false;
-        *code = m_library.SetUintValue(m_handle, name, value);
-        return true;
-    }
-    case AttributeTypeFloat32: {
-        float value = 0;
-        auto* view = dynamic_cast<CFloatValueView*>(m_editor);
-        if (!view || !view->GetValue(&value))
-            return false;
-        *code = m_library.SetFloatValue(m_handle, name, value);
-        return true;
-    }
-    case AttributeTypeInt64: {
-        int64_t value = 0;
-        auto* view = dynamic_cast<CSintValueView*>(m_editor);
-        if (!view || !view->GetValue(&value))
-            return false;
-        *code = m_library.SetInt64Value(m_handle, name, value);
-        return true;
-    }
-    default:
+    case Action::RanCommand:
+        if (applied.code != ErrSuccess)
+            ReportError("Failed to run the command", applied.code);
+        else
+            m_tree->RefreshList(m_selectedImpact);
+        return false;
+    case Action::WroteValue:
+        if (applied.code != ErrSuccess) {
+            ReportError("Failed to write value", applied.code);
+            return true;
+        }
+        RefreshSelectedLeaf();
+        m_tree->RefreshList(m_selectedImpact);
         return false;
     }
+    return false;
 }
 
 void CCtrlFrame::RefreshSelectedLeaf()

@@ -4,19 +4,18 @@
 // selected attribute. Read-only windows show and refresh values but offer no editor.
 
 #include "attributes/CAttrTreeListener.h"
+#include "attributes/CValueView.h"
 #include "attributes/CValueViewListener.h"
 #include "camlib/CameraLibrary.h"
+#include "core/PausableStream.h"
 #include "windows/CChildFrame.h"
 
-#include <QPointer>
 #include <memory>
 #include <string>
 
 class AttributeTree;
 class CAttrTreeView;
 class CContainerView;
-class CFinderFrame;
-class CValueView;
 
 class CCtrlFrame : public CChildFrame, public CAttrTreeListener, public CValueViewListener {
     Q_OBJECT
@@ -34,7 +33,7 @@ public:
 
     bool Create(camlib::CameraHandle handle, const camlib::CameraDescription& description, bool fullAccess);
     // Remembers the camera's live window (or none) and posts "CtrlRefresh" to this window.
-    void PostCtrlRefresh(CFinderFrame* live);
+    void PostCtrlRefresh(PausableStream* live);
 
     void OnForwardedCommand(const CommandNotice& notice) override;
     void OnAttributeSelected(const std::string& name) override;
@@ -59,16 +58,11 @@ private:
     void ShowTree();
     void DestroyEditor();
     void CreateEditor();
-    // Reads what the editor of the selected attribute shows, then fills it; false at the first
-    // failure, leaving the editor as it was. Text buffers: choices and value sizes.
-    bool LoadValues(CValueView* editor, uint32_t choicesSize, uint32_t valueSize);
     void LoadEditor();
     void Apply();
-    // Writes the editor's value; true with the write's code in *refused, false when the editor
-    // has no value to give.
-    bool WriteEditorValue(camlib::ErrorCode* code);
-    // Applies the editor's value; true when the camera refused the write.
-    bool ApplyValue();
+    // Reports what applying the editor came to and refreshes what it changed; true when the
+    // camera refused a write.
+    bool FollowUp(const CValueView::Applied& applied);
     void RefreshSelectedLeaf();
 
     camlib::CameraLibrary& m_library;
@@ -84,7 +78,8 @@ private:
     // and the impact list is kept as our own text.
     camlib::AttributeInfo m_selectedInfo{};
     std::string m_selectedImpact;
-    QPointer<CFinderFrame> m_live;
+    // Not owned; the main frame sets it to none before the live window goes.
+    PausableStream* m_live = nullptr;
     bool m_affectsImage = false;
     int m_timerId = 0;
 };

@@ -1,8 +1,40 @@
 #include "attributes/CEnumValueView.h"
 
+#include "attributes/AttributeValue.h"
 #include "attributes/TextLists.h"
 
 #include <QComboBox>
+#include <cstring>
+#include <vector>
+
+using namespace camlib;
+
+namespace {
+// Text buffers offered to the library: the editor's creation reads into larger ones than a reload.
+struct TextSizes {
+    uint32_t choices;
+    uint32_t value;
+};
+constexpr TextSizes CreationSizes{512, 64};
+constexpr TextSizes ReloadSizes{256, 32};
+
+constexpr char BooleanChoices[] = "False,True";
+constexpr char TrueText[] = "True";
+constexpr char FalseText[] = "False";
+
+std::optional<std::string> ReadChoices(CameraLibrary& library, CameraHandle handle, const char* name,
+                                       uint32_t size)
+{
+    std::vector<char> buffer(size, '\0');
+    if (library.GetEnumChoices(handle, name, buffer.data(), size, nullptr) != ErrSuccess)
+        return std::nullopt;
+    return std::string(buffer.data(), strnlen(buffer.data(), size));
+}
+} // namespace
+
+CEnumValueView::CEnumValueView(Kind kind, QWidget* parent) : CValueView(parent), m_kind(kind)
+{
+}
 
 void CEnumValueView::BuildControls()
 {
@@ -48,4 +80,37 @@ bool CEnumValueView::GetValue(std::string* text) const
         return false;
     *text = m_list->currentText().toStdString();
     return true;
+}
+
+bool CEnumValueView::Load(Fill fill)
+{
+    return m_kind == Kind::Boolean ? LoadBoolean() : LoadEnumeration(fill);
+}
+
+bool CEnumValueView::LoadEnumeration(Fill fill)
+{
+    const TextSizes sizes = fill == Fill::Creation ? CreationSizes : ReloadSizes;
+    const auto choices = ReadChoices(Library(), Handle(), Attribute(), sizes.choices);
+    if (!choices)
+        return false;
+    const auto value = ReadAttributeValue(Library(), Handle(), Attribute(), AttributeTypeEnum, sizes.value);
+    return value && SetChoices(*choices) && SetValue(std::get<std::string>(*value));
+}
+
+bool CEnumValueView::LoadBoolean()
+{
+    bool value = false;
+    return Library().GetBoolValue(Handle(), Attribute(), &value) == ErrSuccess &&
+           SetChoices(BooleanChoices) && SetValue(value ? TrueText : FalseText);
+}
+
+CValueView::Applied CEnumValueView::Apply()
+{
+    std::string text;
+    if (!GetValue(&text))
+        return {Applied::Action::NoValue, ErrSuccess};
+    const ErrorCode code = m_kind == Kind::Boolean
+                               ? Library().SetBoolValue(Handle(), Attribute(), text == TrueText)
+                               : Library().SetEnumValue(Handle(), Attribute(), text.c_str());
+    return {Applied::Action::WroteValue, code};
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Drop-down list editor for enumerations and booleans.
+// Drop-down list editor for enumerations and booleans (the choices "False,True").
 
 #include "attributes/CValueView.h"
 
@@ -10,7 +10,9 @@ class CEnumValueView : public CValueView {
 
 public:
     static constexpr int ListId = 1002;
-    using CValueView::CValueView;
+    enum class Kind { Enumeration, Boolean };
+
+    explicit CEnumValueView(Kind kind = Kind::Enumeration, QWidget* parent = nullptr);
 
     // Comma-separated choices, in order; inner empty pieces become empty entries.
     bool SetChoices(const std::string& choices);
@@ -19,9 +21,16 @@ public:
     // False when nothing is selected.
     bool GetValue(std::string* text) const;
 
+    bool Load(Fill fill) override;
+    Applied Apply() override;
+
 protected:
     void BuildControls() override;
 
 private:
+    bool LoadEnumeration(Fill fill);
+    bool LoadBoolean();
+
+    Kind m_kind;
     QComboBox* m_list = nullptr;
 };

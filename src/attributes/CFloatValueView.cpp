@@ -53,3 +53,19 @@ bool CFloatValueView::GetValue(float* value)
         Show(QString::fromUtf8(parsed.kept.data(), static_cast<qsizetype>(parsed.kept.size())));
     return true;
 }
+
+bool CFloatValueView::Load(Fill)
+{
+    float min = 0, max = 0, value = 0;
+    return Library().GetFloatRange(Handle(), Attribute(), &min, &max) == camlib::ErrSuccess &&
+           Library().GetFloatValue(Handle(), Attribute(), &value) == camlib::ErrSuccess &&
+           SetRange(min, max) && SetValue(value);
+}
+
+CValueView::Applied CFloatValueView::Apply()
+{
+    float value = 0;
+    if (!GetValue(&value))
+        return {Applied::Action::NoValue, camlib::ErrSuccess};
+    return {Applied::Action::WroteValue, Library().SetFloatValue(Handle(), Attribute(), value)};
+}

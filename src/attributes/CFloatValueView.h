@@ -18,6 +18,9 @@ public:
     // what was taken.
     bool GetValue(float* value);
 
+    bool Load(Fill fill) override;
+    Applied Apply() override;
+
 protected:
     void BuildControls() override;
 

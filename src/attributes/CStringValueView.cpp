@@ -1,7 +1,13 @@
 #include "attributes/CStringValueView.h"
 
+#include "attributes/AttributeValue.h"
+
 #include <QLineEdit>
 #include <QSignalBlocker>
+
+namespace {
+constexpr uint32_t BufferSize = 256;
+} // namespace
 
 void CStringValueView::BuildControls()
 {
@@ -29,4 +35,19 @@ bool CStringValueView::GetValue(std::string* text) const
         return false;
     *text = m_field->text().toStdString();
     return true;
+}
+
+bool CStringValueView::Load(Fill)
+{
+    const auto value =
+        ReadAttributeValue(Library(), Handle(), Attribute(), camlib::AttributeTypeString, BufferSize);
+    return value && SetValue(std::get<std::string>(*value));
+}
+
+CValueView::Applied CStringValueView::Apply()
+{
+    std::string text;
+    if (!GetValue(&text))
+        return {Applied::Action::NoValue, camlib::ErrSuccess};
+    return {Applied::Action::WroteValue, Library().SetStringValue(Handle(), Attribute(), text.c_str())};
 }

@@ -15,6 +15,9 @@ public:
     bool SetValue(const std::string& text);
     bool GetValue(std::string* text) const;
 
+    bool Load(Fill fill) override;
+    Applied Apply() override;
+
 protected:
     void BuildControls() override;
 

@@ -27,6 +27,14 @@ bool CValueView::Create(CValueViewListener* listener, const QRect& rect, QWidget
     return true;
 }
 
+void CValueView::Attach(camlib::CameraLibrary& library, camlib::CameraHandle handle, const std::string& name)
+{
+    m_library = &library;
+    m_handle = handle;
+    m_attribute = name;
+    SetName(name);
+}
+
 void CValueView::SetName(const std::string& name)
 {
     if (m_name)

@@ -1,11 +1,11 @@
 #include "discovery/CListFrame.h"
 
-#include "app/ActionCodes.h"
-#include "app/FrameHost.h"
-#include "app/KeepForLibrary.h"
-#include "app/Messages.h"
-#include "app/Prompts.h"
-#include "app/WaitCursor.h"
+#include "core/ActionCodes.h"
+#include "core/FrameHost.h"
+#include "core/KeepForLibrary.h"
+#include "core/Messages.h"
+#include "core/Prompts.h"
+#include "core/WaitCursor.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -41,8 +41,8 @@ QString FixedText(const char* text, size_t span)
 }
 } // namespace
 
-CListFrame::CListFrame(camlib::CameraLibrary& library, FrameHost& host)
-    : m_library(library), m_host(host), m_relay(std::make_unique<MessageRelay>(this))
+CListFrame::CListFrame(camlib::CameraLibrary& library, FrameHost& host, QWidget* parent)
+    : QMdiSubWindow(parent), m_library(library), m_host(host), m_relay(std::make_unique<MessageRelay>(this))
 {
 }
 
@@ -160,19 +160,18 @@ void CListFrame::SelectCamera(uint32_t uniqueId)
 void CListFrame::OnLink(void* context, uint32_t, uint32_t kind, uint32_t uniqueId)
 {
     // A library thread: hand the notice to the window thread and touch nothing else.
-    static_cast<MessageRelay*>(context)->Post(msg::OrvixCameraEvent, kind, uniqueId);
+    static_cast<MessageRelay*>(context)->Post<msg::OrvixCameraEvent>(kind, uniqueId);
 }
 
 bool CListFrame::event(QEvent* event)
 {
-    auto* message = dynamic_cast<WindowMessage*>(event);
-    if (!message || message->type() != msg::OrvixCameraEvent)
+    const auto* link = msg::OrvixCameraEvent::From(event);
+    if (!link)
         return QMdiSubWindow::event(event);
-    const auto uniqueId = static_cast<uint32_t>(message->lParam);
-    if (message->wParam == camlib::LinkPlugged)
-        OnPlugged(uniqueId);
-    else if (message->wParam == camlib::LinkUnplugged)
-        OnUnplugged(uniqueId);
+    if (link->Kind() == camlib::LinkPlugged)
+        OnPlugged(link->UniqueId());
+    else if (link->Kind() == camlib::LinkUnplugged)
+        OnUnplugged(link->UniqueId());
     return true;
 }
 
@@ -198,7 +197,7 @@ void CListFrame::OnUnplugged(uint32_t uniqueId)
         if (wasSelected)
             m_tree->setCurrentItem(m_root->childCount() > 0 ? m_root->child(0) : nullptr);
     }
-    PostWindowMessage(m_host.MessageTarget(), msg::CameraRemoval, uniqueId, 0);
+    msg::Post<msg::CameraRemoval>(m_host.MessageTarget(), uniqueId);
 }
 
 void CListFrame::RequestAction(uint32_t action)
@@ -206,11 +205,11 @@ void CListFrame::RequestAction(uint32_t action)
     const QTreeWidgetItem* selected = m_tree->currentItem();
     const uint32_t uniqueId = selected ? selected->data(0, ItemIdRole).toUInt() : NoCameraMarker;
     if (!selected || uniqueId == NoCameraMarker) {
-        static const char text[] = "You must select a camera first.";
-        PostWindowMessage(m_host.MessageTarget(), msg::ErrorReport, reinterpret_cast<quintptr>(text), 0);
+        msg::Post<msg::ErrorReport>(m_host.MessageTarget(), QStringLiteral("You must select a camera first."),
+                                    0);
         return;
     }
-    PostWindowMessage(m_host.MessageTarget(), msg::CameraAction, uniqueId, action);
+    msg::Post<msg::CameraAction>(m_host.MessageTarget(), uniqueId, action);
 }
 
 void CListFrame::LookUpByAddress()
@@ -220,8 +219,7 @@ void CListFrame::LookUpByAddress()
         return;
     WaitCursor wait;
     camlib::CameraListEntry entry{};
-    if (m_library.DescribeCameraAt(address, &entry, nullptr) != camlib::ErrSuccess) {
-        static const char text[] = "Sorry, no such camera was detected.";
-        PostWindowMessage(m_host.MessageTarget(), msg::ErrorReport, reinterpret_cast<quintptr>(text), 0);
-    }
+    if (m_library.DescribeCameraAt(address, &entry, nullptr) != camlib::ErrSuccess)
+        msg::Post<msg::ErrorReport>(m_host.MessageTarget(),
+                                    QStringLiteral("Sorry, no such camera was detected."), 0);
 }

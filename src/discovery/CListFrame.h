@@ -2,8 +2,8 @@
 // The camera list: every camera the library knows, under "Host", kept current by plug and
 // unplug notices, with the toolbar that asks the main frame for an action on the selection.
 
-#include "app/MessageRelay.h"
 #include "camlib/CameraLibrary.h"
+#include "core/MessageRelay.h"
 
 #include <QMdiSubWindow>
 #include <memory>
@@ -22,7 +22,7 @@ public:
     static constexpr int FrameWidth = 220;
     static constexpr int FrameHeight = 300;
 
-    CListFrame(camlib::CameraLibrary& library, FrameHost& host);
+    CListFrame(camlib::CameraLibrary& library, FrameHost& host, QWidget* parent = nullptr);
     ~CListFrame() override;
 
     // Registers the link listeners, builds the window in the area and lists the cameras.

@@ -1,8 +1,8 @@
 #include "events/CEventsFrame.h"
 
-#include "app/KeepForLibrary.h"
-#include "app/Messages.h"
 #include "camlib/CameraLibrary.h"
+#include "core/KeepForLibrary.h"
+#include "core/Messages.h"
 #include "events/CEventsView.h"
 #include "events/EventLine.h"
 
@@ -59,7 +59,7 @@ void CEventsFrame::OnCameraEvents(void* context, camlib::CameraHandle,
 
 bool CEventsFrame::event(QEvent* event)
 {
-    if (event->type() == msg::CameraEvent) {
+    if (msg::CameraEvent::From(event)) {
         Drain();
         return true;
     }
@@ -94,7 +94,7 @@ void CEventsFrame::TogglePause()
 {
     m_paused = !m_paused;
     if (!m_paused)
-        SendWindowMessage(this, msg::CameraEvent);
+        msg::Send<msg::CameraEvent>(this);
     m_view->PauseButton()->setText(m_paused ? QStringLiteral("Resume") : QStringLiteral("Pause"));
 }
 

@@ -1,6 +1,6 @@
 #include "events/EventInbox.h"
 
-#include "app/Messages.h"
+#include "core/Messages.h"
 
 void EventInbox::Deliver(const camlib::CameraEventRecord* records, uint32_t count)
 {
@@ -10,7 +10,7 @@ void EventInbox::Deliver(const camlib::CameraEventRecord* records, uint32_t coun
     if (m_closed)
         return;
     m_queue.Append(records, count);
-    PostWindowMessage(m_window, msg::CameraEvent);
+    msg::Post<msg::CameraEvent>(m_window);
 }
 
 std::vector<camlib::CameraEventRecord> EventInbox::TakeAll(size_t* dropped)

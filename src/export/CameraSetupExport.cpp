@@ -1,8 +1,8 @@
 #include "export/CameraSetupExport.h"
 
-#include "app/Prompts.h"
+#include "core/Prompts.h"
 // Before WaitCursor.h, which uses QCursor without including it.
-#include "app/WaitCursor.h"
+#include "core/WaitCursor.h"
 #include "export/ExportHost.h"
 #include <QCursor>
 

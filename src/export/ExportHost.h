@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class Prompts;
+class QString;
 class QWidget;
 
 class ExportHost {
@@ -21,8 +22,7 @@ public:
     virtual bool HasCameraWindow(uint32_t uniqueId) = 0;
     virtual camlib::ErrorCode EnsureCameraOpen(uint32_t uniqueId) = 0;
     virtual camlib::ErrorCode ReleaseCamera(uint32_t uniqueId) = 0;
-    // The text must be static.
-    virtual void ShowError(const char* text, uint32_t code) = 0;
+    virtual void ShowError(const QString& text, uint32_t code) = 0;
     virtual Prompts& GetPrompts() = 0;
     // The window that owns the save dialog.
     virtual QWidget* DialogOwner() = 0;

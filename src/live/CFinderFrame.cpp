@@ -1,7 +1,7 @@
 #include "live/CFinderFrame.h"
 
-#include "app/FrameHost.h"
-#include "app/Messages.h"
+#include "core/FrameHost.h"
+#include "core/Messages.h"
 #include "live/CHistFrame.h"
 #include "live/CImageView.h"
 
@@ -24,8 +24,6 @@ constexpr uint32_t HighGainSensorBits = 14;
 constexpr int MinimumWidth = 100;
 constexpr int MinimumHeight = 150;
 constexpr int HighGainFirst = 2009;
-// "CommandForwarding" selector for the controls window.
-constexpr quintptr ForwardToControls = 0;
 constexpr double ScaleFactors[] = {1.0, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2, 0.1};
 } // namespace
 
@@ -67,23 +65,23 @@ bool CFinderFrame::Create(CameraHandle handle, const CameraDescription& descript
     FitToClient(width, height);
     CentreInMainArea();
     BuildMenus();
-    PostWindowMessage(this, msg::LiveStart);
+    msg::Post<msg::LiveStart>(this);
     return true;
 }
 
 void CFinderFrame::StartStreaming(bool wait)
 {
-    wait ? void(SendWindowMessage(this, msg::LiveStart)) : PostWindowMessage(this, msg::LiveStart);
+    wait ? void(msg::Send<msg::LiveStart>(this)) : msg::Post<msg::LiveStart>(this);
 }
 
 void CFinderFrame::StopStreaming(bool wait)
 {
-    wait ? void(SendWindowMessage(this, msg::LiveStop)) : PostWindowMessage(this, msg::LiveStop);
+    wait ? void(msg::Send<msg::LiveStop>(this)) : msg::Post<msg::LiveStop>(this);
 }
 
 void CFinderFrame::SetHistogramWindow(CHistFrame* window)
 {
-    SendWindowMessage(this, msg::LiveHist, 0, reinterpret_cast<qintptr>(window));
+    msg::Send<msg::LiveHist>(this, window);
 }
 
 void CFinderFrame::RequestFrameSave(bool on)
@@ -111,20 +109,16 @@ bool CFinderFrame::IsStreaming()
 
 bool CFinderFrame::event(QEvent* event)
 {
-    auto* message = dynamic_cast<WindowMessage*>(event);
-    if (!message)
-        return CChildFrame::event(event);
-    const QEvent::Type type = message->type();
-    if (type == msg::LiveStart)
+    if (msg::LiveStart::From(event))
         StartSequence();
-    else if (type == msg::LiveStop)
+    else if (msg::LiveStop::From(event))
         StopSequence();
-    else if (type == msg::LiveHist)
-        m_histogram = reinterpret_cast<CHistFrame*>(message->lParam);
-    else if (type == msg::LiveErr)
-        ReportError("Streaming error detected", uint32_t(message->wParam));
-    else if (type == msg::LiveGrabbed)
-        OnFrameGrabbed(reinterpret_cast<FrameRecord*>(message->wParam));
+    else if (const auto* hist = msg::LiveHist::From(event))
+        m_histogram = hist->Window();
+    else if (const auto* error = msg::LiveErr::From(event))
+        ReportError("Streaming error detected", error->Code());
+    else if (const auto* grabbed = msg::LiveGrabbed::From(event))
+        OnFrameGrabbed(grabbed->Frame());
     else
         return CChildFrame::event(event);
     return true;
@@ -206,7 +200,7 @@ void CFinderFrame::ForwardAcquisition(const char* command)
     CommandNotice notice;
     notice.kind = CommandNoticeCommandRun;
     notice.name = command;
-    ForwardCommand(ForwardToControls, notice);
+    ForwardCommand(msg::ForwardTo::Controls, notice);
 }
 
 void CFinderFrame::StopSequence()
@@ -289,8 +283,8 @@ void CFinderFrame::ProcessFrame(FrameRecord* frame)
     case ErrBandwidth:
         if (!m_errorLatch) {
             m_errorLatch = true;
-            PostWindowMessage(this, msg::LiveErr, ErrBandwidth);
-            PostWindowMessage(this, msg::LiveStop);
+            msg::Post<msg::LiveErr>(this, ErrBandwidth);
+            msg::Post<msg::LiveStop>(this);
             return;
         }
         break;
@@ -313,7 +307,7 @@ void CFinderFrame::HandleGoodFrame(FrameRecord* frame)
     if (m_ring->saveRequest) {
         m_ring->saveRequest = false;
         m_ring->SetHeld(frame, true);
-        PostWindowMessage(this, msg::LiveGrabbed, reinterpret_cast<quintptr>(frame));
+        msg::Post<msg::LiveGrabbed>(this, frame);
     } else if (!m_errorLatch) {
         Queue(frame, true);
     }

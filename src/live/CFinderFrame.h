@@ -4,6 +4,7 @@
 // histogram window and hands frames to the TIFF save.
 
 #include "camlib/CameraLibrary.h"
+#include "core/PausableStream.h"
 #include "live/FrameRing.h"
 #include "windows/CChildFrame.h"
 
@@ -14,7 +15,7 @@ class CHistFrame;
 class CImageView;
 class QMenu;
 
-class CFinderFrame : public CChildFrame {
+class CFinderFrame : public CChildFrame, public PausableStream {
     Q_OBJECT
 
 public:
@@ -38,9 +39,9 @@ public:
     bool Create(camlib::CameraHandle handle, const camlib::CameraDescription& description, uint32_t width,
                 uint32_t height);
 
-    // Send ("wait") or post "LiveStart" / "LiveStop" to the window itself.
-    void StartStreaming(bool wait);
-    void StopStreaming(bool wait);
+    // PausableStream: send ("wait") or post "LiveStart" / "LiveStop" to the window itself.
+    void StartStreaming(bool wait) override;
+    void StopStreaming(bool wait) override;
     // Sends "LiveHist"; nullptr detaches the histogram window.
     void SetHistogramWindow(CHistFrame* window);
     void RequestFrameSave(bool on);

@@ -4,9 +4,9 @@
 
 #include "live/CFinderFrame.h"
 
-#include "app/FrameHost.h"
-#include "app/Prompts.h"
-#include "app/WaitCursor.h"
+#include "core/FrameHost.h"
+#include "core/Prompts.h"
+#include "core/WaitCursor.h"
 #include "live/CImageView.h"
 #include "live/SaveBitmap.h"
 #include "live/StagedFile.h"

@@ -1,6 +1,6 @@
 #include "live/CSaveFrameDlg.h"
 
-#include "app/ActiveFrameSaver.h"
+#include "core/ActiveFrameSaver.h"
 #include "windows/DialogUnits.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "windows/CChildFrame.h"
 
-#include "app/FrameHost.h"
-#include "app/Messages.h"
+#include "core/FrameHost.h"
+#include "core/Messages.h"
 
 #include <QCloseEvent>
 #include <QIcon>
@@ -81,7 +81,7 @@ void CChildFrame::OnAboutToActivate()
 {
     if (m_destroyed)
         return;
-    SendWindowMessage(m_host.MessageTarget(), msg::ChildEvent, msg::ChildActivated, UniqueId());
+    msg::Send(m_host.MessageTarget(), msg::ChildEvent::Activated(UniqueId()));
     setFocus();
 }
 
@@ -123,27 +123,25 @@ void CChildFrame::FitClientArea(int width, int height)
 
 camlib::CameraHandle CChildFrame::GetCameraHandle()
 {
-    camlib::CameraHandle handle = nullptr;
-    SendWindowMessage(m_host.MessageTarget(), msg::CommandGetHandle, UniqueId(),
-                      reinterpret_cast<qintptr>(&handle));
-    return handle;
+    msg::CommandGetHandle query(UniqueId());
+    msg::Send(m_host.MessageTarget(), query);
+    return query.Handle();
 }
 
-qintptr CChildFrame::ForwardCommand(quintptr selector, CommandNotice& notice)
+qintptr CChildFrame::ForwardCommand(msg::ForwardTo target, CommandNotice& notice)
 {
     notice.uniqueId = UniqueId();
-    return SendWindowMessage(m_host.MessageTarget(), msg::CommandForwarding, selector,
-                             reinterpret_cast<qintptr>(&notice));
+    return msg::Send<msg::CommandForwarding>(m_host.MessageTarget(), target, notice);
 }
 
-void CChildFrame::ReportError(const char* text, uint32_t code)
+void CChildFrame::ReportError(const QString& text, uint32_t code)
 {
-    PostWindowMessage(m_host.MessageTarget(), msg::ErrorReport, reinterpret_cast<quintptr>(text), code);
+    msg::Post<msg::ErrorReport>(m_host.MessageTarget(), text, code);
 }
 
-void CChildFrame::ReportWarning(const char* text)
+void CChildFrame::ReportWarning(const QString& text)
 {
-    PostWindowMessage(m_host.MessageTarget(), msg::WarningReport, reinterpret_cast<quintptr>(text), 0);
+    msg::Post<msg::WarningReport>(m_host.MessageTarget(), text);
 }
 
 void CChildFrame::OnForwardedCommand(const CommandNotice&)
@@ -162,8 +160,7 @@ void CChildFrame::DestroyWindow()
 
 void CChildFrame::OnDestroy()
 {
-    SendWindowMessage(m_host.MessageTarget(), msg::ChildEvent, msg::ChildDestroyed,
-                      reinterpret_cast<qintptr>(this));
+    msg::Send(m_host.MessageTarget(), msg::ChildEvent::Destroyed(this));
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event)

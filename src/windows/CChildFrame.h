@@ -2,13 +2,16 @@
 // Base of every per-camera window: the title scheme, showing and activation, the notices
 // to the main frame, error reports and the close that waits while the window is busy.
 
-#include "app/CommandNotice.h"
 #include "camlib/Records.h"
+#include "core/CommandNotice.h"
 
 #include <QMdiSubWindow>
 
 class FrameHost;
 class QIcon;
+namespace msg {
+enum class ForwardTo : uint32_t;
+}
 
 enum class ChildKind {
     Controls = 0,
@@ -42,10 +45,9 @@ public:
     void FitClientArea(int width, int height);
 
     camlib::CameraHandle GetCameraHandle();
-    qintptr ForwardCommand(quintptr selector, CommandNotice& notice);
-    // The texts must be static: the report is posted and read later.
-    void ReportError(const char* text, uint32_t code);
-    void ReportWarning(const char* text);
+    qintptr ForwardCommand(msg::ForwardTo target, CommandNotice& notice);
+    void ReportError(const QString& text, uint32_t code);
+    void ReportWarning(const QString& text);
 
     // Runs OnDestroy once, then lets the window go.
     void DestroyWindow();

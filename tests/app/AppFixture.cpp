@@ -2,7 +2,7 @@
 
 #include "EventPump.h"
 
-#include "app/Messages.h"
+#include "core/Messages.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -69,7 +69,7 @@ AppFixture::~AppFixture()
 
 void AppFixture::Act(uint32_t uniqueId, uint32_t action)
 {
-    PostWindowMessage(frame, msg::CameraAction, uniqueId, action);
+    msg::Post<msg::CameraAction>(frame, uniqueId, action);
     Pump();
 }
 

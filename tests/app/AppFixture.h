@@ -4,8 +4,8 @@
 #include "EventPump.h"
 #include "ScriptedPrompts.h"
 #include "app/CMainFrame.h"
-#include "app/Messages.h"
 #include "camlib/sim/SimulatedLibrary.h"
+#include "core/Messages.h"
 
 #include <functional>
 #include <memory>

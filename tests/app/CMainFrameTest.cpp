@@ -1,9 +1,14 @@
 #include "AppFixture.h"
 
-#include "app/ActionCodes.h"
-#include "app/Messages.h"
+#include "attributes/CCtrlFrame.h"
+#include "core/ActionCodes.h"
+#include "core/Messages.h"
 #include "discovery/CListFrame.h"
+#include "events/CEventsFrame.h"
+#include "live/CFinderFrame.h"
+#include "live/CHistFrame.h"
 #include "windows/CChildFrame.h"
+#include "windows/CInfoFrame.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,7 +40,7 @@ TEST(MainFrame, InformationWindowIsOnePerCameraAndNeedsNoOpenCamera)
     EXPECT_EQ(record->handle, nullptr);
     EXPECT_EQ(record->info->windowTitle(), "S-101 (Bench mono) - Information");
 
-    CChildFrame* first = record->info;
+    CChildFrame* first = record->info.data();
     app.Act(MonoId, ID_CAMERA_INFO);
     EXPECT_EQ(record->info, first);
     EXPECT_EQ(OpenChildWindows(*app.frame), 1);
@@ -126,16 +131,18 @@ TEST(MainFrame, ActivationSelectsTheCameraInTheList)
 TEST(MainFrame, ReportsBecomeBoxes)
 {
     AppFixture app;
-    static const char error[] = "You must select a camera first.";
-    static const char warning[] = "Some side effects have made this attribute invalid.";
-    PostWindowMessage(app.frame, msg::ErrorReport, reinterpret_cast<quintptr>(error), 0);
-    PostWindowMessage(app.frame, msg::WarningReport, reinterpret_cast<quintptr>(warning), 0);
+    const QString error = QStringLiteral("You must select a camera first.");
+    // A text built on the spot travels as well: the report carries its own copy.
+    msg::Post<msg::ErrorReport>(app.frame, error, 0);
+    msg::Post<msg::WarningReport>(
+        app.frame,
+        QStringLiteral("Some side effects have made %1 invalid.").arg(QStringLiteral("this attribute")));
     app.Pump();
     ASSERT_EQ(app.prompts.shown.size(), 2u);
     EXPECT_EQ(app.prompts.shown[0].text, error);
     EXPECT_EQ(app.prompts.shown[0].icon, Prompts::Icon::Warning);
     EXPECT_EQ(app.prompts.shown[1].title, "Warning ...");
-    EXPECT_EQ(app.prompts.shown[1].text, warning);
+    EXPECT_EQ(app.prompts.shown[1].text, "Some side effects have made this attribute invalid.");
     EXPECT_EQ(app.prompts.shown[1].icon, Prompts::Icon::Information);
 }
 
@@ -143,16 +150,15 @@ TEST(MainFrame, NoticesForUnknownWindowsAndCamerasChangeNothing)
 {
     AppFixture app;
     app.Act(MonoId, ID_CAMERA_INFO);
-    int stranger = 0;
-    SendWindowMessage(app.frame, msg::ChildEvent, msg::ChildDestroyed, reinterpret_cast<qintptr>(&stranger));
+    CChildFrame stranger(*app.frame);
+    msg::Send(app.frame, msg::ChildEvent::Destroyed(&stranger));
     EXPECT_NE(app.frame->FindRecord(MonoId)->info, nullptr);
 
-    int marker = 0;
-    camlib::CameraHandle handle = &marker;
-    SendWindowMessage(app.frame, msg::CommandGetHandle, 4242, reinterpret_cast<qintptr>(&handle));
-    EXPECT_EQ(handle, nullptr);
+    msg::CommandGetHandle query(4242);
+    msg::Send(app.frame, query);
+    EXPECT_EQ(query.Handle(), nullptr);
     CommandNotice notice{4242, CommandNoticeCommandRun, "AcquisitionStart"};
-    SendWindowMessage(app.frame, msg::CommandForwarding, 0, reinterpret_cast<qintptr>(&notice));
+    msg::Send<msg::CommandForwarding>(app.frame, msg::ForwardTo::Controls, notice);
     EXPECT_TRUE(app.prompts.shown.empty());
 }
 

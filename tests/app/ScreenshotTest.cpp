@@ -2,7 +2,7 @@
 // set, the picture is written there (the README's picture comes from this).
 #include "AppFixture.h"
 
-#include "app/ActionCodes.h"
+#include "core/ActionCodes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,7 +21,7 @@ TEST(Screenshot, MainWindowWithTheListAndAnInformationWindow)
     auto* frame = new CMainFrame(library, prompts);
     frame->resize(900, 560);
     frame->ShowMainWindow();
-    PostWindowMessage(frame, msg::CameraAction, 102, ID_CAMERA_INFO);
+    msg::Post<msg::CameraAction>(frame, 102, ID_CAMERA_INFO);
     QCoreApplication::processEvents();
 
     const QImage image = frame->grab().toImage();

@@ -1,12 +1,12 @@
 #include "FakeAttributeLibrary.h"
 #include "FakeFrameHost.h"
-#include "app/Messages.h"
 #include "attributes/AttributeTree.h"
 #include "attributes/CAttrTreeView.h"
 #include "attributes/CColumnTreeCtrl.h"
 #include "attributes/CCtrlFrame.h"
 #include "attributes/CEnumValueView.h"
 #include "attributes/CValueView.h"
+#include "core/Messages.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -107,11 +107,10 @@ protected:
         QCoreApplication::sendPostedEvents();
         std::vector<std::string> texts;
         for (const auto& m : host.recorder.received) {
-            if (m.type == msg::ErrorReport)
-                texts.push_back(reinterpret_cast<const char*>(m.wParam) +
-                                (" (" + std::to_string(m.lParam) + ")"));
-            else if (m.type == msg::WarningReport)
-                texts.push_back("warning: " + std::string(reinterpret_cast<const char*>(m.wParam)));
+            if (m.type == msg::ErrorReport::Id)
+                texts.push_back(m.text.toStdString() + " (" + std::to_string(m.number) + ")");
+            else if (m.type == msg::WarningReport::Id)
+                texts.push_back("warning: " + m.text.toStdString());
         }
         host.recorder.received.clear();
         return texts;
@@ -400,7 +399,7 @@ TEST_F(CtrlFrameTest, ForwardedCommandsAndCtrlRefreshUpdateWhatTheyAffect)
     frame->OnForwardedCommand(run);
 
     library.At("Running").boolValue = false;
-    EXPECT_EQ(SendWindowMessage(frame, msg::CtrlRefresh), 1);
+    EXPECT_EQ(msg::Send<msg::CtrlRefresh>(frame), 1);
     EXPECT_EQ(LeafText("/Acquisition/Running"), "Running\tFalse");
     EXPECT_EQ(LeafText("/Analog/Gain"), "Gain\t5"); // only "/Acquisition"
 }
@@ -412,7 +411,7 @@ TEST_F(CtrlFrameTest, CtrlRefreshWithoutAnAcquisitionCategoryRefreshesEverything
     Open();
     library.At("Gain").uintValue = 9;
     frame->PostCtrlRefresh(nullptr);
-    QCoreApplication::sendPostedEvents(frame, msg::CtrlRefresh);
+    QCoreApplication::sendPostedEvents(frame, msg::CtrlRefresh::Id);
     EXPECT_EQ(LeafText("/Analog/Gain"), "Gain\t9");
 }
 

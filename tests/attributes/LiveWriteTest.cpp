@@ -2,13 +2,13 @@
 // refuses them with code 20 while acquiring, so a write that succeeds proves the stream stopped.
 
 #include "FakeFrameHost.h"
-#include "app/Messages.h"
 #include "attributes/AttributeTree.h"
 #include "attributes/CAttrTreeView.h"
 #include "attributes/CColumnTreeCtrl.h"
 #include "attributes/CCtrlFrame.h"
 #include "attributes/CEnumValueView.h"
 #include "camlib/sim/SimulatedLibrary.h"
+#include "core/Messages.h"
 #include "live/CFinderFrame.h"
 
 #include <QComboBox>
@@ -39,12 +39,12 @@ protected:
         ASSERT_EQ(library.OpenCamera(MonoCamera, AccessFull, &handle), ErrSuccess);
         live = new CFinderFrame(host, library);
         ASSERT_TRUE(live->Create(handle, description, 1360, 1024));
-        QCoreApplication::sendPostedEvents(live, msg::LiveStart);
+        QCoreApplication::sendPostedEvents(live, msg::LiveStart::Id);
         ASSERT_TRUE(live->IsStreaming());
         controls = new CCtrlFrame(host, library);
         ASSERT_TRUE(controls->Create(handle, description, true));
         controls->PostCtrlRefresh(live);
-        QCoreApplication::sendPostedEvents(controls, msg::CtrlRefresh);
+        QCoreApplication::sendPostedEvents(controls, msg::CtrlRefresh::Id);
     }
 
     void TearDown() override
@@ -82,8 +82,8 @@ protected:
         QCoreApplication::sendPostedEvents(host.MessageTarget());
         std::vector<qintptr> codes;
         for (const auto& m : host.recorder.received)
-            if (m.type == msg::ErrorReport)
-                codes.push_back(m.lParam);
+            if (m.type == msg::ErrorReport::Id)
+                codes.push_back(m.number);
         return codes;
     }
 };
@@ -128,7 +128,7 @@ TEST_F(LiveWriteTest, WithoutTheStreamStopTheCameraRefusesTheFormatWithCode20)
 {
     Select("/ImageFormat/Width");
     controls->PostCtrlRefresh(nullptr); // the live window is no longer known
-    QCoreApplication::sendPostedEvents(controls, msg::CtrlRefresh);
+    QCoreApplication::sendPostedEvents(controls, msg::CtrlRefresh::Id);
     controls->OnValueAction(true);
     EXPECT_EQ(ErrorCodes(), std::vector<qintptr>{ErrForbidden});
     EXPECT_TRUE(live->IsStreaming());

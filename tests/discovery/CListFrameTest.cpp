@@ -2,9 +2,9 @@
 
 #include "EventPump.h"
 #include "FakeFrameHost.h"
-#include "app/ActionCodes.h"
-#include "app/Messages.h"
 #include "camlib/sim/SimulatedLibrary.h"
+#include "core/ActionCodes.h"
+#include "core/Messages.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -101,19 +101,19 @@ TEST(CameraList, FollowsPlugAndUnplug)
     EXPECT_EQ(f.Selected(), "SN0 (Cam0)") << "a plug keeps the selection";
 
     // A second plug notice for a listed camera adds nothing.
-    PostWindowMessage(f.list, msg::OrvixCameraEvent, camlib::LinkPlugged, 502);
+    msg::Post<msg::OrvixCameraEvent>(f.list, camlib::LinkPlugged, 502);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(f.Items().size(), 3);
 
     f.library.Unplug(500);
     ASSERT_TRUE(f.PumpUntil([&] { return f.Items().size() == 2; }));
     EXPECT_EQ(f.Selected(), "SN1 (Cam1)") << "the new first camera is selected";
-    ASSERT_TRUE(f.PumpUntil([&] { return f.host.recorder.Count(msg::CameraRemoval) == 1; }));
-    EXPECT_EQ(f.host.recorder.received.back().wParam, 500u);
+    ASSERT_TRUE(f.PumpUntil([&] { return f.host.recorder.Count(msg::CameraRemoval::Id) == 1; }));
+    EXPECT_EQ(f.host.recorder.received.back().uniqueId, 500u);
 
     // An unplug of an unlisted camera still reaches the main frame while any camera is listed.
-    PostWindowMessage(f.list, msg::OrvixCameraEvent, camlib::LinkUnplugged, 999);
-    EXPECT_TRUE(f.PumpUntil([&] { return f.host.recorder.Count(msg::CameraRemoval) == 2; }));
+    msg::Post<msg::OrvixCameraEvent>(f.list, camlib::LinkUnplugged, 999);
+    EXPECT_TRUE(f.PumpUntil([&] { return f.host.recorder.Count(msg::CameraRemoval::Id) == 2; }));
 }
 
 TEST(CameraList, NoticesAfterARefusedUnsubscribeReachNoWindow)
@@ -131,13 +131,13 @@ TEST(CameraList, NoticesAfterARefusedUnsubscribeReachNoWindow)
 TEST(CameraList, UnplugOfTheLastCameraLeavesNothingSelected)
 {
     ListFixture f(Cameras(1, 1));
-    PostWindowMessage(f.list, msg::OrvixCameraEvent, camlib::LinkUnplugged, 500);
+    msg::Post<msg::OrvixCameraEvent>(f.list, camlib::LinkUnplugged, 500);
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(f.Items().isEmpty());
     EXPECT_EQ(f.Selected(), "");
-    PostWindowMessage(f.list, msg::OrvixCameraEvent, camlib::LinkUnplugged, 500);
+    msg::Post<msg::OrvixCameraEvent>(f.list, camlib::LinkUnplugged, 500);
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(f.host.recorder.Count(msg::CameraRemoval), 1) << "an empty list ignores unplugs";
+    EXPECT_EQ(f.host.recorder.Count(msg::CameraRemoval::Id), 1) << "an empty list ignores unplugs";
 }
 
 TEST(CameraList, CommandsNeedASelectedCamera)
@@ -145,16 +145,15 @@ TEST(CameraList, CommandsNeedASelectedCamera)
     ListFixture f(Cameras(2, 2));
     f.list->SelectCamera(501);
     f.Trigger(ID_CAMERA_LIVE);
-    ASSERT_EQ(f.host.recorder.Count(msg::CameraAction), 1);
-    EXPECT_EQ(f.host.recorder.received.back().wParam, 501u);
-    EXPECT_EQ(f.host.recorder.received.back().lParam, ID_CAMERA_LIVE);
+    ASSERT_EQ(f.host.recorder.Count(msg::CameraAction::Id), 1);
+    EXPECT_EQ(f.host.recorder.received.back().uniqueId, 501u);
+    EXPECT_EQ(f.host.recorder.received.back().number, ID_CAMERA_LIVE);
 
     f.list->Tree()->setCurrentItem(f.list->Root());
     f.Trigger(ID_CAMERA_INFO);
-    EXPECT_EQ(f.host.recorder.Count(msg::CameraAction), 1);
-    ASSERT_EQ(f.host.recorder.Count(msg::ErrorReport), 1);
-    EXPECT_STREQ(reinterpret_cast<const char*>(f.host.recorder.received.back().wParam),
-                 "You must select a camera first.");
+    EXPECT_EQ(f.host.recorder.Count(msg::CameraAction::Id), 1);
+    ASSERT_EQ(f.host.recorder.Count(msg::ErrorReport::Id), 1);
+    EXPECT_EQ(f.host.recorder.received.back().text, "You must select a camera first.");
 }
 
 TEST(CameraList, AddressLookup)
@@ -164,18 +163,17 @@ TEST(CameraList, AddressLookup)
     f.Trigger(ID_CAMERA_BY_ADDRESS);
     f.host.prompts.addressAnswers = {0};
     f.Trigger(ID_CAMERA_BY_ADDRESS);
-    EXPECT_EQ(f.host.recorder.Count(msg::ErrorReport), 0);
+    EXPECT_EQ(f.host.recorder.Count(msg::ErrorReport::Id), 0);
 
     f.host.prompts.addressAnswers = {camlib::sim::Ipv4(10, 9, 9, 9)};
     f.Trigger(ID_CAMERA_BY_ADDRESS);
-    ASSERT_EQ(f.host.recorder.Count(msg::ErrorReport), 1);
-    EXPECT_STREQ(reinterpret_cast<const char*>(f.host.recorder.received.back().wParam),
-                 "Sorry, no such camera was detected.");
+    ASSERT_EQ(f.host.recorder.Count(msg::ErrorReport::Id), 1);
+    EXPECT_EQ(f.host.recorder.received.back().text, "Sorry, no such camera was detected.");
 
     // A camera that answers is listed only when its plug notice follows.
     f.host.prompts.addressAnswers = {camlib::sim::Ipv4(10, 0, 0, 3)};
     f.Trigger(ID_CAMERA_BY_ADDRESS);
-    EXPECT_EQ(f.host.recorder.Count(msg::ErrorReport), 1);
+    EXPECT_EQ(f.host.recorder.Count(msg::ErrorReport::Id), 1);
     ASSERT_TRUE(f.PumpUntil([&] { return f.Items().size() == 3; }));
     EXPECT_EQ(f.Items().last(), "SN2 (Cam2)");
     EXPECT_EQ(f.host.prompts.addressRequests, 4);

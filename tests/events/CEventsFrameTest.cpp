@@ -1,8 +1,8 @@
 #include "events/CEventsFrame.h"
 
 #include "FakeFrameHost.h"
-#include "app/Messages.h"
 #include "camlib/sim/SimulatedLibrary.h"
+#include "core/Messages.h"
 #include "events/CEventsView.h"
 
 #include <QCheckBox>
@@ -201,7 +201,7 @@ TEST_F(EventsWindowTest, ClosingEndsTheSubscriptionAndDropsLaterBatchesWithoutAP
     CEventsFrame* closing = frame;
     frame->DestroyWindow();
     frame = nullptr;
-    EXPECT_EQ(host.recorder.Count(msg::ChildEvent), 1);
+    EXPECT_EQ(host.recorder.Count(msg::ChildEvent::Id), 1);
 
     // The frame object lives until its deferred deletion; a batch meanwhile is dropped and posts nothing.
     CameraEventRecord late = Event(1);

@@ -83,7 +83,10 @@ public:
         handle = nullptr;
         return result;
     }
-    void ShowError(const char* text, uint32_t code) override { errors.push_back({text, code}); }
+    void ShowError(const QString& text, uint32_t code) override
+    {
+        errors.push_back({text.toStdString(), code});
+    }
     Prompts& GetPrompts() override { return prompts; }
     QWidget* DialogOwner() override { return nullptr; }
 

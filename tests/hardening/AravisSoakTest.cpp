@@ -9,9 +9,9 @@
 #include "RegistryCheck.h"
 #include "ScriptedPrompts.h"
 #include "SoakCount.h"
-#include "app/ActionCodes.h"
-#include "app/Messages.h"
 #include "camlib/aravis/AravisLibrary.h"
+#include "core/ActionCodes.h"
+#include "core/Messages.h"
 #include "discovery/CListFrame.h"
 #include "live/CFinderFrame.h"
 #include "live/CImageView.h"
@@ -78,7 +78,7 @@ protected:
 
     void Act(uint32_t action)
     {
-        PostWindowMessage(frame, msg::CameraAction, uid, action);
+        msg::Post<msg::CameraAction>(frame, uid, action);
         PumpEvents();
     }
 

@@ -6,8 +6,6 @@
 
 #include "HardeningApp.h"
 
-#include "app/ActionCodes.h"
-#include "app/Messages.h"
 #include "attributes/AttributeTree.h"
 #include "attributes/CAttrTreeView.h"
 #include "attributes/CCmdValueView.h"
@@ -15,6 +13,8 @@
 #include "attributes/CCtrlFrame.h"
 #include "attributes/CValueView.h"
 #include "camlib/ErrorCode.h"
+#include "core/ActionCodes.h"
+#include "core/Messages.h"
 #include "discovery/CListFrame.h"
 #include "events/CEventsFrame.h"
 #include "events/CEventsView.h"
@@ -378,7 +378,7 @@ namespace {
 CCtrlFrame* Controls(HardeningApp& app, uint32_t uid)
 {
     CameraRecord* record = app.frame->FindRecord(uid);
-    return record ? static_cast<CCtrlFrame*>(record->controls) : nullptr;
+    return record ? record->controls.data() : nullptr;
 }
 
 void CollectLeaves(QTreeWidgetItem* node, std::vector<QTreeWidgetItem*>& leaves)
@@ -439,7 +439,7 @@ TEST(FaultSweep, ControlsRefresh)
         Tick(controls);
         controls->PostCtrlRefresh(nullptr);
         CommandNotice notice{ReadOnlyId, CommandNoticeCommandRun, "AcquisitionStart"};
-        SendWindowMessage(app.frame, msg::CommandForwarding, 0, reinterpret_cast<qintptr>(&notice));
+        msg::Send<msg::CommandForwarding>(app.frame, msg::ForwardTo::Controls, notice);
         app.Pump();
     };
     path.expect = [](const CallKey&, uint32_t) { return Outcome{}; };
@@ -678,7 +678,7 @@ TEST(FaultSweep, EventsWhileAnotherWindowKeepsTheCameraOpen)
     auto lines = std::make_shared<int>(0);
     path.action = [lines](HardeningApp& app) {
         app.Act(MonoId, ID_CAMERA_EVENTS);
-        auto* events = static_cast<CEventsFrame*>(app.frame->FindRecord(MonoId)->events);
+        auto* events = app.frame->FindRecord(MonoId)->events.data();
         camlib::CameraEventRecord event{};
         event.eventId = 7;
         app.sim.QueueEvents(MonoId, {event, event, event});
@@ -708,7 +708,7 @@ TEST(FaultSweep, SerialPort)
     path.action = [](HardeningApp& app) {
         app.Act(MonoId, ID_CAMERA_SERIAL);
         const CameraRecord* record = app.frame->FindRecord(MonoId);
-        auto* serial = record ? static_cast<CSerialFrame*>(record->serial) : nullptr;
+        auto* serial = record ? record->serial.data() : nullptr;
         if (!serial)
             return;
         CSerialView* view = serial->View();
@@ -725,7 +725,7 @@ TEST(FaultSweep, SerialPort)
     path.expect = [](const CallKey& key, uint32_t code) { return ExpectAction(ID_CAMERA_SERIAL, key, code); };
     path.check = [](HardeningApp& app, const CallKey& key, uint32_t, std::ostream& trouble) {
         const CameraRecord* record = app.frame->FindRecord(MonoId);
-        auto* serial = record ? static_cast<CSerialFrame*>(record->serial) : nullptr;
+        auto* serial = record ? record->serial.data() : nullptr;
         if (!serial)
             return;
         const CSerialFrame::State expected =

@@ -2,7 +2,7 @@
 
 #include "EventPump.h"
 
-#include "app/Messages.h"
+#include "core/Messages.h"
 
 #include <QCoreApplication>
 
@@ -65,7 +65,7 @@ HardeningApp::~HardeningApp()
 
 void HardeningApp::Act(uint32_t uniqueId, uint32_t action)
 {
-    PostWindowMessage(frame, msg::CameraAction, uniqueId, action);
+    msg::Post<msg::CameraAction>(frame, uniqueId, action);
     Pump();
 }
 

@@ -1,7 +1,12 @@
 #include "RegistryCheck.h"
 
+#include "attributes/CCtrlFrame.h"
+#include "events/CEventsFrame.h"
 #include "live/CFinderFrame.h"
+#include "live/CHistFrame.h"
+#include "serial/CSerialFrame.h"
 #include "windows/CChildFrame.h"
+#include "windows/CInfoFrame.h"
 
 #include <QMdiArea>
 #include <algorithm>
@@ -11,7 +16,7 @@ namespace hardening {
 
 namespace {
 struct Slot {
-    CChildFrame* CameraRecord::*member;
+    CChildFrame* (*window)(const CameraRecord&);
     const char* name;
     std::vector<ChildKind> kinds;
 };
@@ -19,12 +24,18 @@ struct Slot {
 const std::vector<Slot>& Slots()
 {
     static const std::vector<Slot> all = {
-        {&CameraRecord::live, "live", {ChildKind::View}},
-        {&CameraRecord::info, "information", {ChildKind::Information}},
-        {&CameraRecord::histogram, "histogram", {ChildKind::Histogram}},
-        {&CameraRecord::controls, "controls", {ChildKind::Controls, ChildKind::ControlsReadOnly}},
-        {&CameraRecord::events, "events", {ChildKind::Events}},
-        {&CameraRecord::serial, "serial", {ChildKind::SerialIO}},
+        {[](const CameraRecord& r) -> CChildFrame* { return r.live; }, "live", {ChildKind::View}},
+        {[](const CameraRecord& r) -> CChildFrame* { return r.info; },
+         "information",
+         {ChildKind::Information}},
+        {[](const CameraRecord& r) -> CChildFrame* { return r.histogram; },
+         "histogram",
+         {ChildKind::Histogram}},
+        {[](const CameraRecord& r) -> CChildFrame* { return r.controls; },
+         "controls",
+         {ChildKind::Controls, ChildKind::ControlsReadOnly}},
+        {[](const CameraRecord& r) -> CChildFrame* { return r.events; }, "events", {ChildKind::Events}},
+        {[](const CameraRecord& r) -> CChildFrame* { return r.serial; }, "serial", {ChildKind::SerialIO}},
     };
     return all;
 }
@@ -54,7 +65,7 @@ std::string RegistryFaults(CMainFrame& frame, const std::vector<uint32_t>& camer
         }
         size_t slotted = 0;
         for (const Slot& slot : Slots()) {
-            CChildFrame* window = record->*slot.member;
+            CChildFrame* window = slot.window(*record);
             if (!window)
                 continue;
             ++slotted;
@@ -83,7 +94,7 @@ std::string RegistryFaults(CMainFrame& frame, const std::vector<uint32_t>& camer
 CFinderFrame* LiveWindow(CMainFrame& frame, uint32_t uniqueId)
 {
     CameraRecord* record = frame.FindRecord(uniqueId);
-    return record ? static_cast<CFinderFrame*>(record->live) : nullptr;
+    return record ? record->live.data() : nullptr;
 }
 
 std::string CensusFaults(CFinderFrame& live)

@@ -7,14 +7,15 @@
 #include "HardeningApp.h"
 #include "SoakCount.h"
 
-#include "app/ActionCodes.h"
 #include "attributes/AttributeTree.h"
 #include "attributes/CAttrTreeView.h"
 #include "attributes/CColumnTreeCtrl.h"
 #include "attributes/CCtrlFrame.h"
 #include "attributes/CValueView.h"
+#include "core/ActionCodes.h"
 #include "discovery/CListFrame.h"
 #include "live/CFinderFrame.h"
+#include "live/CHistFrame.h"
 #include "live/CImageView.h"
 
 #include <QElapsedTimer>
@@ -118,8 +119,8 @@ TEST(Soak, StreamStoppedAndStartedFromTheControlsWhileHistogramAndTiffSaveArePen
     app.Act(MonoId, ID_CAMERA_CONTROLS);
     CameraRecord* record = app.frame->FindRecord(MonoId);
     ASSERT_TRUE(record && record->live && record->histogram && record->controls);
-    QPointer<CFinderFrame> live = static_cast<CFinderFrame*>(record->live);
-    auto* controls = static_cast<CCtrlFrame*>(record->controls);
+    QPointer<CFinderFrame> live = record->live;
+    auto* controls = record->controls.data();
     ASSERT_TRUE(ShowsFrames(app, live));
     // "Width" is part of the image format, so writing it stops and restarts the stream.
     controls->TreeView()->Tree()->setCurrentItem(controls->Tree()->FindPath("/ImageFormat/Width", true));

@@ -223,10 +223,10 @@ TEST(LiveWindowClose, RecordsAClosedCameraKeptGoWithTheWindowOrAfterIt)
         library.honourClear = false;
         if (closedWithTheWindow) {
             // As the main frame does when the camera's last window ends.
-            live.host.recorder.answer = [](QEvent::Type type, quintptr what, qintptr) -> qintptr {
-                if (type == msg::ChildEvent && what == msg::ChildDestroyed)
+            live.host.recorder.answer = [](QEvent* event) {
+                const auto* child = msg::ChildEvent::From(event);
+                if (child && child->Kind() == msg::ChildEvent::What::Destroyed)
                     FrameRing::CameraClosed(Handle);
-                return 0;
             };
         }
         live.frame->DestroyWindow();

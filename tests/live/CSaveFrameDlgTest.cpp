@@ -1,5 +1,5 @@
 #include "live/CSaveFrameDlg.h"
-#include "app/ActiveFrameSaver.h"
+#include "core/ActiveFrameSaver.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

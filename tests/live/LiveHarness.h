@@ -2,7 +2,7 @@
 // A live window on a fake main frame, with helpers to run its messages and ticks by hand.
 
 #include "FakeFrameHost.h"
-#include "app/Messages.h"
+#include "core/Messages.h"
 #include "live/CFinderFrame.h"
 
 #include <QCoreApplication>
@@ -34,9 +34,10 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() != msg::LiveGrabbed)
+        const auto* message = msg::LiveGrabbed::From(event);
+        if (!message)
             return false;
-        grabbed.push_back(reinterpret_cast<camlib::FrameRecord*>(static_cast<WindowMessage*>(event)->wParam));
+        grabbed.push_back(message->Frame());
         return true;
     }
 };
@@ -44,10 +45,9 @@ protected:
 struct LiveHarness {
     explicit LiveHarness(camlib::CameraLibrary& library) : library(library)
     {
-        host.recorder.answer = [this](QEvent::Type type, quintptr, qintptr notice) -> qintptr {
-            if (type == msg::CommandForwarding)
-                forwarded.emplace_back(reinterpret_cast<const CommandNotice*>(notice)->name);
-            return 0;
+        host.recorder.answer = [this](QEvent* event) {
+            if (const auto* forwarding = msg::CommandForwarding::From(event))
+                forwarded.emplace_back(forwarding->Notice().name);
         };
     }
     ~LiveHarness()
@@ -101,8 +101,8 @@ struct LiveHarness {
     {
         std::vector<std::pair<std::string, uint32_t>> errors;
         for (const auto& message : host.recorder.received)
-            if (message.type == msg::ErrorReport)
-                errors.emplace_back(reinterpret_cast<const char*>(message.wParam), uint32_t(message.lParam));
+            if (message.type == msg::ErrorReport::Id)
+                errors.emplace_back(message.text.toStdString(), message.number);
         return errors;
     }
 

@@ -1,8 +1,8 @@
 #include "serial/CSerialFrame.h"
 
 #include "FakeFrameHost.h"
-#include "app/Messages.h"
 #include "camlib/sim/SimulatedLibrary.h"
+#include "core/Messages.h"
 #include "serial/CSerialView.h"
 
 #include <QComboBox>
@@ -264,7 +264,7 @@ TEST_F(SerialWindowTest, ClosingWhileConnectedWritesNoRegister)
     EXPECT_FALSE(closing->IsPolling());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(RegisterCalls(), 0);
-    EXPECT_EQ(host.recorder.Count(msg::ChildEvent), 1);
+    EXPECT_EQ(host.recorder.Count(msg::ChildEvent::Id), 1);
     EXPECT_EQ(ReadRegister(serialreg::ReceiveControl), 3u);
 }
 

@@ -3,25 +3,33 @@
 // message it receives, with scripted prompts.
 
 #include "ScriptedPrompts.h"
-#include "app/FrameHost.h"
+#include "core/FrameHost.h"
 
 #include <QEvent>
 #include <QMdiArea>
 #include <QObject>
+#include <QString>
 #include <functional>
 #include <vector>
 
 class MessageRecorder : public QObject {
 public:
+    // What a message carried, by message: the fields it has, the others left empty.
     struct Received {
-        QEvent::Type type;
-        quintptr wParam;
-        qintptr lParam;
+        QEvent::Type type = QEvent::None;
+        // The camera the message names.
+        uint32_t uniqueId = 0;
+        // The action, the report's code, or the child notice's kind.
+        uint32_t number = 0;
+        // A report's text.
+        QString text;
+        // The child frame that ended.
+        const void* frame = nullptr;
     };
 
     std::vector<Received> received;
     // Answers sent messages; may fill in what the sender asked for (e.g. "CommandGetHandle").
-    std::function<qintptr(QEvent::Type, quintptr, qintptr)> answer;
+    std::function<void(QEvent*)> answer;
 
     // How many messages of this type arrived.
     int Count(QEvent::Type type) const;

@@ -1,7 +1,7 @@
 #pragma once
 // Prompts for tests: records what would have been shown and answers from a script.
 
-#include "app/Prompts.h"
+#include "core/Prompts.h"
 
 #include <QStringList>
 #include <deque>

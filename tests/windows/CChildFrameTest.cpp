@@ -1,7 +1,7 @@
 #include "windows/CChildFrame.h"
 
 #include "FakeFrameHost.h"
-#include "app/Messages.h"
+#include "core/Messages.h"
 
 #include <QCoreApplication>
 #include <QIcon>
@@ -54,15 +54,15 @@ TEST(ChildFrame, BusyCloseWaitsForCloseIfPending)
     frame->RequestClose();
     EXPECT_EQ(frame->stops, 1);
     EXPECT_FALSE(frame->IsDestroyed());
-    EXPECT_EQ(host.recorder.Count(msg::ChildEvent) - 1, 0) << "only the activation notice so far";
+    EXPECT_EQ(host.recorder.Count(msg::ChildEvent::Id) - 1, 0) << "only the activation notice so far";
 
     frame->SetBusy(false);
     frame->CloseIfPending();
     EXPECT_TRUE(frame->IsDestroyed());
     const auto& last = host.recorder.received.back();
-    EXPECT_EQ(last.type, msg::ChildEvent);
-    EXPECT_EQ(last.wParam, msg::ChildDestroyed);
-    EXPECT_EQ(last.lParam, reinterpret_cast<qintptr>(frame));
+    EXPECT_EQ(last.type, msg::ChildEvent::Id);
+    EXPECT_EQ(last.number, uint32_t(msg::ChildEvent::What::Destroyed));
+    EXPECT_EQ(last.frame, frame);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -73,13 +73,13 @@ TEST(ChildFrame, ActivationNamesTheCamera)
     auto* frame = new CChildFrame(host);
     ASSERT_TRUE(frame->CreateChild(description, ChildKind::Information));
     frame->ShowAndActivate(QIcon());
-    ASSERT_GE(host.recorder.Count(msg::ChildEvent), 1);
+    ASSERT_GE(host.recorder.Count(msg::ChildEvent::Id), 1);
     const auto& first = host.recorder.received.front();
-    EXPECT_EQ(first.wParam, msg::ChildActivated);
-    EXPECT_EQ(static_cast<uint32_t>(first.lParam), 4000000000u);
+    EXPECT_EQ(first.number, uint32_t(msg::ChildEvent::What::Activated));
+    EXPECT_EQ(first.uniqueId, 4000000000u);
     frame->DestroyWindow();
     frame->DestroyWindow(); // a second destroy sends nothing more
-    EXPECT_EQ(host.recorder.Count(msg::ChildEvent), 2);
+    EXPECT_EQ(host.recorder.Count(msg::ChildEvent::Id), 2);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -102,22 +102,26 @@ TEST(ChildFrame, FitClientAreaKeepsTheFrameInsideTheMainArea)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST(ChildFrame, ReportsArePostedWithStaticTexts)
+TEST(ChildFrame, ReportsArePostedWithTheirTexts)
 {
     FakeFrameHost host;
     const auto description = Describe(3, "S", "N");
     CChildFrame frame(host);
     ASSERT_TRUE(frame.CreateChild(description, ChildKind::Events));
-    static const char text[] = "Streaming error detected";
-    frame.ReportError(text, 11);
-    frame.ReportWarning(text);
+    {
+        // The texts are the report's own: what the sender built may go at once.
+        const QString text = QStringLiteral("Streaming error %1").arg(QStringLiteral("detected"));
+        frame.ReportError(text, 11);
+        frame.ReportWarning(text);
+    }
     EXPECT_TRUE(host.recorder.received.empty()) << "reports are posted, not sent";
     QCoreApplication::sendPostedEvents();
     ASSERT_EQ(host.recorder.received.size(), 2u);
-    EXPECT_EQ(host.recorder.received[0].type, msg::ErrorReport);
-    EXPECT_EQ(host.recorder.received[0].wParam, reinterpret_cast<quintptr>(text));
-    EXPECT_EQ(host.recorder.received[0].lParam, 11);
-    EXPECT_EQ(host.recorder.received[1].type, msg::WarningReport);
+    EXPECT_EQ(host.recorder.received[0].type, msg::ErrorReport::Id);
+    EXPECT_EQ(host.recorder.received[0].text, "Streaming error detected");
+    EXPECT_EQ(host.recorder.received[0].number, 11u);
+    EXPECT_EQ(host.recorder.received[1].type, msg::WarningReport::Id);
+    EXPECT_EQ(host.recorder.received[1].text, "Streaming error detected");
 }
 
 TEST(ChildFrame, HandleAndForwardingGoThroughTheMainFrame)
@@ -127,15 +131,14 @@ TEST(ChildFrame, HandleAndForwardingGoThroughTheMainFrame)
     CChildFrame frame(host);
     ASSERT_TRUE(frame.CreateChild(description, ChildKind::View));
     int marker = 0;
-    host.recorder.answer = [&](QEvent::Type type, quintptr, qintptr lParam) -> qintptr {
-        if (type == msg::CommandGetHandle)
-            *reinterpret_cast<camlib::CameraHandle*>(lParam) = &marker;
-        if (type == msg::CommandForwarding)
-            return reinterpret_cast<CommandNotice*>(lParam)->uniqueId;
-        return 0;
+    host.recorder.answer = [&](QEvent* event) {
+        if (auto* query = msg::CommandGetHandle::From(event))
+            query->Answer(&marker);
+        if (auto* forwarding = msg::CommandForwarding::From(event))
+            forwarding->SetResult(forwarding->Notice().uniqueId);
     };
     EXPECT_EQ(frame.GetCameraHandle(), &marker);
     CommandNotice notice{0, CommandNoticeCommandRun, "AcquisitionStart"};
-    EXPECT_EQ(frame.ForwardCommand(0, notice), 9);
+    EXPECT_EQ(frame.ForwardCommand(msg::ForwardTo::Controls, notice), 9);
     EXPECT_EQ(notice.uniqueId, 9u);
 }

@@ -1,10 +1,10 @@
-#include "app/ErrorText.h"
+#include "core/ErrorText.h"
 
 #include "camlib/ErrorCode.h"
 
-QString ErrorBoxText(const char* text, uint32_t code)
+QString ErrorBoxText(const QString& text, uint32_t code)
 {
-    QString box = QString::fromLatin1(text);
+    QString box = text;
     if (code != 0)
         box += QStringLiteral(" : ") + QString::fromLatin1(camlib::ErrorCodeText(code));
     return box;

@@ -1,4 +1,4 @@
-#include "app/ErrorText.h"
+#include "core/ErrorText.h"
 
 #include <gtest/gtest.h>
 

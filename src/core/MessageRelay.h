@@ -4,7 +4,8 @@
 // library refuses to end the subscription: closed, it posts nothing, however long the
 // library goes on calling.
 
-#include <QEvent>
+#include "core/Messages.h"
+
 #include <mutex>
 
 class QObject;
@@ -13,8 +14,13 @@ class MessageRelay {
 public:
     explicit MessageRelay(QObject* window) : m_window(window) {}
 
-    // Any thread: posts the message to the window unless closed.
-    void Post(QEvent::Type type, quintptr wParam, qintptr lParam);
+    // Any thread: posts a new Message to the window unless closed.
+    template <typename Message, typename... Args> void Post(Args&&... args)
+    {
+        // Under the lock, so that a close waits for a post in progress.
+        std::scoped_lock lock(m_lock);
+        msg::Post<Message>(m_window, std::forward<Args>(args)...);
+    }
     // The window thread: no post reaches the window once this returns.
     void Close();
 

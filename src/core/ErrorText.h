@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // The text of an error box: the message, then " : " and the code's words when there is a code.
-QString ErrorBoxText(const char* text, uint32_t code);
+QString ErrorBoxText(const QString& text, uint32_t code);
 
 inline constexpr const char* ErrorBoxTitle = "Error ...";
 inline constexpr const char* WarningBoxTitle = "Warning ...";

@@ -1,0 +1,7 @@
+#include "core/MessageRelay.h"
+
+void MessageRelay::Close()
+{
+    std::scoped_lock lock(m_lock);
+    m_window = nullptr;
+}
