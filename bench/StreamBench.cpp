@@ -5,6 +5,7 @@
 // own thread making the frames included). Runs once for VISTREL_STREAM_SECONDS (60 by
 // default).
 #include "FakeFrameHost.h"
+#include "PaintCounter.h"
 #include "camlib/sim/SimulatedLibrary.h"
 #include "live/CFinderFrame.h"
 #include "live/CImageView.h"
@@ -21,18 +22,6 @@ namespace {
 
 constexpr uint32_t MonoCamera = 101;
 constexpr uint32_t ColourCamera = 102;
-
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
 
 double CpuSeconds(clockid_t clock)
 {
@@ -88,7 +77,7 @@ void Stream(benchmark::State& state, uint32_t camera, const char* format, uint32
 
         state.counters["completed"] = ReadUint(library, handle, "StatFramesCompleted");
         state.counters["dropped_at_camera"] = ReadUint(library, handle, "StatFramesDropped");
-        state.counters["shown_per_s"] = counter.paints / wall;
+        state.counters["shown_per_s"] = counter.Paints() / wall;
         state.counters["window_thread_core_share"] = cpu / wall;
         state.counters["process_core_share"] = process / wall;
         frame->DestroyWindow();

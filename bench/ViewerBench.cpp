@@ -7,11 +7,12 @@
 #include "EventPump.h"
 #include "FakeGigECamera.h"
 #include "LoopbackNetwork.h"
+#include "PaintCounter.h"
 #include "ScriptedPrompts.h"
 #include "app/CMainFrame.h"
+#include "camlib/aravis/AravisLibrary.h"
 #include "core/ActionCodes.h"
 #include "core/Messages.h"
-#include "camlib/aravis/AravisLibrary.h"
 #include "live/CFinderFrame.h"
 #include "live/CImageView.h"
 
@@ -151,18 +152,6 @@ bool SetUpCamera(AravisLibrary& library, uint32_t uid, float& framesPerSecond)
     return set;
 }
 
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
-
 // CPU a minute of this process and of the X server while Vistrel shows the stream.
 void ShowInVistrel(benchmark::State& state, AravisLibrary& library, uint32_t uid, pid_t xServer)
 {
@@ -183,7 +172,7 @@ void ShowInVistrel(benchmark::State& state, AravisLibrary& library, uint32_t uid
         PaintCounter counter;
         live->View()->viewport()->installEventFilter(&counter);
         PumpEvents(WarmUpMs);
-        counter.paints = 0;
+        counter.Reset();
         const int seconds = Seconds();
         const double self = ProcessCpu(getpid()), x = ProcessCpu(xServer);
         QElapsedTimer clock;
@@ -192,7 +181,7 @@ void ShowInVistrel(benchmark::State& state, AravisLibrary& library, uint32_t uid
         const double minutes = clock.elapsed() / 60000.0;
         state.counters["vistrel_cpu_s_per_min"] = (ProcessCpu(getpid()) - self) / minutes;
         state.counters["vistrel_xserver_cpu_s_per_min"] = (ProcessCpu(xServer) - x) / minutes;
-        state.counters["vistrel_shown_per_s"] = counter.paints / (minutes * 60);
+        state.counters["vistrel_shown_per_s"] = counter.Paints() / (minutes * 60);
         live->View()->viewport()->removeEventFilter(&counter);
         Screenshot("vistrel.png");
     }

@@ -46,11 +46,10 @@ void InterpolateFrame(const FrameRecord& frame, uint8_t* red, uint8_t* green, ui
 // caller narrows into scratch is narrowed once per band.
 class RowWindow {
 public:
-    RowWindow(const BayerMosaic& mosaic, uint8_t* scratch, size_t rowBytes)
+    RowWindow(const BayerMosaic& mosaic, uint8_t* scratch, size_t rowBytes) : m_mosaic(&mosaic)
     {
         for (size_t i = 0; i < m_slots.size(); ++i)
             m_slots[i] = {NoRow, nullptr, scratch + i * rowBytes};
-        m_mosaic = &mosaic;
     }
 
     // Row y, fetched unless one of the slots holds it; a slot whose row is not in `keep`
@@ -77,7 +76,7 @@ private:
         const uint8_t* data;
         uint8_t* scratch;
     };
-    const BayerMosaic* m_mosaic = nullptr;
+    const BayerMosaic* m_mosaic;
     std::array<Slot, 3> m_slots{};
 };
 

@@ -37,13 +37,20 @@ void ForGroups(const uint8_t* stream, size_t groupPixels, size_t groupBytes, uin
 }
 
 constexpr size_t Packed12Pixels = 2, Packed12Bytes = 3;
-constexpr size_t Yuv411Pixels = 4, Yuv411Bytes = 6;
-constexpr size_t Yuv422Pixels = 2, Yuv422Bytes = 4;
 constexpr size_t BgrxBytes = 4;
 
-bool ValidShift(int shift)
+using GroupLoop = void (*)(const uint8_t* src, uint8_t* dst, size_t groups);
+
+// Pixels [first, first + count) of a YUV 4:1:1 or 4:2:2 stream: `loop` takes the whole
+// groups, the single-pixel forms a group that either end cuts.
+void YuvRange(const portable::YuvLayout& layout, bool colour, GroupLoop loop, const uint8_t* stream,
+              uint64_t first, size_t count, uint8_t* dst)
 {
-    return shift >= 0 && shift < 16;
+    ForGroups(stream, layout.pixels, layout.bytes, first, count, dst, BgrxBytes, loop,
+              [&](const uint8_t* group, size_t index, uint8_t* out) {
+                  colour ? portable::YuvPixel(layout, group, index, out)
+                         : portable::YuvLumaPixel(layout, group, index, out);
+              });
 }
 
 } // namespace
@@ -57,7 +64,7 @@ void ShiftToBytes(const uint8_t* src, uint8_t* dst, size_t samples, int shift)
 void Unpack12ToBytes(const uint8_t* stream, uint64_t first, size_t count, uint8_t* dst, int shift)
 {
     const bool avx2 = UseAvx2();
-    const int used = ValidShift(shift) ? shift : 16;
+    const int used = portable::ValidShift(shift) ? shift : 16;
     ForGroups(
         stream, Packed12Pixels, Packed12Bytes, first, count, dst, 1,
         [&](const uint8_t* src, uint8_t* out, size_t groups) {
@@ -83,7 +90,7 @@ void ShiftToGreyBgrx(const uint8_t* src, uint8_t* dst, size_t samples, int shift
 void Unpack12ToGreyBgrx(const uint8_t* stream, uint64_t first, size_t count, uint8_t* dst, int shift)
 {
     const bool avx2 = UseAvx2();
-    const int used = ValidShift(shift) ? shift : 16;
+    const int used = portable::ValidShift(shift) ? shift : 16;
     ForGroups(
         stream, Packed12Pixels, Packed12Bytes, first, count, dst, BgrxBytes,
         [&](const uint8_t* src, uint8_t* out, size_t groups) {
@@ -122,28 +129,14 @@ void Rgb48ToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels, int shift)
 
 void Yuv411ToBgrx(const uint8_t* stream, uint64_t first, size_t count, uint8_t* dst)
 {
-    const bool avx2 = UseAvx2();
-    ForGroups(
-        stream, Yuv411Pixels, Yuv411Bytes, first, count, dst, BgrxBytes,
-        [&](const uint8_t* src, uint8_t* out, size_t groups) {
-            avx2 ? avx2::Yuv411ToBgrx(src, out, groups) : portable::Yuv411ToBgrx(src, out, groups);
-        },
-        [](const uint8_t* group, size_t index, uint8_t* out) {
-            portable::YuvPixel(portable::Yuv411Layout, group, index, out);
-        });
+    YuvRange(portable::Yuv411Layout, true, UseAvx2() ? avx2::Yuv411ToBgrx : portable::Yuv411ToBgrx, stream,
+             first, count, dst);
 }
 
 void Yuv422ToBgrx(const uint8_t* stream, uint64_t first, size_t count, uint8_t* dst)
 {
-    const bool avx2 = UseAvx2();
-    ForGroups(
-        stream, Yuv422Pixels, Yuv422Bytes, first, count, dst, BgrxBytes,
-        [&](const uint8_t* src, uint8_t* out, size_t groups) {
-            avx2 ? avx2::Yuv422ToBgrx(src, out, groups) : portable::Yuv422ToBgrx(src, out, groups);
-        },
-        [](const uint8_t* group, size_t index, uint8_t* out) {
-            portable::YuvPixel(portable::Yuv422Layout, group, index, out);
-        });
+    YuvRange(portable::Yuv422Layout, true, UseAvx2() ? avx2::Yuv422ToBgrx : portable::Yuv422ToBgrx, stream,
+             first, count, dst);
 }
 
 void Yuv444ToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels)
@@ -153,28 +146,14 @@ void Yuv444ToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels)
 
 void Yuv411LumaToBgrx(const uint8_t* stream, uint64_t first, size_t count, uint8_t* dst)
 {
-    const bool avx2 = UseAvx2();
-    ForGroups(
-        stream, Yuv411Pixels, Yuv411Bytes, first, count, dst, BgrxBytes,
-        [&](const uint8_t* src, uint8_t* out, size_t groups) {
-            avx2 ? avx2::Yuv411LumaToBgrx(src, out, groups) : portable::Yuv411LumaToBgrx(src, out, groups);
-        },
-        [](const uint8_t* group, size_t index, uint8_t* out) {
-            portable::YuvLumaPixel(portable::Yuv411Layout, group, index, out);
-        });
+    YuvRange(portable::Yuv411Layout, false, UseAvx2() ? avx2::Yuv411LumaToBgrx : portable::Yuv411LumaToBgrx,
+             stream, first, count, dst);
 }
 
 void Yuv422LumaToBgrx(const uint8_t* stream, uint64_t first, size_t count, uint8_t* dst)
 {
-    const bool avx2 = UseAvx2();
-    ForGroups(
-        stream, Yuv422Pixels, Yuv422Bytes, first, count, dst, BgrxBytes,
-        [&](const uint8_t* src, uint8_t* out, size_t groups) {
-            avx2 ? avx2::Yuv422LumaToBgrx(src, out, groups) : portable::Yuv422LumaToBgrx(src, out, groups);
-        },
-        [](const uint8_t* group, size_t index, uint8_t* out) {
-            portable::YuvLumaPixel(portable::Yuv422Layout, group, index, out);
-        });
+    YuvRange(portable::Yuv422Layout, false, UseAvx2() ? avx2::Yuv422LumaToBgrx : portable::Yuv422LumaToBgrx,
+             stream, first, count, dst);
 }
 
 void Yuv444LumaToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels)

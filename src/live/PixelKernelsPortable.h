@@ -50,14 +50,17 @@ constexpr uint32_t Opaque = 0xFF000000u;
     return index == 0 ? uint32_t(group[0]) << 4 | group[1] >> 4 : uint32_t(group[2]) << 4;
 }
 
-// Where the luma of pixel `index` of a YUV 4:1:1 or 4:2:2 group sits, and its chroma.
+// A YUV 4:1:1 or 4:2:2 group: its pixels and bytes, where the luma of each pixel sits,
+// and the chroma.
 struct YuvLayout {
+    size_t pixels;
+    size_t bytes;
     size_t luma[4];
     size_t u;
     size_t v;
 };
-inline constexpr YuvLayout Yuv411Layout{{1, 2, 4, 5}, 0, 3};
-inline constexpr YuvLayout Yuv422Layout{{1, 3, 0, 0}, 0, 2};
+inline constexpr YuvLayout Yuv411Layout{4, 6, {1, 2, 4, 5}, 0, 3};
+inline constexpr YuvLayout Yuv422Layout{2, 4, {1, 3, 0, 0}, 0, 2};
 
 [[gnu::always_inline]] inline void YuvPixel(const YuvLayout& layout, const uint8_t* group, size_t index,
                                             uint8_t* dst)
