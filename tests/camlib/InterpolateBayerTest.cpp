@@ -423,11 +423,11 @@ TEST_P(InterpolateBayerRowsOn, EverySumOfFourNeighboursRoundsAsTheSitesDo)
                 up[x + 1] = above;
                 down[x + 1] = below;
             }
-            for (const auto output : {camlib::BayerOutput::Bgrx8, camlib::BayerOutput::Rgb8}) {
-                FrameRows rows(mosaic.frame);
-                ASSERT_EQ(InBands(rows, output, 0, 3), Guarded(WholeFrame(mosaic.frame, output, 0)))
-                    << "second sum " << second << " offset " << offset;
-            }
+            // The averages are the same for every layout; the stores are checked above.
+            FrameRows rows(mosaic.frame);
+            ASSERT_EQ(InBands(rows, camlib::BayerOutput::Bgrx8, 0, 3),
+                      Guarded(WholeFrame(mosaic.frame, camlib::BayerOutput::Bgrx8, 0)))
+                << "second sum " << second << " offset " << offset;
         }
     }
 }

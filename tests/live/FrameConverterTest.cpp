@@ -108,65 +108,72 @@ TEST_P(FrameConverterOn, EveryFormatMatchesTheReference)
     }
 }
 
-// Frames from about a megapixel are converted in bands on several threads: the mosaics,
-// whose bands read the rows around them, and groups that straddle the rows of an odd width.
-TEST_P(FrameConverterOn, LargeFramesInBandsMatchTheReference)
+// Frames from about a megapixel are converted in bands on several threads, each band the
+// rows the conversion on one thread (checked against the reference above) makes: the
+// mosaics, whose bands read the rows around them, and groups that straddle the rows.
+TEST_P(FrameConverterOn, LargeFramesInBandsMatchOneThread)
 {
-    for (uint32_t format : {Bayer8, Bayer16, Bayer12Packed, Mono12Packed, Yuv411, Yuv422, Rgb48}) {
-        for (bool interpolate : {true, false}) {
-            if (!interpolate && format != Bayer12Packed)
-                continue;
-            SCOPED_TRACE(testing::Message() << "format " << format << " interpolate " << interpolate);
-            TestFrame frame = MakeFrame(format, 1027, 999, 12);
-            frame.record.bayerPattern = format % 4;
-            frame.Randomise(format);
-            const ReferenceImage expected = ReferenceConvert(frame.record, interpolate, 1);
-            for (unsigned helpers : {1u, 3u}) {
-                Converted out;
-                Convert(frame, {interpolate, 1, false}, out, helpers);
-                ASSERT_EQ(Bytes(out.image), AsDisplayed(expected)) << helpers << " helpers";
-            }
-        }
+    constexpr uint32_t Width = 1001, Height = 1000;
+    static_assert(uint64_t(Width) * Height >= FrameConverter::BandedPixels);
+    for (uint32_t format : {Bayer8, Bayer12Packed, Yuv411}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        TestFrame frame = MakeFrame(format, Width, Height, 12);
+        frame.record.bayerPattern = BayerGBRG;
+        frame.Randomise(format);
+        Converted single, banded;
+        Convert(frame, {}, single, 0);
+        Convert(frame, {}, banded, 1);
+        ASSERT_EQ(Bytes(banded.image), Bytes(single.image));
     }
 }
 
-TEST_P(FrameConverterOn, YuvMatchesTheFormulaForEveryTriple)
+// Both levels at once, so that the formula is evaluated once for every (Y, U, V). The 4:2:2
+// loops share the 4:1:1 ones' arithmetic (a 4:1:1 group is made two 4:2:2 groups), and
+// their loads are checked with random bytes elsewhere.
+TEST(FrameConverter, YuvMatchesTheFormulaForEveryTripleOnBothLevels)
 {
     // Each frame holds every (U, V) pair once, the pixels of a group with lumas spread over
     // the range, so that the frames together hold every (Y, U, V) once.
     const struct {
         uint32_t format;
         uint32_t groupBytes, groupPixels;
-        std::vector<int> u, v, luma; // offsets in a group
+        int u, v;
+        std::vector<int> luma; // offsets in a group
     } layouts[] = {
-        {Yuv444, 3, 1, {0}, {2}, {1}},
-        {Yuv422, 4, 2, {0}, {2}, {1, 3}},
-        {Yuv411, 6, 4, {0}, {3}, {1, 2, 4, 5}},
+        {Yuv444, 3, 1, 0, 2, {1}},
+        {Yuv411, 6, 4, 0, 3, {1, 2, 4, 5}},
     };
+    const struct Level {
+        ~Level() { LimitVectorLevel(VectorLevel::Avx2); }
+    } restore;
     for (const auto& layout : layouts) {
         SCOPED_TRACE(testing::Message() << "format " << layout.format);
         const uint32_t pixels = 65536 * layout.groupPixels;
         TestFrame frame = MakeFrame(layout.format, 256 * layout.groupPixels, 256, 8);
         FrameConverter converter(0);
-        DisplayImage image;
+        DisplayImage baseline, avx2;
         std::string text;
         const int lumaStep = 256 / int(layout.groupPixels);
         for (int y = 0; y < lumaStep; ++y) {
             for (uint32_t g = 0; g < 65536; ++g) {
                 uint8_t* group = frame.pixels.data() + size_t(g) * layout.groupBytes;
-                group[layout.u[0]] = uint8_t(g >> 8);
-                group[layout.v[0]] = uint8_t(g);
+                group[layout.u] = uint8_t(g >> 8);
+                group[layout.v] = uint8_t(g);
                 for (size_t k = 0; k < layout.luma.size(); ++k)
                     group[layout.luma[k]] = uint8_t(y + lumaStep * int(k));
             }
-            converter.Convert(frame.record, {}, image, text);
+            LimitVectorLevel(VectorLevel::Baseline);
+            converter.Convert(frame.record, {}, baseline, text);
+            LimitVectorLevel(VectorLevel::Avx2);
+            converter.Convert(frame.record, {}, avx2, text);
             for (uint32_t p = 0; p < pixels; ++p) {
                 const uint32_t g = p / layout.groupPixels;
                 const int luma = y + lumaStep * int(p % layout.groupPixels);
-                uint8_t expected[3];
+                uint8_t expected[4];
                 ReferenceYuv(luma, int(g >> 8), int(g & 0xFF), expected);
-                const uint8_t* got = image.Bits() + 4 * size_t(p);
-                if (std::memcmp(got, expected, 3) != 0 || got[3] != 0xFF)
+                expected[3] = 0xFF;
+                if (std::memcmp(baseline.Bits() + 4 * size_t(p), expected, 4) != 0 ||
+                    std::memcmp(avx2.Bits() + 4 * size_t(p), expected, 4) != 0)
                     FAIL() << "Y " << luma << " U " << (g >> 8) << " V " << (g & 0xFF);
             }
         }
