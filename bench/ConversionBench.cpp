@@ -1,17 +1,21 @@
-// Frame conversion for display, single thread, for every pixel format at two camera sizes,
-// beside a memcpy of the frame's bytes and (when OpenCV is there) its single-thread
-// conversions of the same kind; and the whole display tick of a large Bayer8 frame.
-#include "camlib/InterpolateBayer.h"
-#include "camlib/sim/SimulatedLibrary.h"
+// Frame conversion for display at two camera sizes: every pixel format on one thread
+// (CPU time), beside memcpy of the frame's and of the display image's bytes and, when
+// OpenCV is installed, its closest single-thread operations; the speed-up of converting in
+// bands on two threads, with the machine otherwise idle and with one core kept busy (real
+// time); and the display tick of a Bayer8 frame. bench/report.py turns the results into
+// the table of ratios.
 #include "live/CImageView.h"
 #include "live/FrameConverter.h"
 #include "live/Histogram.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <random>
+#include <thread>
 #include <vector>
 
 #ifdef VISTREL_HAVE_OPENCV
@@ -24,17 +28,12 @@ using namespace camlib;
 namespace {
 
 constexpr uint32_t Sizes[][2] = {{1360, 1024}, {2448, 2048}};
+// Twice the bytes a pixel of each format takes (the 4:1:1 and 12-bit layouts take 1.5).
+constexpr uint32_t TwiceBytesPerPixel[] = {2, 4, 2, 4, 6, 12, 3, 4, 6, 6, 8, 8, 3, 3};
 
 uint64_t FrameBytes(uint32_t format, uint64_t pixels)
 {
-    constexpr uint32_t TwiceBytesPerPixel[] = {2, 4, 2, 4, 6, 12, 3, 4, 6, 6, 8, 8, 3, 3};
     return pixels * TwiceBytesPerPixel[format] / 2;
-}
-
-camlib::ErrorCode Interpolate(const FrameRecord* frame, void* red, void* green, void* blue,
-                              uint32_t pixelPadding, uint32_t linePadding)
-{
-    return InterpolateBayerFrame(*frame, red, green, blue, pixelPadding, linePadding);
 }
 
 // A frame of smooth ramps with a little noise, like a picture, in 12 significant bits.
@@ -59,14 +58,38 @@ struct Frame {
     }
 };
 
-void Convert(benchmark::State& state, uint32_t format)
+// Keeps one core busy for as long as it lives, as another program would.
+class BusyCore {
+public:
+    BusyCore()
+        : m_thread([this] {
+              uint64_t spins = 0;
+              while (!m_stop.load(std::memory_order_relaxed))
+                  benchmark::DoNotOptimize(++spins);
+          })
+    {
+    }
+    ~BusyCore()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+void Convert(benchmark::State& state, uint32_t format, bool interpolate, unsigned helpers, bool busyCore)
 {
     const auto& size = Sizes[state.range(0)];
     Frame frame(format, size[0], size[1]);
-    FrameConverter converter(Interpolate);
+    FrameConverter converter(helpers);
     DisplayImage image;
     std::string text;
-    const ConversionOptions options;
+    const ConversionOptions options{interpolate, 0, false};
+    converter.Convert(frame.record, options, image, text);
+    const std::unique_ptr<BusyCore> busy = busyCore ? std::make_unique<BusyCore>() : nullptr;
     for (auto _ : state) {
         converter.Convert(frame.record, options, image, text);
         benchmark::DoNotOptimize(image.Bits());
@@ -74,10 +97,11 @@ void Convert(benchmark::State& state, uint32_t format)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(frame.pixels.size()));
 }
 
-void Memcpy(benchmark::State& state, uint32_t format)
+void Memcpy(benchmark::State& state, uint32_t twiceBytesPerPixel)
 {
     const auto& size = Sizes[state.range(0)];
-    std::vector<uint8_t> source(FrameBytes(format, uint64_t(size[0]) * size[1]), 1), target(source.size());
+    std::vector<uint8_t> source(uint64_t(size[0]) * size[1] * twiceBytesPerPixel / 2, 1),
+        target(source.size());
     for (auto _ : state) {
         std::memcpy(target.data(), source.data(), source.size());
         benchmark::DoNotOptimize(target.data());
@@ -87,11 +111,11 @@ void Memcpy(benchmark::State& state, uint32_t format)
 }
 
 #ifdef VISTREL_HAVE_OPENCV
-void OpenCv(benchmark::State& state, int sourceType, int code)
+void OpenCvColour(benchmark::State& state, int sourceType, int code, int rowsNumerator, int rowsDenominator)
 {
     cv::setNumThreads(0);
     const auto& size = Sizes[state.range(0)];
-    const int rows = int(size[1]), columns = int(size[0]);
+    const int rows = int(size[1]) * rowsNumerator / rowsDenominator, columns = int(size[0]);
     cv::Mat source(rows, columns, sourceType);
     cv::randu(source, 0, 4096);
     cv::Mat target;
@@ -102,59 +126,150 @@ void OpenCv(benchmark::State& state, int sourceType, int code)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(source.total() * source.elemSize()));
 }
+
+void OpenCvScale(benchmark::State& state, int sourceType)
+{
+    cv::setNumThreads(0);
+    const auto& size = Sizes[state.range(0)];
+    const int rows = int(size[1]), columns = int(size[0]);
+    cv::Mat source(rows, columns, sourceType);
+    cv::randu(source, 0, 4096);
+    cv::Mat target;
+    for (auto _ : state) {
+        cv::convertScaleAbs(source, target, 1.0 / 16);
+        benchmark::DoNotOptimize(target.data);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(source.total() * source.elemSize()));
+}
 #endif
 
-// Convert, count the histogram and paint the view offscreen, as one tick does.
-void DisplayTick(benchmark::State& state)
+// Convert, count the histogram and paint the view offscreen, as one tick does, or the
+// paint alone; the view as large as the image, or as a 1280 x 1024 screen allows.
+void DisplayTick(benchmark::State& state, unsigned helpers, bool paintOnly, bool screenSized)
 {
     const auto& size = Sizes[state.range(0)];
     Frame frame(Bayer8, size[0], size[1]);
-    sim::SimulatedLibrary library;
-    library.StartLibrary();
-    CImageView view(library, nullptr);
-    view.resize(int(size[0]), int(size[1]));
+    CImageView view(nullptr, helpers);
+    const QSize client = screenSized ? QSize(1280, 1024) : QSize(int(size[0]), int(size[1]));
+    view.resize(client);
     HistogramBins bins{};
-    QImage canvas{int(size[0]), int(size[1]), QImage::Format_RGB32};
+    QImage canvas(client, QImage::Format_RGB32);
+    view.DisplayFrame(frame.record);
     for (auto _ : state) {
-        CountHistogram(frame.record, bins);
-        view.DisplayFrame(frame.record);
+        if (!paintOnly) {
+            CountHistogram(frame.record, bins);
+            view.DisplayFrame(frame.record);
+        }
         view.viewport()->render(&canvas);
         benchmark::DoNotOptimize(canvas.constBits());
     }
-    library.StopLibrary();
 }
 
 void Sizes2(benchmark::internal::Benchmark* b)
 {
-    b->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+    b->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+}
+
+// The CPU of every thread, so that any work Qt's painter hands to its own threads counts.
+void TickSizes(benchmark::internal::Benchmark* b)
+{
+    Sizes2(b);
+    b->MeasureProcessCPUTime();
+}
+
+void Bands(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+// One thread, CPU time.
+void ConvertOne(benchmark::State& state, uint32_t format, bool interpolate)
+{
+    Convert(state, format, interpolate, 0, false);
+}
+
+// Real time on one thread and in bands on two, with the other core idle or busy.
+void ConvertSingle(benchmark::State& state, uint32_t format)
+{
+    Convert(state, format, true, 0, false);
+}
+void ConvertBanded(benchmark::State& state, uint32_t format)
+{
+    Convert(state, format, true, 1, false);
+}
+void ConvertSingleBusy(benchmark::State& state, uint32_t format)
+{
+    Convert(state, format, true, 0, true);
+}
+void ConvertBandedBusy(benchmark::State& state, uint32_t format)
+{
+    Convert(state, format, true, 1, true);
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(Memcpy, Mono8, Mono8)->Apply(Sizes2);
-BENCHMARK_CAPTURE(Convert, Mono8, Mono8)->Apply(Sizes2);
-BENCHMARK_CAPTURE(Convert, Mono16, Mono16)->Apply(Sizes2);
-BENCHMARK_CAPTURE(Convert, Mono12Packed, Mono12Packed)->Apply(Sizes2);
-BENCHMARK_CAPTURE(Convert, Bayer8, Bayer8)->Apply(Sizes2);
-BENCHMARK_CAPTURE(Convert, Bayer16, Bayer16)->Apply(Sizes2);
-BENCHMARK_CAPTURE(Convert, Bayer12Packed, Bayer12Packed)->Apply(Sizes2);
-BENCHMARK_CAPTURE(Memcpy, Bgr24, Bgr24)->Apply(Sizes2);
-BENCHMARK_CAPTURE(Convert, Bgr24, Bgr24)->Apply(Sizes2);
-BENCHMARK_CAPTURE(Convert, Rgb24, Rgb24)->Apply(Sizes2);
-BENCHMARK_CAPTURE(Convert, Rgb48, Rgb48)->Apply(Sizes2);
-BENCHMARK_CAPTURE(Convert, Rgba32, Rgba32)->Apply(Sizes2);
-BENCHMARK_CAPTURE(Convert, Bgra32, Bgra32)->Apply(Sizes2);
-BENCHMARK_CAPTURE(Convert, Yuv411, Yuv411)->Apply(Sizes2);
-BENCHMARK_CAPTURE(Convert, Yuv422, Yuv422)->Apply(Sizes2);
-BENCHMARK_CAPTURE(Convert, Yuv444, Yuv444)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Mono8, Mono8, true)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Mono16, Mono16, true)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Mono12Packed, Mono12Packed, true)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Bayer8, Bayer8, true)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Bayer8Off, Bayer8, false)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Bayer16, Bayer16, true)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Bayer16Off, Bayer16, false)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Bayer12Packed, Bayer12Packed, true)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Bayer12PackedOff, Bayer12Packed, false)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Rgb24, Rgb24, true)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Bgr24, Bgr24, true)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Rgb48, Rgb48, true)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Rgba32, Rgba32, true)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Bgra32, Bgra32, true)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Yuv411, Yuv411, true)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Yuv422, Yuv422, true)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Yuv444, Yuv444, true)->Apply(Sizes2);
+
+// memcpy of the frame's bytes (twice the bytes a pixel) and of the display image's four.
+BENCHMARK_CAPTURE(Memcpy, Bytes1, 2)->Apply(Sizes2);
+BENCHMARK_CAPTURE(Memcpy, Bytes3, 6)->Apply(Sizes2);
+BENCHMARK_CAPTURE(Memcpy, Bytes4, 8)->Apply(Sizes2);
+
 #ifdef VISTREL_HAVE_OPENCV
-BENCHMARK_CAPTURE(OpenCv, BayerRG2BGR_8U, CV_8UC1, cv::COLOR_BayerRG2BGR)->Apply(Sizes2);
-BENCHMARK_CAPTURE(OpenCv, BayerRG2BGR_16U, CV_16UC1, cv::COLOR_BayerRG2BGR)->Apply(Sizes2);
-BENCHMARK_CAPTURE(OpenCv, YUV2BGR_UYVY, CV_8UC2, cv::COLOR_YUV2BGR_UYVY)->Apply(Sizes2);
-BENCHMARK_CAPTURE(OpenCv, RGB2BGR, CV_8UC3, cv::COLOR_RGB2BGR)->Apply(Sizes2);
-BENCHMARK_CAPTURE(OpenCv, RGBA2BGR, CV_8UC4, cv::COLOR_RGBA2BGR)->Apply(Sizes2);
+BENCHMARK_CAPTURE(OpenCvColour, GRAY2BGRA, CV_8UC1, cv::COLOR_GRAY2BGRA, 1, 1)->Apply(Sizes2);
+BENCHMARK_CAPTURE(OpenCvColour, BayerRG2BGR_8U, CV_8UC1, cv::COLOR_BayerRG2BGR, 1, 1)->Apply(Sizes2);
+BENCHMARK_CAPTURE(OpenCvColour, BayerRG2BGRA_8U, CV_8UC1, cv::COLOR_BayerRG2BGRA, 1, 1)->Apply(Sizes2);
+BENCHMARK_CAPTURE(OpenCvColour, RGB2BGR, CV_8UC3, cv::COLOR_RGB2BGR, 1, 1)->Apply(Sizes2);
+BENCHMARK_CAPTURE(OpenCvColour, BGR2BGRA, CV_8UC3, cv::COLOR_BGR2BGRA, 1, 1)->Apply(Sizes2);
+BENCHMARK_CAPTURE(OpenCvColour, RGBA2BGR, CV_8UC4, cv::COLOR_RGBA2BGR, 1, 1)->Apply(Sizes2);
+BENCHMARK_CAPTURE(OpenCvColour, BGRA2BGR, CV_8UC4, cv::COLOR_BGRA2BGR, 1, 1)->Apply(Sizes2);
+BENCHMARK_CAPTURE(OpenCvColour, YUV2BGR_I420, CV_8UC1, cv::COLOR_YUV2BGR_I420, 3, 2)->Apply(Sizes2);
+BENCHMARK_CAPTURE(OpenCvColour, YUV2BGR_UYVY, CV_8UC2, cv::COLOR_YUV2BGR_UYVY, 1, 1)->Apply(Sizes2);
+BENCHMARK_CAPTURE(OpenCvColour, YUV2BGR, CV_8UC3, cv::COLOR_YUV2BGR, 1, 1)->Apply(Sizes2);
+BENCHMARK_CAPTURE(OpenCvScale, ScaleAbs_16UC1, CV_16UC1)->Apply(Sizes2);
+BENCHMARK_CAPTURE(OpenCvScale, ScaleAbs_16UC3, CV_16UC3)->Apply(Sizes2);
 #endif
-BENCHMARK(DisplayTick)->Apply(Sizes2);
+
+BENCHMARK_CAPTURE(ConvertSingle, Bayer8, Bayer8)->Apply(Bands);
+BENCHMARK_CAPTURE(ConvertBanded, Bayer8, Bayer8)->Apply(Bands);
+BENCHMARK_CAPTURE(ConvertSingleBusy, Bayer8, Bayer8)->Apply(Bands);
+BENCHMARK_CAPTURE(ConvertBandedBusy, Bayer8, Bayer8)->Apply(Bands);
+BENCHMARK_CAPTURE(ConvertSingle, Bayer16, Bayer16)->Apply(Bands);
+BENCHMARK_CAPTURE(ConvertBanded, Bayer16, Bayer16)->Apply(Bands);
+BENCHMARK_CAPTURE(ConvertSingleBusy, Bayer16, Bayer16)->Apply(Bands);
+BENCHMARK_CAPTURE(ConvertBandedBusy, Bayer16, Bayer16)->Apply(Bands);
+BENCHMARK_CAPTURE(ConvertSingle, Yuv422, Yuv422)->Apply(Bands);
+BENCHMARK_CAPTURE(ConvertBanded, Yuv422, Yuv422)->Apply(Bands);
+BENCHMARK_CAPTURE(ConvertSingleBusy, Yuv422, Yuv422)->Apply(Bands);
+BENCHMARK_CAPTURE(ConvertBandedBusy, Yuv422, Yuv422)->Apply(Bands);
+BENCHMARK_CAPTURE(ConvertSingle, Mono8, Mono8)->Apply(Bands);
+BENCHMARK_CAPTURE(ConvertBanded, Mono8, Mono8)->Apply(Bands);
+BENCHMARK_CAPTURE(ConvertSingleBusy, Mono8, Mono8)->Apply(Bands);
+BENCHMARK_CAPTURE(ConvertBandedBusy, Mono8, Mono8)->Apply(Bands);
+
+BENCHMARK_CAPTURE(DisplayTick, Single, 0, false, false)->Apply(TickSizes);
+BENCHMARK_CAPTURE(DisplayTick, SinglePaint, 0, true, false)->Apply(TickSizes);
+BENCHMARK_CAPTURE(DisplayTick, SingleScreen, 0, false, true)->Apply(TickSizes);
+BENCHMARK_CAPTURE(DisplayTick, SingleScreenPaint, 0, true, true)->Apply(TickSizes);
+// As the live window runs it: large frames converted in bands on two threads (real time).
+BENCHMARK_CAPTURE(DisplayTick, Banded, 1, false, false)->Apply(TickSizes)->UseRealTime();
+BENCHMARK_CAPTURE(DisplayTick, BandedScreen, 1, false, true)->Apply(TickSizes)->UseRealTime();
 
 int main(int argc, char** argv)
 {

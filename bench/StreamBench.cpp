@@ -1,8 +1,11 @@
-// A live window on a simulated 1360 x 1024 Mono8 camera at gigabit line rate (89 frames a
-// second): frames the camera dropped for want of a queued record, frames shown a second,
-// and the share of a core the window thread used. Runs once for VISTREL_STREAM_SECONDS
-// (60 by default).
+// A live window on simulated cameras: 1360 x 1024 Mono8 at gigabit line rate (89 frames a
+// second) and 2448 x 2048 Bayer8 at 60 frames a second (a USB3 Vision rate). Counts the
+// frames the camera dropped for want of a queued record, the frames shown a second, the
+// share of a core the window thread used and that the whole process used (the camera's
+// own thread making the frames included). Runs once for VISTREL_STREAM_SECONDS (60 by
+// default).
 #include "FakeFrameHost.h"
+#include "PaintCounter.h"
 #include "camlib/sim/SimulatedLibrary.h"
 #include "live/CFinderFrame.h"
 #include "live/CImageView.h"
@@ -18,24 +21,12 @@ using namespace camlib;
 namespace {
 
 constexpr uint32_t MonoCamera = 101;
-constexpr float LineRateFramesPerSecond = 89.0f;
+constexpr uint32_t ColourCamera = 102;
 
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
-
-double ThreadSeconds()
+double CpuSeconds(clockid_t clock)
 {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
@@ -46,7 +37,8 @@ uint32_t ReadUint(CameraLibrary& library, CameraHandle handle, const char* name)
     return value;
 }
 
-void Stream(benchmark::State& state)
+void Stream(benchmark::State& state, uint32_t camera, const char* format, uint32_t width, uint32_t height,
+            float framesPerSecond)
 {
     const int seconds = qEnvironmentVariableIsSet("VISTREL_STREAM_SECONDS")
                             ? qEnvironmentVariableIntValue("VISTREL_STREAM_SECONDS")
@@ -55,33 +47,39 @@ void Stream(benchmark::State& state)
     library.StartLibrary();
     library.SetAutomaticEvents(false);
     CameraHandle handle = nullptr;
-    library.OpenCamera(MonoCamera, AccessFull, &handle);
-    library.SetEnumValue(handle, "PixelFormat", "Mono8");
+    library.OpenCamera(camera, AccessFull, &handle);
+    library.SetEnumValue(handle, "PixelFormat", format);
+    library.SetUintValue(handle, "Width", width);
+    library.SetUintValue(handle, "Height", height);
     library.SetUintValue(handle, "StreamBytesPerSecond", 124000000);
-    library.SetFloatValue(handle, "FrameRate", LineRateFramesPerSecond);
+    library.SetFloatValue(handle, "FrameRate", framesPerSecond);
     CameraDescription description{};
-    library.DescribeCamera(MonoCamera, &description, sizeof description);
+    library.DescribeCamera(camera, &description, sizeof description);
 
     FakeFrameHost host;
     host.area.resize(1600, 1200);
     for (auto _ : state) {
         auto* frame = new CFinderFrame(host, library);
-        frame->Create(handle, description, 1360, 1024);
+        frame->Create(handle, description, width, height);
         frame->ShowAndActivate(QIcon());
         PaintCounter counter;
         frame->View()->viewport()->installEventFilter(&counter);
 
         QElapsedTimer clock;
         clock.start();
-        const double cpuStart = ThreadSeconds();
+        const double threadStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const double processStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         while (clock.elapsed() < seconds * 1000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        const double wall = clock.elapsed() / 1000.0, cpu = ThreadSeconds() - cpuStart;
+        const double wall = clock.elapsed() / 1000.0;
+        const double cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
+        const double process = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
 
         state.counters["completed"] = ReadUint(library, handle, "StatFramesCompleted");
         state.counters["dropped_at_camera"] = ReadUint(library, handle, "StatFramesDropped");
-        state.counters["shown_per_s"] = counter.paints / wall;
+        state.counters["shown_per_s"] = counter.Paints() / wall;
         state.counters["window_thread_core_share"] = cpu / wall;
+        state.counters["process_core_share"] = process / wall;
         frame->DestroyWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -91,7 +89,12 @@ void Stream(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(Stream)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Stream, Mono8At89, MonoCamera, "Mono8", 1360, 1024, 89.0f)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Stream, Bayer8At60, ColourCamera, "Bayer8", 2448, 2048, 60.0f)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {

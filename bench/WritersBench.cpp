@@ -1,6 +1,8 @@
-// The frame writers against one plain fwrite of the same bytes to the same folder: a
-// 2048 x 1536 16-bit RGB TIFF (and the formats written straight from the frame or
-// interpolated), and BMPs of colour and grey display images of that size.
+// The frame writers against writing the same bytes to a new file in the same folder and
+// renaming it over the target: TIFFs of 2048 x 1536 frames in the formats saved straight
+// from the frame, shifted or interpolated, and BMPs of display images of that size (CPU
+// time). Then the memory a TIFF save of a 128 MiB frame needs beyond the frame: the peak
+// resident size while saving, measured from a reset high-water mark.
 #include "live/DisplayImage.h"
 #include "live/SaveBitmap.h"
 #include "live/TiffWriter.h"
@@ -10,8 +12,12 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
+#include <fcntl.h>
 #include <random>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -19,24 +25,10 @@ namespace {
 constexpr uint32_t Width = 2048;
 constexpr uint32_t Height = 1536;
 
-uint64_t FrameBytes(uint32_t format)
-{
-    const uint64_t pixels = uint64_t(Width) * Height;
-    switch (format) {
-    case camlib::Rgb48:
-        return 6 * pixels;
-    case camlib::Mono16:
-        return 2 * pixels;
-    default:
-        return pixels;
-    }
-}
-
-// What the TIFF of the format holds: a Bayer frame is saved demosaiced, three bytes a pixel.
-uint64_t FileBytes(uint32_t format)
-{
-    return format == camlib::Bayer8 ? 3 * uint64_t(Width) * Height : FrameBytes(format);
-}
+// Twice the bytes a pixel of each format takes in a frame (the 12-bit layouts take 1.5).
+constexpr uint32_t TwiceFrameBytes[] = {2, 4, 2, 4, 6, 12, 3, 4, 6, 6, 8, 8, 3, 3};
+// Bytes a pixel of each format takes in the file (the Bayer formats saved interpolated).
+constexpr uint32_t FileBytesPerPixel[] = {1, 2, 3, 6, 3, 6, 0, 0, 0, 3, 4, 4, 2, 6};
 
 std::vector<uint8_t> Noise(uint64_t bytes)
 {
@@ -47,36 +39,45 @@ std::vector<uint8_t> Noise(uint64_t bytes)
     return data;
 }
 
-// The yardstick: the same number of bytes in one fwrite, opening and closing included.
+camlib::FrameRecord Record(std::vector<uint8_t>& data, uint32_t format, uint32_t width, uint32_t height)
+{
+    camlib::FrameRecord frame{};
+    frame.imageBuffer = data.data();
+    frame.imageBufferSize = frame.imageSize = uint32_t(data.size());
+    frame.width = width;
+    frame.height = height;
+    frame.format = format;
+    frame.bitDepth = TwiceFrameBytes[format] > 3 || format >= camlib::Mono12Packed ? 12 : 8;
+    return frame;
+}
+
+// The yardstick: the bytes written to a new file in one write, closed and renamed over
+// the target.
 void PlainWrite(benchmark::State& state, uint64_t bytes)
 {
     const std::vector<uint8_t> data = Noise(bytes);
     QTemporaryDir dir;
-    const QByteArray path = QFile::encodeName(dir.filePath("plain.bin"));
+    const QByteArray staged = QFile::encodeName(dir.filePath(".staged"));
+    const QByteArray target = QFile::encodeName(dir.filePath("target"));
     for (auto _ : state) {
-        FILE* file = std::fopen(path.constData(), "wb");
-        std::fwrite(data.data(), 1, data.size(), file);
-        std::fclose(file);
+        const int file = ::open(staged.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (file < 0 || ::write(file, data.data(), data.size()) != ssize_t(data.size()) ||
+            ::close(file) != 0 || std::rename(staged.constData(), target.constData()) != 0)
+            state.SkipWithError("not written");
     }
     state.SetBytesProcessed(state.iterations() * int64_t(bytes));
 }
 
-void WriteTiff(benchmark::State& state, uint32_t format, uint32_t bitDepth)
+void WriteTiff(benchmark::State& state, uint32_t format)
 {
-    std::vector<uint8_t> data = Noise(FrameBytes(format));
-    camlib::FrameRecord frame{};
-    frame.imageBuffer = data.data();
-    frame.imageBufferSize = frame.imageSize = uint32_t(data.size());
-    frame.width = Width;
-    frame.height = Height;
-    frame.format = format;
-    frame.bitDepth = bitDepth;
+    std::vector<uint8_t> data = Noise(uint64_t(Width) * Height * TwiceFrameBytes[format] / 2);
+    const camlib::FrameRecord frame = Record(data, format, Width, Height);
     QTemporaryDir dir;
     const QString path = dir.filePath("frame.tif");
     for (auto _ : state)
         if (!WriteTiffFrame(path, frame))
             state.SkipWithError("not written");
-    state.SetBytesProcessed(state.iterations() * int64_t(FileBytes(format)));
+    state.SetBytesProcessed(state.iterations() * int64_t(Width) * Height * FileBytesPerPixel[format]);
 }
 
 void WriteBitmap(benchmark::State& state, ImageKind kind)
@@ -97,21 +98,72 @@ void WriteBitmap(benchmark::State& state, ImageKind kind)
     state.SetBytesProcessed(state.iterations() * QFileInfo(file).size());
 }
 
-const uint64_t BitmapBytes =
-    BitmapHeadersBytes + uint64_t(DisplayImage::StrideFor(Width, ImageKind::Colour)) * Height;
+// Kibibytes of a line of /proc/self/status ("VmRSS:", "VmHWM:").
+double StatusMiB(const char* key)
+{
+    double kib = 0;
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, (std::string(key) + " %lf kB").c_str(), &kib) == 1)
+                break;
+        std::fclose(status);
+    }
+    return kib / 1024;
+}
 
-BENCHMARK_CAPTURE(PlainWrite, Rgb48Bytes, FileBytes(camlib::Rgb48))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(WriteTiff, Rgb48Depth12, camlib::Rgb48, 12)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PlainWrite, Mono8Bytes, FileBytes(camlib::Mono8))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(WriteTiff, Mono8, camlib::Mono8, 8)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PlainWrite, Mono16Bytes, FileBytes(camlib::Mono16))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(WriteTiff, Mono16Depth12, camlib::Mono16, 12)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PlainWrite, Bayer8Bytes, FileBytes(camlib::Bayer8))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(WriteTiff, Bayer8, camlib::Bayer8, 8)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PlainWrite, BitmapBytes, BitmapBytes)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(WriteBitmap, Colour, ImageKind::Colour)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(WriteBitmap, Grey, ImageKind::Grey)->Unit(benchmark::kMillisecond);
+// The peak resident size while one 128 MiB frame is saved, from a high-water mark reset
+// just before (writing 5 to clear_refs), against the resident size with the frame alone.
+void TiffPeakMemory(benchmark::State& state, uint32_t format)
+{
+    constexpr uint64_t FrameBytes = uint64_t(128) << 20;
+    const uint32_t side = uint32_t(std::sqrt(double(FrameBytes * 2 / TwiceFrameBytes[format]))) / 2 * 2;
+    std::vector<uint8_t> data = Noise(uint64_t(side) * side * TwiceFrameBytes[format] / 2);
+    const camlib::FrameRecord frame = Record(data, format, side, side);
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        const double before = StatusMiB("VmRSS:");
+        FILE* reset = std::fopen("/proc/self/clear_refs", "we");
+        const bool resettable = reset && std::fputs("5", reset) >= 0 && std::fclose(reset) == 0;
+        if (!resettable) {
+            state.SkipWithError("cannot reset the peak resident size");
+            break;
+        }
+        if (!WriteTiffFrame(dir.filePath("frame.tif"), frame))
+            state.SkipWithError("not written");
+        const double peak = StatusMiB("VmHWM:");
+        state.counters["before_MiB"] = before;
+        state.counters["frame_MiB"] = double(data.size()) / (1 << 20);
+        state.counters["peak_MiB"] = peak;
+        state.counters["beyond_frame_MiB"] = peak - before;
+    }
+}
 
 } // namespace
+
+BENCHMARK_CAPTURE(PlainWrite, Mono8, uint64_t(Width) * Height * FileBytesPerPixel[camlib::Mono8])
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WriteTiff, Mono8, camlib::Mono8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainWrite, Mono16, uint64_t(Width) * Height * FileBytesPerPixel[camlib::Mono16])
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WriteTiff, Mono16, camlib::Mono16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainWrite, Rgb48, uint64_t(Width) * Height * FileBytesPerPixel[camlib::Rgb48])
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WriteTiff, Rgb48, camlib::Rgb48)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainWrite, Bayer8, uint64_t(Width) * Height * FileBytesPerPixel[camlib::Bayer8])
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WriteTiff, Bayer8, camlib::Bayer8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainWrite, Bayer16, uint64_t(Width) * Height * FileBytesPerPixel[camlib::Bayer16])
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WriteTiff, Bayer16, camlib::Bayer16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainWrite, Colour, BitmapHeadersBytes + BitmapRowBytes(Width) * Height)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WriteBitmap, Colour, ImageKind::Colour)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TiffPeakMemory, Bayer16, camlib::Bayer16)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TiffPeakMemory, Bayer8, camlib::Bayer8)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TiffPeakMemory, Bayer12Packed, camlib::Bayer12Packed)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TiffPeakMemory, Mono16, camlib::Mono16)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

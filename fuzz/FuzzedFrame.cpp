@@ -57,8 +57,6 @@ FuzzedFrame::FuzzedFrame(FuzzInput& input)
 
 bool FuzzedFrame::DisplayFitsBudget() const
 {
-    const uint64_t pixelBytes = FrameConverter::KindOf(m_record.format) == ImageKind::Colour ? 3 : 1;
-    const uint64_t stride = (uint64_t(m_record.width) * pixelBytes + 3) / 4 * 4;
-    const uint64_t bytes = stride * m_record.height;
+    const uint64_t bytes = uint64_t(m_record.width) * DisplayImage::PixelBytes * m_record.height;
     return bytes <= DisplayBudgetBytes || bytes > DisplayImage::MaxBytes;
 }

@@ -2,7 +2,6 @@
 
 #include "FuzzInput.h"
 #include "FuzzedFrame.h"
-#include "camlib/InterpolateBayer.h"
 #include "live/FrameConverter.h"
 #include "live/SaveBitmap.h"
 
@@ -25,7 +24,7 @@ void CheckFile(const DisplayImage& image)
 {
     const uint32_t width = image.IsEmpty() ? 0 : image.Width();
     const uint32_t height = image.IsEmpty() ? 0 : image.Height();
-    const uint64_t pixelBytes = uint64_t(DisplayImage::StrideFor(width, ImageKind::Colour)) * height;
+    const uint64_t pixelBytes = BitmapRowBytes(width) * height;
     Require(uint64_t(file->size()) == BitmapHeadersBytes + pixelBytes, "file holds headers and rows");
     file->seek(0);
     const QByteArray headers = file->read(BitmapHeadersBytes);
@@ -54,10 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!frame.DisplayFitsBudget())
         return 0;
 
-    FrameConverter converter([](const camlib::FrameRecord* record, void* red, void* green, void* blue,
-                                uint32_t pixelPadding, uint32_t linePadding) {
-        return camlib::InterpolateBayerFrame(*record, red, green, blue, pixelPadding, linePadding);
-    });
+    FrameConverter converter;
     DisplayImage image;
     std::string ancillary;
     converter.Convert(frame.Record(), options, image, ancillary);

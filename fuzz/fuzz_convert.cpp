@@ -3,20 +3,11 @@
 
 #include "FuzzInput.h"
 #include "FuzzedFrame.h"
-#include "camlib/InterpolateBayer.h"
 #include "live/FrameConverter.h"
 
 namespace {
 
 constexpr int MaxGain = 6;
-
-FrameConverter MakeConverter()
-{
-    return FrameConverter([](const camlib::FrameRecord* frame, void* red, void* green, void* blue,
-                             uint32_t pixelPadding, uint32_t linePadding) {
-        return camlib::InterpolateBayerFrame(*frame, red, green, blue, pixelPadding, linePadding);
-    });
-}
 
 void CheckImage(const camlib::FrameRecord& record, const ConversionResult& result, const DisplayImage& image)
 {
@@ -41,10 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!frame.DisplayFitsBudget())
         return 0;
 
-    FrameConverter converter = MakeConverter();
+    FrameConverter converter;
     DisplayImage image;
     std::string ancillary;
-    // The second pass reuses the image, and for the in-place formats reads the narrowed bytes.
+    // The second pass reuses the image.
     for (int pass = 0; pass < 2; ++pass) {
         const ConversionResult result = converter.Convert(frame.Record(), options, image, ancillary);
         CheckImage(frame.Record(), result, image);

@@ -1,135 +1,21 @@
 #include "camlib/InterpolateBayer.h"
 
-#include <cstddef>
-#include <cstring>
+#include "camlib/InterpolateBayerSites.h"
+#include "camlib/VectorLevel.h"
+
+#include <array>
 #include <type_traits>
 
 namespace camlib {
+
+using namespace bayer;
+
 namespace {
 
-// The padding of interleaved red-green-blue output, which every caller in the program
-// uses; a step known at compile time lets the compiler schedule the stores.
+// The padding of interleaved red-green-blue output; a step known at compile time lets
+// the compiler schedule the stores.
 constexpr uint32_t InterleavedPadding = 2;
-
-// Where red sits in the 2 x 2 cell of each pattern; blue is on the opposite corner.
-struct RedSite {
-    uint32_t x;
-    uint32_t y;
-};
-
-constexpr RedSite RedSiteOf(uint32_t pattern)
-{
-    switch (pattern) {
-    case BayerGBRG:
-        return {0, 1};
-    case BayerGRBG:
-        return {1, 0};
-    case BayerBGGR:
-        return {1, 1};
-    default:
-        return {0, 0};
-    }
-}
-
-template <typename Sample> inline uint32_t Load(const uint8_t* row, size_t x);
-
-template <> inline uint32_t Load<uint8_t>(const uint8_t* row, size_t x)
-{
-    return row[x];
-}
-
-// Sixteen-bit samples arrive little-endian whatever the host.
-template <> inline uint32_t Load<uint16_t>(const uint8_t* row, size_t x)
-{
-    return uint32_t(row[2 * x]) | uint32_t(row[2 * x + 1]) << 8;
-}
-
-// Outputs may sit at any byte offset (the caller's line padding is in bytes), so samples
-// are stored through memcpy rather than a cast pointer.
-template <typename Sample> inline void Store(uint8_t* at, uint32_t value)
-{
-    const auto sample = static_cast<Sample>(value);
-    std::memcpy(at, &sample, sizeof sample);
-}
-
-// One output row: the three input rows around it and where each colour goes. "own" is
-// the chroma that this input row carries (red or blue), "other" the one of the rows
-// above and below.
-struct Row {
-    const uint8_t* up;
-    const uint8_t* cur;
-    const uint8_t* down;
-    uint8_t* own;
-    uint8_t* green;
-    uint8_t* other;
-};
-
-template <typename Sample, typename Step>
-inline void ChromaSite(const Row& r, Step step, size_t x, size_t left, size_t right)
-{
-    const uint32_t g = Load<Sample>(r.cur, left) + Load<Sample>(r.cur, right) + Load<Sample>(r.up, x) +
-                       Load<Sample>(r.down, x);
-    const uint32_t o = Load<Sample>(r.up, left) + Load<Sample>(r.up, right) + Load<Sample>(r.down, left) +
-                       Load<Sample>(r.down, right);
-    Store<Sample>(r.own + x * step, Load<Sample>(r.cur, x));
-    Store<Sample>(r.green + x * step, (g + 2) >> 2);
-    Store<Sample>(r.other + x * step, (o + 2) >> 2);
-}
-
-template <typename Sample, typename Step>
-inline void GreenSite(const Row& r, Step step, size_t x, size_t left, size_t right)
-{
-    const uint32_t c = Load<Sample>(r.cur, left) + Load<Sample>(r.cur, right);
-    const uint32_t o = Load<Sample>(r.up, x) + Load<Sample>(r.down, x);
-    Store<Sample>(r.own + x * step, (c + 1) >> 1);
-    Store<Sample>(r.green + x * step, Load<Sample>(r.cur, x));
-    Store<Sample>(r.other + x * step, (o + 1) >> 1);
-}
-
-template <typename Sample, typename Step>
-inline void Site(const Row& r, Step step, size_t x, size_t left, size_t right, size_t chroma)
-{
-    if ((x & 1) == chroma) {
-        ChromaSite<Sample>(r, step, x, left, right);
-    } else {
-        GreenSite<Sample>(r, step, x, left, right);
-    }
-}
-
-// Edges mirror across the border pixel (index -1 reads index 1), which keeps every
-// neighbour on its own colour; a single row or column reads itself.
-inline size_t Before(size_t i, size_t count)
-{
-    return i > 0 ? i - 1 : (count > 1 ? 1 : 0);
-}
-
-inline size_t After(size_t i, size_t count)
-{
-    return i + 1 < count ? i + 1 : (count > 1 ? count - 2 : 0);
-}
-
-// `chroma` is the parity of the columns that carry this row's red or blue. The inner
-// loops have no edge tests, so the compiler can unroll and vectorise them.
-template <typename Sample, typename Step>
-void InterpolateRow(const Row& r, Step step, size_t width, size_t chroma)
-{
-    if (width < 3) {
-        for (size_t x = 0; x < width; ++x) {
-            Site<Sample>(r, step, x, Before(x, width), After(x, width), chroma);
-        }
-        return;
-    }
-    Site<Sample>(r, step, 0, 1, 1, chroma);
-    const size_t firstChroma = chroma == 1 ? 1 : 2;
-    for (size_t x = firstChroma; x + 1 < width; x += 2) {
-        ChromaSite<Sample>(r, step, x, x - 1, x + 1);
-    }
-    const size_t firstGreen = chroma == 1 ? 2 : 1;
-    for (size_t x = firstGreen; x + 1 < width; x += 2) {
-        GreenSite<Sample>(r, step, x, x - 1, x + 1);
-    }
-    Site<Sample>(r, step, width - 1, width - 2, width - 2, chroma);
-}
+constexpr uint8_t Opaque = 0xFF;
 
 template <typename Sample>
 void InterpolateFrame(const FrameRecord& frame, uint8_t* red, uint8_t* green, uint8_t* blue,
@@ -153,6 +39,72 @@ void InterpolateFrame(const FrameRecord& frame, uint8_t* red, uint8_t* green, ui
         } else {
             InterpolateRow<Sample>(row, step, width, chroma);
         }
+    }
+}
+
+// Keeps the (at most three) source rows the current output row needs, so that a row a
+// caller narrows into scratch is narrowed once per band.
+class RowWindow {
+public:
+    RowWindow(const BayerMosaic& mosaic, uint8_t* scratch, size_t rowBytes) : m_mosaic(&mosaic)
+    {
+        for (size_t i = 0; i < m_slots.size(); ++i)
+            m_slots[i] = {NoRow, nullptr, scratch + i * rowBytes};
+    }
+
+    // Row y, fetched unless one of the slots holds it; a slot whose row is not in `keep`
+    // (the rows of the current output row) is reused.
+    const uint8_t* Get(uint32_t y, const std::array<uint32_t, 3>& keep)
+    {
+        for (const Slot& slot : m_slots)
+            if (slot.row == y)
+                return slot.data;
+        for (Slot& slot : m_slots) {
+            if (slot.row != keep[0] && slot.row != keep[1] && slot.row != keep[2]) {
+                slot.row = y;
+                slot.data = m_mosaic->Row(y, slot.scratch);
+                return slot.data;
+            }
+        }
+        return nullptr; // unreachable: three slots, at most two other rows kept
+    }
+
+private:
+    static constexpr uint32_t NoRow = 0xFFFFFFFF;
+    struct Slot {
+        uint32_t row;
+        const uint8_t* data;
+        uint8_t* scratch;
+    };
+    const BayerMosaic* m_mosaic;
+    std::array<Slot, 3> m_slots{};
+};
+
+void SetOpaque(uint8_t* out, size_t width)
+{
+    for (size_t x = 0; x < width; ++x)
+        out[4 * x + 3] = Opaque;
+}
+
+void ShiftLeft16(uint8_t* out, size_t samples, int shift)
+{
+    for (size_t i = 0; i < samples; ++i)
+        Store<uint16_t>(out + 2 * i, Load<uint16_t>(out, i) << shift);
+}
+
+// One output row with the scalar sites; `pixels` is where the row's first pixel starts.
+void InterpolateRowBaseline(const Row& row, BayerOutput output, int shift, size_t width, size_t chroma,
+                            uint8_t* pixels)
+{
+    switch (output) {
+    case BayerOutput::Bgrx8:
+        InterpolateRow<uint8_t>(row, std::integral_constant<size_t, 4>{}, width, chroma);
+        return SetOpaque(pixels, width);
+    case BayerOutput::Rgb8:
+        return InterpolateRow<uint8_t>(row, std::integral_constant<size_t, 3>{}, width, chroma);
+    case BayerOutput::Rgb16:
+        InterpolateRow<uint16_t>(row, std::integral_constant<size_t, 6>{}, width, chroma);
+        return ShiftLeft16(pixels, 3 * width, shift);
     }
 }
 
@@ -184,6 +136,45 @@ ErrorCode InterpolateBayerFrame(const FrameRecord& frame, void* red, void* green
         InterpolateFrame<uint8_t>(frame, r, g, b, pixelPadding, linePadding);
     }
     return ErrSuccess;
+}
+
+size_t BayerScratchBytes(uint32_t width, BayerOutput output)
+{
+    return 3 * size_t(width) * (output == BayerOutput::Rgb16 ? 2 : 1);
+}
+
+void InterpolateBayerRows(const BayerMosaic& mosaic, BayerOutput output, int shift, uint32_t first,
+                          uint32_t count, uint8_t* out, size_t outStride, uint8_t* scratch)
+{
+    const size_t width = mosaic.Width();
+    const uint32_t height = mosaic.Height();
+    const bool wide = output == BayerOutput::Rgb16;
+    const size_t sampleBytes = wide ? 2 : 1;
+    // Where a pixel's last colour sample sits, in bytes from its start.
+    const size_t lastSample = output == BayerOutput::Bgrx8 ? 2 : 2 * sampleBytes;
+    const bool vector = !wide && width >= Avx2RowMinWidth && ActiveVectorLevel() == VectorLevel::Avx2;
+    const RedSite redSite = RedSiteOf(mosaic.Pattern());
+    RowWindow window(mosaic, scratch, width * sampleBytes);
+
+    for (uint32_t y = first; y < first + count; ++y) {
+        const std::array<uint32_t, 3> rows{uint32_t(Before(y, height)), y, uint32_t(After(y, height))};
+        const uint8_t* up = window.Get(rows[0], rows);
+        const uint8_t* cur = window.Get(rows[1], rows);
+        const uint8_t* down = window.Get(rows[2], rows);
+        const bool redRow = (y & 1) == redSite.y;
+        // Red comes first in the red-green-blue layouts, blue in the 32-bit one.
+        const bool ownFirst = redRow == (output != BayerOutput::Bgrx8);
+        const size_t chroma = redRow ? redSite.x : 1 - redSite.x;
+        uint8_t* pixels = out + (y - first) * outStride;
+        if (vector) {
+            InterpolateRow8Avx2(up, cur, down, width, chroma, ownFirst, output, pixels);
+            continue;
+        }
+        uint8_t* own = pixels + (ownFirst ? 0 : lastSample);
+        uint8_t* other = pixels + (ownFirst ? lastSample : 0);
+        InterpolateRowBaseline(Row{up, cur, down, own, pixels + sampleBytes, other}, output, shift, width,
+                               chroma, pixels);
+    }
 }
 
 } // namespace camlib

@@ -66,7 +66,7 @@ bool CFinderFrame::Create(CameraHandle handle, const CameraDescription& descript
 
     if (!CreateChild(description, ChildKind::View))
         return false;
-    m_view = new CImageView(m_library, this);
+    m_view = new CImageView(this);
     setWidget(m_view);
     m_noFrames = new QLabel(m_view->viewport());
     m_noFrames->setStyleSheet(

@@ -11,12 +11,8 @@ constexpr int TextMargin = 2;
 constexpr int TextPixelHeight = 11;
 } // namespace
 
-CImageView::CImageView(camlib::CameraLibrary& library, QWidget* parent)
-    : QAbstractScrollArea(parent),
-      m_converter([&library](const camlib::FrameRecord* frame, void* red, void* green, void* blue,
-                             uint32_t pixelPadding, uint32_t linePadding) {
-          return library.InterpolateBayer(frame, red, green, blue, pixelPadding, linePadding);
-      }),
+CImageView::CImageView(QWidget* parent, unsigned bandHelpers)
+    : QAbstractScrollArea(parent), m_converter(bandHelpers),
       m_scrollSize(InitialScrollSize, InitialScrollSize), m_font(QStringLiteral("Courier New"))
 {
     m_font.setPixelSize(TextPixelHeight);
@@ -28,7 +24,7 @@ CImageView::CImageView(camlib::CameraLibrary& library, QWidget* parent)
     verticalScrollBar()->setRange(0, 0);
 }
 
-void CImageView::DisplayFrame(camlib::FrameRecord& record)
+void CImageView::DisplayFrame(const camlib::FrameRecord& record)
 {
     const ConversionResult result = m_converter.Convert(record, m_options, m_image, m_ancillaryText);
     if (!result.changed)
@@ -53,10 +49,10 @@ void CImageView::WrapImage()
         m_painted = QImage();
         return;
     }
-    const QImage::Format format =
-        m_image.Kind() == ImageKind::Colour ? QImage::Format_BGR888 : QImage::Format_Grayscale8;
-    m_painted =
-        QImage(m_image.Bits(), int(m_image.Width()), int(m_image.Height()), int(m_image.Stride()), format);
+    // Blue, green, red, 0xFF in memory is Qt's 0xffRRGGBB on a little-endian host.
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
+    m_painted = QImage(m_image.Bits(), int(m_image.Width()), int(m_image.Height()), int(m_image.Stride()),
+                       QImage::Format_RGB32);
 }
 
 void CImageView::Layout()

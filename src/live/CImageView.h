@@ -2,7 +2,7 @@
 // The live window's picture: the display image drawn one to one and centred on black, or
 // stretched over the whole view, with the frame's ancillary bytes in red when asked.
 
-#include "camlib/CameraLibrary.h"
+#include "camlib/Records.h"
 #include "live/DisplayImage.h"
 #include "live/FrameConverter.h"
 
@@ -15,11 +15,12 @@ class CImageView : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
-    CImageView(camlib::CameraLibrary& library, QWidget* parent);
+    // `bandHelpers`: threads beside the window thread that convert large frames in bands.
+    explicit CImageView(QWidget* parent, unsigned bandHelpers = FrameConverter::DefaultHelpers());
 
     // Converts a good frame into the display image and asks for a repaint. Runs under the
-    // live window's lock.
-    void DisplayFrame(camlib::FrameRecord& record);
+    // live window's lock; the record is only read.
+    void DisplayFrame(const camlib::FrameRecord& record);
 
     const DisplayImage& Image() const { return m_image; }
     const std::string& AncillaryText() const { return m_ancillaryText; }
@@ -44,7 +45,7 @@ private:
 
     FrameConverter m_converter;
     DisplayImage m_image;
-    QImage m_painted; // shares m_image's pixels
+    QImage m_painted; // shares m_image's pixels, in the layout Qt draws without converting
     std::string m_ancillaryText;
     ConversionOptions m_options;
     bool m_stretch = false;

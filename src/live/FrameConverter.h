@@ -1,25 +1,23 @@
 #pragma once
 // Turns one good frame record of any pixel format into the live view's display image,
-// following the view's options. Plain code, apart from any widget, so the tests and the
-// benchmarks run it directly.
+// following the view's options, in one pass over the frame. Large frames are converted in
+// row bands on a small pool of threads the converter keeps. Plain code, apart from any
+// widget, so the tests and the benchmarks run it directly.
 
-#include "camlib/ErrorCode.h"
 #include "camlib/Records.h"
 #include "live/DisplayImage.h"
 
-#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
+
+class BandPool;
 
 struct ConversionOptions {
     bool interpolate = true; // "Color Interpolation"
     int gain = 0;            // "Digital gain ...", 0 to 6
     bool showAncillary = false;
 };
-
-// The shape of the library's colour interpolation: record, red, green and blue outputs,
-// samples skipped after each one written, bytes skipped after each row.
-using BayerInterpolator =
-    std::function<camlib::ErrorCode(const camlib::FrameRecord*, void*, void*, void*, uint32_t, uint32_t)>;
 
 struct ConversionResult {
     bool changed = false;     // the view has something new to paint
@@ -28,12 +26,20 @@ struct ConversionResult {
 
 class FrameConverter {
 public:
-    explicit FrameConverter(BayerInterpolator interpolate);
+    // Frames of at least this many pixels are converted in bands across the pool's threads.
+    static constexpr uint64_t BandedPixels = 1000000;
 
-    // Converts `record` into `image` as far as the record's delivered bytes go. The Bayer16
-    // and Bayer12Packed paths with interpolation on overwrite the start of the record's own
-    // buffer with 8-bit samples. An unknown format leaves everything as it was.
-    ConversionResult Convert(camlib::FrameRecord& record, const ConversionOptions& options,
+    // `helpers`: threads beside the caller's for the bands, made with the first large frame.
+    explicit FrameConverter(unsigned helpers = DefaultHelpers());
+    ~FrameConverter();
+    FrameConverter(const FrameConverter&) = delete;
+    FrameConverter& operator=(const FrameConverter&) = delete;
+
+    // Converts `record` into `image` as far as the record's delivered bytes go: every whole
+    // pixel (or group of a packed layout), and with colour interpolation every whole row,
+    // since each pixel's colours come from the rows around it. The record is only read. An
+    // unknown format leaves everything as it was.
+    ConversionResult Convert(const camlib::FrameRecord& record, const ConversionOptions& options,
                              DisplayImage& image, std::string& ancillaryText);
 
     // The shift that brings a sample of `bitDepth` bits to a byte with `gain`; values
@@ -42,12 +48,16 @@ public:
     static bool IsKnownFormat(uint32_t format) { return format < camlib::ImageFormatCount; }
     static ImageKind KindOf(uint32_t format);
     static void BuildAncillaryText(const camlib::FrameRecord& record, std::string& text);
+    static unsigned DefaultHelpers();
 
 private:
-    void ConvertPixels(camlib::FrameRecord& record, const ConversionOptions& options, DisplayImage& image);
-    void InterpolateInto(const camlib::FrameRecord& record, uint64_t bytes, DisplayImage& image);
-    void InterpolateWide(camlib::FrameRecord& record, int shift, DisplayImage& image);
-    void InterpolatePacked(camlib::FrameRecord& record, int shift, DisplayImage& image);
+    struct Conversion;
+    // Runs the conversion over `rows` rows, in bands when the frame is large; each thread
+    // gets `scratchBytes` of its own.
+    void ConvertRows(const Conversion& conversion, uint32_t rows, size_t scratchBytes);
 
-    BayerInterpolator m_interpolate;
+    unsigned m_helpers;
+    std::unique_ptr<BandPool> m_pool;
+    // Per thread: rows of narrowed samples for the interpolation.
+    std::vector<uint8_t> m_scratch;
 };

@@ -6,8 +6,8 @@
 namespace {
 
 // Counting into several interleaved tables keeps runs of equal pixels from waiting on
-// one counter; the tables are summed at the end.
-constexpr size_t Lanes = 4;
+// one counter; the tables are summed at the end. Eight measured fastest for bytes.
+constexpr size_t Lanes = 8;
 // One bin more than shown: it collects the samples above the bit depth.
 constexpr uint32_t OverflowBin = HistogramBinCount;
 using LaneBins = std::array<std::array<uint32_t, HistogramBinCount + 1>, Lanes>;
@@ -22,16 +22,19 @@ size_t CountablePixels(const camlib::FrameRecord& frame, size_t bytesPerSample)
 
 void Count8(const uint8_t* pixels, size_t count, LaneBins& lanes)
 {
-    auto& [a, b, c, d] = lanes;
     size_t i = 0;
     for (; i + Lanes <= count; i += Lanes) {
-        ++a[pixels[i]];
-        ++b[pixels[i + 1]];
-        ++c[pixels[i + 2]];
-        ++d[pixels[i + 3]];
+        ++lanes[0][pixels[i]];
+        ++lanes[1][pixels[i + 1]];
+        ++lanes[2][pixels[i + 2]];
+        ++lanes[3][pixels[i + 3]];
+        ++lanes[4][pixels[i + 4]];
+        ++lanes[5][pixels[i + 5]];
+        ++lanes[6][pixels[i + 6]];
+        ++lanes[7][pixels[i + 7]];
     }
     for (; i < count; ++i)
-        ++a[pixels[i]];
+        ++lanes[0][pixels[i]];
 }
 
 uint32_t Bin16(const uint8_t* sample, int shift)
@@ -42,17 +45,20 @@ uint32_t Bin16(const uint8_t* sample, int shift)
 
 void Count16(const uint8_t* samples, size_t count, int shift, LaneBins& lanes)
 {
-    auto& [a, b, c, d] = lanes;
     size_t i = 0;
     for (; i + Lanes <= count; i += Lanes) {
         const uint8_t* s = samples + 2 * i;
-        ++a[Bin16(s, shift)];
-        ++b[Bin16(s + 2, shift)];
-        ++c[Bin16(s + 4, shift)];
-        ++d[Bin16(s + 6, shift)];
+        ++lanes[0][Bin16(s, shift)];
+        ++lanes[1][Bin16(s + 2, shift)];
+        ++lanes[2][Bin16(s + 4, shift)];
+        ++lanes[3][Bin16(s + 6, shift)];
+        ++lanes[4][Bin16(s + 8, shift)];
+        ++lanes[5][Bin16(s + 10, shift)];
+        ++lanes[6][Bin16(s + 12, shift)];
+        ++lanes[7][Bin16(s + 14, shift)];
     }
     for (; i < count; ++i)
-        ++a[Bin16(samples + 2 * i, shift)];
+        ++lanes[0][Bin16(samples + 2 * i, shift)];
 }
 
 // Shifts a sample's top 8 significant bits down; depths outside 8..16 shift by nothing or 8.

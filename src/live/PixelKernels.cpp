@@ -1,230 +1,201 @@
 #include "live/PixelKernels.h"
 
-#include <algorithm>
+#include "camlib/VectorLevel.h"
+#include "live/PixelKernelsAvx2.h"
+#include "live/PixelKernelsPortable.h"
 
-// Every exported loop is built twice, for AVX2 and for the baseline, and the loader picks
-// the one the processor supports. The helpers are inlined into each copy.
-#define VISTREL_CLONES [[gnu::target_clones("avx2", "default")]]
+#include <cstring>
 
 namespace pixel {
 namespace {
 
-// Colour loops work through a row in chunks small enough for planar scratch on the stack,
-// so that the arithmetic and the interleaving each stay a plain loop the compiler vectorises.
-constexpr size_t ChunkPixels = 512;
-
-[[gnu::always_inline]] inline bool ValidShift(int shift)
+bool UseAvx2()
 {
-    return shift >= 0 && shift < 16;
+    return camlib::ActiveVectorLevel() == camlib::VectorLevel::Avx2;
 }
 
-[[gnu::always_inline]] inline uint8_t Clamp8(int32_t value)
+// Converts the pixels [first, first + count) of a stream of groups: `whole(group, dst,
+// groups)` takes the whole groups, `single(group, index, dst)` each pixel of a group that
+// either end of the range cuts. `outBytes` is the size of one converted pixel.
+template <typename Whole, typename Single>
+void ForGroups(const uint8_t* stream, size_t groupPixels, size_t groupBytes, uint64_t first, size_t count,
+               uint8_t* dst, size_t outBytes, Whole whole, Single single)
 {
-    return uint8_t(std::clamp(value, 0, 255));
-}
-
-[[gnu::always_inline]] inline void Interleave(const uint8_t* blue, const uint8_t* green, const uint8_t* red,
-                                              uint8_t* dst, size_t pixels)
-{
-    for (size_t i = 0; i < pixels; ++i) {
-        dst[3 * i] = blue[i];
-        dst[3 * i + 1] = green[i];
-        dst[3 * i + 2] = red[i];
+    const uint8_t* group = stream + first / groupPixels * groupBytes;
+    size_t index = size_t(first % groupPixels);
+    if (index != 0) {
+        for (; index < groupPixels && count > 0; ++index, --count, dst += outBytes)
+            single(group, index, dst);
+        group += groupBytes;
     }
+    const size_t groups = count / groupPixels;
+    whole(group, dst, groups);
+    group += groups * groupBytes;
+    dst += groups * groupPixels * outBytes;
+    for (size_t i = 0; i < count % groupPixels; ++i)
+        single(group, i, dst + i * outBytes);
+}
+
+constexpr size_t Packed12Pixels = 2, Packed12Bytes = 3;
+constexpr size_t BgrxBytes = 4;
+
+using GroupLoop = void (*)(const uint8_t* src, uint8_t* dst, size_t groups);
+
+// Pixels [first, first + count) of a YUV 4:1:1 or 4:2:2 stream: `loop` takes the whole
+// groups, the single-pixel forms a group that either end cuts.
+void YuvRange(const portable::YuvLayout& layout, bool colour, GroupLoop loop, const uint8_t* stream,
+              uint64_t first, size_t count, uint8_t* dst)
+{
+    ForGroups(stream, layout.pixels, layout.bytes, first, count, dst, BgrxBytes, loop,
+              [&](const uint8_t* group, size_t index, uint8_t* out) {
+                  colour ? portable::YuvPixel(layout, group, index, out)
+                         : portable::YuvLumaPixel(layout, group, index, out);
+              });
 }
 
 } // namespace
 
-VISTREL_CLONES void ShiftSamples(const uint8_t* src, uint8_t* dst, size_t samples, int shift)
+void ShiftToBytes(const uint8_t* src, uint8_t* dst, size_t samples, int shift)
 {
-    if (!ValidShift(shift)) {
-        std::fill_n(dst, samples, uint8_t(0));
-        return;
-    }
-    for (size_t i = 0; i < samples; ++i)
-        dst[i] = uint8_t((uint32_t(src[2 * i]) | uint32_t(src[2 * i + 1]) << 8) >> shift);
+    UseAvx2() ? avx2::ShiftToBytes(src, dst, samples, shift)
+              : portable::ShiftToBytes(src, dst, samples, shift);
 }
 
-VISTREL_CLONES void ShiftSamplesToGrey(const uint8_t* src, uint8_t* dst, size_t samples, int shift)
+void Unpack12ToBytes(const uint8_t* stream, uint64_t first, size_t count, uint8_t* dst, int shift)
 {
-    if (!ValidShift(shift)) {
-        std::fill_n(dst, samples * 3, uint8_t(0));
-        return;
-    }
-    for (size_t i = 0; i < samples; ++i) {
-        const auto value = uint8_t((uint32_t(src[2 * i]) | uint32_t(src[2 * i + 1]) << 8) >> shift);
-        dst[3 * i] = value;
-        dst[3 * i + 1] = value;
-        dst[3 * i + 2] = value;
-    }
+    const bool avx2 = UseAvx2();
+    const int used = portable::ValidShift(shift) ? shift : 16;
+    ForGroups(
+        stream, Packed12Pixels, Packed12Bytes, first, count, dst, 1,
+        [&](const uint8_t* src, uint8_t* out, size_t groups) {
+            avx2 ? avx2::Unpack12ToBytes(src, out, groups, shift)
+                 : portable::Unpack12ToBytes(src, out, groups, shift);
+        },
+        [&](const uint8_t* group, size_t index, uint8_t* out) {
+            *out = uint8_t(portable::Packed12Sample(group, index) >> used);
+        });
 }
 
-VISTREL_CLONES void ShiftRgb48ToBgr(const uint8_t* src, uint8_t* dst, size_t pixels, int shift)
+void GreyToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels)
 {
-    if (!ValidShift(shift)) {
-        std::fill_n(dst, pixels * 3, uint8_t(0));
-        return;
-    }
-    for (size_t i = 0; i < pixels; ++i) {
-        const uint8_t* p = src + 6 * i;
-        dst[3 * i] = uint8_t((uint32_t(p[4]) | uint32_t(p[5]) << 8) >> shift);
-        dst[3 * i + 1] = uint8_t((uint32_t(p[2]) | uint32_t(p[3]) << 8) >> shift);
-        dst[3 * i + 2] = uint8_t((uint32_t(p[0]) | uint32_t(p[1]) << 8) >> shift);
-    }
+    UseAvx2() ? avx2::GreyToBgrx(src, dst, pixels) : portable::GreyToBgrx(src, dst, pixels);
 }
 
-VISTREL_CLONES void GreyToBgr(const uint8_t* src, uint8_t* dst, size_t pixels)
+void ShiftToGreyBgrx(const uint8_t* src, uint8_t* dst, size_t samples, int shift)
 {
-    for (size_t i = 0; i < pixels; ++i) {
-        dst[3 * i] = src[i];
-        dst[3 * i + 1] = src[i];
-        dst[3 * i + 2] = src[i];
-    }
+    UseAvx2() ? avx2::ShiftToGreyBgrx(src, dst, samples, shift)
+              : portable::ShiftToGreyBgrx(src, dst, samples, shift);
 }
 
-VISTREL_CLONES void RgbToBgr(const uint8_t* src, uint8_t* dst, size_t pixels)
+void Unpack12ToGreyBgrx(const uint8_t* stream, uint64_t first, size_t count, uint8_t* dst, int shift)
 {
-    for (size_t i = 0; i < pixels; ++i) {
-        dst[3 * i] = src[3 * i + 2];
-        dst[3 * i + 1] = src[3 * i + 1];
-        dst[3 * i + 2] = src[3 * i];
-    }
+    const bool avx2 = UseAvx2();
+    const int used = portable::ValidShift(shift) ? shift : 16;
+    ForGroups(
+        stream, Packed12Pixels, Packed12Bytes, first, count, dst, BgrxBytes,
+        [&](const uint8_t* src, uint8_t* out, size_t groups) {
+            avx2 ? avx2::Unpack12ToGreyBgrx(src, out, groups, shift)
+                 : portable::Unpack12ToGreyBgrx(src, out, groups, shift);
+        },
+        [&](const uint8_t* group, size_t index, uint8_t* out) {
+            portable::PutGrey(out, (portable::Packed12Sample(group, index) >> used) & 0xFF);
+        });
 }
 
-VISTREL_CLONES void RgbaToBgr(const uint8_t* src, uint8_t* dst, size_t pixels)
+void RgbToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels)
 {
-    for (size_t i = 0; i < pixels; ++i) {
-        dst[3 * i] = src[4 * i + 2];
-        dst[3 * i + 1] = src[4 * i + 1];
-        dst[3 * i + 2] = src[4 * i];
-    }
+    UseAvx2() ? avx2::RgbToBgrx(src, dst, pixels) : portable::RgbToBgrx(src, dst, pixels);
 }
 
-VISTREL_CLONES void BgraToBgr(const uint8_t* src, uint8_t* dst, size_t pixels)
+void BgrToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels)
 {
-    for (size_t i = 0; i < pixels; ++i) {
-        dst[3 * i] = src[4 * i];
-        dst[3 * i + 1] = src[4 * i + 1];
-        dst[3 * i + 2] = src[4 * i + 2];
-    }
+    UseAvx2() ? avx2::BgrToBgrx(src, dst, pixels) : portable::BgrToBgrx(src, dst, pixels);
 }
 
-VISTREL_CLONES void Unpack12(const uint8_t* src, uint8_t* dst, size_t groups, int shift)
+void RgbaToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels)
 {
-    if (!ValidShift(shift)) {
-        std::fill_n(dst, groups * 2, uint8_t(0));
-        return;
-    }
-    for (size_t i = 0; i < groups; ++i) {
-        const uint32_t first = uint32_t(src[3 * i]) << 4 | uint32_t(src[3 * i + 1]) >> 4;
-        const uint32_t second = uint32_t(src[3 * i + 2]) << 4;
-        dst[2 * i] = uint8_t(first >> shift);
-        dst[2 * i + 1] = uint8_t(second >> shift);
-    }
+    UseAvx2() ? avx2::RgbaToBgrx(src, dst, pixels) : portable::RgbaToBgrx(src, dst, pixels);
 }
 
-VISTREL_CLONES void Unpack12ToGrey(const uint8_t* src, uint8_t* dst, size_t groups, int shift)
+void BgraToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels)
 {
-    uint8_t grey[ChunkPixels];
-    for (size_t done = 0; done < groups;) {
-        const size_t count = std::min(groups - done, ChunkPixels / 2);
-        Unpack12(src + 3 * done, grey, count, shift);
-        GreyToBgr(grey, dst + 6 * done, 2 * count);
-        done += count;
-    }
+    UseAvx2() ? avx2::BgraToBgrx(src, dst, pixels) : portable::BgraToBgrx(src, dst, pixels);
 }
 
-VISTREL_CLONES void Yuv411ToBgr(const uint8_t* src, uint8_t* dst, size_t groups)
+void Rgb48ToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels, int shift)
 {
-    uint8_t blue[ChunkPixels], green[ChunkPixels], red[ChunkPixels];
-    for (size_t done = 0; done < groups;) {
-        const size_t count = std::min(groups - done, ChunkPixels / 4);
-        const uint8_t* s = src + 6 * done;
-        for (size_t i = 0; i < count; ++i) {
-            const int32_t u = s[6 * i] - 128, v = s[6 * i + 3] - 128;
-            const int32_t dr = YuvRedOffset(v), dg = YuvGreenOffset(u, v), db = YuvBlueOffset(u);
-            const int32_t y[4] = {s[6 * i + 1], s[6 * i + 2], s[6 * i + 4], s[6 * i + 5]};
-            for (int k = 0; k < 4; ++k) {
-                blue[4 * i + k] = Clamp8(y[k] + db);
-                green[4 * i + k] = Clamp8(y[k] + dg);
-                red[4 * i + k] = Clamp8(y[k] + dr);
-            }
-        }
-        Interleave(blue, green, red, dst + 12 * done, 4 * count);
-        done += count;
-    }
+    UseAvx2() ? avx2::Rgb48ToBgrx(src, dst, pixels, shift) : portable::Rgb48ToBgrx(src, dst, pixels, shift);
 }
 
-VISTREL_CLONES void Yuv422ToBgr(const uint8_t* src, uint8_t* dst, size_t groups)
+void Yuv411ToBgrx(const uint8_t* stream, uint64_t first, size_t count, uint8_t* dst)
 {
-    uint8_t blue[ChunkPixels], green[ChunkPixels], red[ChunkPixels];
-    for (size_t done = 0; done < groups;) {
-        const size_t count = std::min(groups - done, ChunkPixels / 2);
-        const uint8_t* s = src + 4 * done;
-        for (size_t i = 0; i < count; ++i) {
-            const int32_t u = s[4 * i] - 128, v = s[4 * i + 2] - 128;
-            const int32_t dr = YuvRedOffset(v), dg = YuvGreenOffset(u, v), db = YuvBlueOffset(u);
-            const int32_t y0 = s[4 * i + 1], y1 = s[4 * i + 3];
-            blue[2 * i] = Clamp8(y0 + db);
-            blue[2 * i + 1] = Clamp8(y1 + db);
-            green[2 * i] = Clamp8(y0 + dg);
-            green[2 * i + 1] = Clamp8(y1 + dg);
-            red[2 * i] = Clamp8(y0 + dr);
-            red[2 * i + 1] = Clamp8(y1 + dr);
-        }
-        Interleave(blue, green, red, dst + 6 * done, 2 * count);
-        done += count;
-    }
+    YuvRange(portable::Yuv411Layout, true, UseAvx2() ? avx2::Yuv411ToBgrx : portable::Yuv411ToBgrx, stream,
+             first, count, dst);
 }
 
-VISTREL_CLONES void Yuv444ToBgr(const uint8_t* src, uint8_t* dst, size_t pixels)
+void Yuv422ToBgrx(const uint8_t* stream, uint64_t first, size_t count, uint8_t* dst)
 {
-    for (size_t i = 0; i < pixels; ++i) {
-        const int32_t u = src[3 * i] - 128, y = src[3 * i + 1], v = src[3 * i + 2] - 128;
-        dst[3 * i] = Clamp8(y + YuvBlueOffset(u));
-        dst[3 * i + 1] = Clamp8(y + YuvGreenOffset(u, v));
-        dst[3 * i + 2] = Clamp8(y + YuvRedOffset(v));
-    }
+    YuvRange(portable::Yuv422Layout, true, UseAvx2() ? avx2::Yuv422ToBgrx : portable::Yuv422ToBgrx, stream,
+             first, count, dst);
 }
 
-VISTREL_CLONES void Yuv411Luma(const uint8_t* src, uint8_t* dst, size_t groups)
+void Yuv444ToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels)
 {
-    uint8_t grey[ChunkPixels];
-    for (size_t done = 0; done < groups;) {
-        const size_t count = std::min(groups - done, ChunkPixels / 4);
-        const uint8_t* s = src + 6 * done;
-        for (size_t i = 0; i < count; ++i) {
-            grey[4 * i] = s[6 * i + 1];
-            grey[4 * i + 1] = s[6 * i + 2];
-            grey[4 * i + 2] = s[6 * i + 4];
-            grey[4 * i + 3] = s[6 * i + 5];
-        }
-        GreyToBgr(grey, dst + 12 * done, 4 * count);
-        done += count;
-    }
+    UseAvx2() ? avx2::Yuv444ToBgrx(src, dst, pixels) : portable::Yuv444ToBgrx(src, dst, pixels);
 }
 
-VISTREL_CLONES void Yuv422Luma(const uint8_t* src, uint8_t* dst, size_t groups)
+void Yuv411LumaToBgrx(const uint8_t* stream, uint64_t first, size_t count, uint8_t* dst)
 {
-    for (size_t i = 0; i < groups; ++i) {
-        const uint8_t y0 = src[4 * i + 1], y1 = src[4 * i + 3];
-        dst[6 * i] = y0;
-        dst[6 * i + 1] = y0;
-        dst[6 * i + 2] = y0;
-        dst[6 * i + 3] = y1;
-        dst[6 * i + 4] = y1;
-        dst[6 * i + 5] = y1;
-    }
+    YuvRange(portable::Yuv411Layout, false, UseAvx2() ? avx2::Yuv411LumaToBgrx : portable::Yuv411LumaToBgrx,
+             stream, first, count, dst);
 }
 
-VISTREL_CLONES void Yuv444Luma(const uint8_t* src, uint8_t* dst, size_t pixels)
+void Yuv422LumaToBgrx(const uint8_t* stream, uint64_t first, size_t count, uint8_t* dst)
 {
-    for (size_t i = 0; i < pixels; ++i) {
-        const uint8_t y = src[3 * i + 1];
-        dst[3 * i] = y;
-        dst[3 * i + 1] = y;
-        dst[3 * i + 2] = y;
-    }
+    YuvRange(portable::Yuv422Layout, false, UseAvx2() ? avx2::Yuv422LumaToBgrx : portable::Yuv422LumaToBgrx,
+             stream, first, count, dst);
+}
+
+void Yuv444LumaToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels)
+{
+    UseAvx2() ? avx2::Yuv444LumaToBgrx(src, dst, pixels) : portable::Yuv444LumaToBgrx(src, dst, pixels);
+}
+
+void BgrxToBgr(const uint8_t* src, uint8_t* dst, size_t pixels)
+{
+    UseAvx2() ? avx2::BgrxToBgr(src, dst, pixels) : portable::BgrxToBgr(src, dst, pixels);
+}
+
+void ShiftLeft16(const uint8_t* src, uint16_t* dst, size_t samples, int shift)
+{
+    UseAvx2() ? avx2::ShiftLeft16(src, dst, samples, shift) : portable::ShiftLeft16(src, dst, samples, shift);
+}
+
+void Unpack12To16(const uint8_t* stream, uint64_t first, size_t count, uint16_t* dst, int shift)
+{
+    const bool avx2 = UseAvx2();
+    ForGroups(
+        stream, Packed12Pixels, Packed12Bytes, first, count, reinterpret_cast<uint8_t*>(dst),
+        sizeof(uint16_t),
+        [&](const uint8_t* src, uint8_t* out, size_t groups) {
+            auto* samples = reinterpret_cast<uint16_t*>(out);
+            avx2 ? avx2::Unpack12To16(src, samples, groups, shift)
+                 : portable::Unpack12To16(src, samples, groups, shift);
+        },
+        [&](const uint8_t* group, size_t index, uint8_t* out) {
+            const auto sample = uint16_t(portable::Packed12Sample(group, index) << shift);
+            std::memcpy(out, &sample, sizeof sample);
+        });
+}
+
+void SwapRedBlue3(const uint8_t* src, uint8_t* dst, size_t pixels)
+{
+    UseAvx2() ? avx2::SwapRedBlue3(src, dst, pixels) : portable::SwapRedBlue3(src, dst, pixels);
+}
+
+void SwapRedBlue4(const uint8_t* src, uint8_t* dst, size_t pixels)
+{
+    UseAvx2() ? avx2::SwapRedBlue4(src, dst, pixels) : portable::SwapRedBlue4(src, dst, pixels);
 }
 
 } // namespace pixel

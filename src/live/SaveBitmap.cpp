@@ -14,8 +14,9 @@ namespace {
 constexpr uint32_t InfoHeaderBytes = 40;
 constexpr int32_t PixelsPerMetre = 72;
 constexpr uint16_t BitsPerPixel = 24;
-// Grey rows are widened into a buffer of about this size and written a buffer at a time.
-constexpr size_t WideningChunkBytes = size_t(256) << 10;
+// Rows are narrowed to the file's layout into a buffer of about this size and written a
+// buffer at a time.
+constexpr size_t ChunkBytes = size_t(256) << 10;
 
 using Headers = std::array<uint8_t, BitmapHeadersBytes>;
 
@@ -48,14 +49,15 @@ bool WriteBlock(QFileDevice& file, const uint8_t* data, size_t size)
     return file.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size);
 }
 
-bool WriteGreyRows(QFileDevice& file, const DisplayImage& image, size_t fileStride)
+// The chunk starts zero-filled and only the pixels are written, so row padding stays 0.
+bool WriteRows(QFileDevice& file, const DisplayImage& image, size_t fileStride)
 {
-    const size_t rowsPerChunk = std::max<size_t>(1, WideningChunkBytes / fileStride);
+    const size_t rowsPerChunk = std::max<size_t>(1, ChunkBytes / fileStride);
     std::vector<uint8_t> chunk(std::min<size_t>(rowsPerChunk, image.Height()) * fileStride);
     for (uint32_t y = 0; y < image.Height();) {
         const uint32_t rows = uint32_t(std::min<size_t>(rowsPerChunk, image.Height() - y));
         for (uint32_t r = 0; r < rows; ++r)
-            pixel::GreyToBgr(image.Row(y + r), chunk.data() + r * fileStride, image.Width());
+            pixel::BgrxToBgr(image.Row(y + r), chunk.data() + r * fileStride, image.Width());
         if (!WriteBlock(file, chunk.data(), rows * fileStride))
             return false;
         y += rows;
@@ -69,7 +71,7 @@ bool SaveBitmap(QFileDevice& file, const DisplayImage& image)
 {
     const uint32_t width = image.IsEmpty() ? 0 : image.Width();
     const uint32_t height = image.IsEmpty() ? 0 : image.Height();
-    const size_t fileStride = DisplayImage::StrideFor(width, ImageKind::Colour);
+    const size_t fileStride = BitmapRowBytes(width);
     const uint64_t pixelBytes = uint64_t(fileStride) * height;
     if (pixelBytes > std::numeric_limits<uint32_t>::max() - BitmapHeadersBytes)
         return false;
@@ -77,10 +79,5 @@ bool SaveBitmap(QFileDevice& file, const DisplayImage& image)
     const Headers headers = MakeHeaders(width, height, uint32_t(pixelBytes));
     if (!WriteBlock(file, headers.data(), headers.size()))
         return false;
-    if (height == 0)
-        return true;
-    // A colour image's rows already have the file's layout and padding.
-    if (image.Kind() == ImageKind::Colour)
-        return WriteBlock(file, image.Bits(), pixelBytes);
-    return WriteGreyRows(file, image, fileStride);
+    return height == 0 || WriteRows(file, image, fileStride);
 }

@@ -1,16 +1,16 @@
 #include "live/TiffWriter.h"
 
 #include "camlib/InterpolateBayer.h"
+#include "live/PixelKernels.h"
 #include "live/StagedFile.h"
 
 #include <QFile>
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstring>
-#include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <tiffio.h>
 #include <unistd.h>
 
@@ -47,6 +47,9 @@ constexpr std::array<FormatPlan, camlib::ImageFormatCount> Plans{{
 
 // Converted samples are made a band at a time in a buffer that stays in the cache.
 constexpr size_t BandBytes = size_t(256) << 10;
+// A classic TIFF addresses its bytes with 32-bit offsets; the header and the directory
+// need a little room beside the samples.
+constexpr uint64_t ClassicTiffSampleBytes = 0xFFFFFFFFu - 4096;
 
 uint64_t PackedBytes(uint64_t pixels)
 {
@@ -59,101 +62,58 @@ int ShiftFor(uint32_t bitDepth)
     return bitDepth >= 1 && bitDepth <= 16 ? int(16 - bitDepth) : 0;
 }
 
-std::unique_ptr<uint16_t[]> Allocate(size_t bytes)
-{
-    return std::unique_ptr<uint16_t[]>(new (std::nothrow) uint16_t[(bytes + 1) / 2]);
-}
-
-void ShiftInPlace(uint16_t* samples, size_t count, int shift)
-{
-    for (size_t i = 0; i < count; ++i)
-        samples[i] = uint16_t(samples[i] << shift);
-}
-
-// Frames carry little-endian samples and the file is written in the host's order, so on
-// a little-endian host each sample is loaded as it is.
-static_assert(std::endian::native == std::endian::little);
-
-void ShiftSamples(const uint8_t* src, uint16_t* dst, size_t samples, int shift)
-{
-    for (size_t i = 0; i < samples; ++i) {
-        uint16_t sample;
-        std::memcpy(&sample, src + 2 * i, sizeof sample);
-        dst[i] = uint16_t(sample << shift);
+// A Bayer frame's mosaic as the interpolation reads it: its own rows, or for the packed
+// layout each row unpacked to 16-bit samples (not yet shifted) as it is needed.
+class FrameMosaic : public camlib::BayerMosaic {
+public:
+    explicit FrameMosaic(const camlib::FrameRecord& frame)
+        : BayerMosaic(frame.width, frame.height, frame.bayerPattern),
+          m_source(static_cast<const uint8_t*>(frame.imageBuffer)), m_format(frame.format)
+    {
     }
-}
 
-// Two 12-bit samples from three bytes: b0 and the high half of b1, then b2 over four zero bits.
-void Unpack12(const uint8_t* src, uint16_t* dst, size_t pixels, int shift)
-{
-    const size_t pairs = pixels / 2;
-    for (size_t g = 0; g < pairs; ++g) {
-        const uint8_t* b = src + 3 * g;
-        dst[2 * g] = uint16_t((b[0] << 4 | b[1] >> 4) << shift);
-        dst[2 * g + 1] = uint16_t(b[2] << 4 << shift);
+    const uint8_t* Row(uint32_t y, uint8_t* scratch) const override
+    {
+        const uint64_t first = uint64_t(y) * Width();
+        if (m_format != camlib::Bayer12Packed)
+            return m_source + first * (m_format == camlib::Bayer16 ? 2 : 1);
+        pixel::Unpack12To16(m_source, first, Width(), reinterpret_cast<uint16_t*>(scratch), 0);
+        return scratch;
     }
-    if (pixels % 2)
-        dst[pixels - 1] = uint16_t((src[3 * pairs] << 4 | src[3 * pairs + 1] >> 4) << shift);
-}
 
-// Swaps the first and third byte of each pixel of `step` bytes: BGR(A) to RGB(A).
-void SwapRedBlue(const uint8_t* src, uint8_t* dst, size_t pixels, size_t step)
-{
-    for (size_t i = 0; i < pixels; ++i) {
-        const uint8_t* s = src + step * i;
-        uint8_t* d = dst + step * i;
-        d[0] = s[2];
-        d[1] = s[1];
-        d[2] = s[0];
-        if (step == 4)
-            d[3] = s[3];
-    }
-}
+private:
+    const uint8_t* m_source;
+    uint32_t m_format;
+};
 
-bool Interpolate(const camlib::FrameRecord& frame, uint16_t* out, uint32_t sampleBytes)
-{
-    auto* bytes = reinterpret_cast<uint8_t*>(out);
-    return camlib::InterpolateBayerFrame(frame, bytes, bytes + sampleBytes, bytes + 2 * sampleBytes, 2, 0) ==
-           camlib::ErrSuccess;
-}
-
-// A Bayer16 copy of a packed mosaic: the unpacked, unshifted samples in a scratch buffer.
-bool InterpolatePacked(const camlib::FrameRecord& frame, size_t pixels, uint16_t* out)
-{
-    if (2 * uint64_t(pixels) > std::numeric_limits<uint32_t>::max())
-        return false;
-    const std::unique_ptr<uint16_t[]> scratch = Allocate(2 * pixels);
-    if (!scratch)
-        return false;
-    Unpack12(static_cast<const uint8_t*>(frame.imageBuffer), scratch.get(), pixels, 0);
-    camlib::FrameRecord unpacked = frame;
-    unpacked.format = camlib::Bayer16;
-    unpacked.imageBuffer = scratch.get();
-    unpacked.imageBufferSize = unpacked.imageSize = uint32_t(2 * pixels);
-    return Interpolate(unpacked, out, 2);
-}
-
-// The samples of the file in order: the frame's own bytes, a whole interpolated image, or
-// bands converted one after the other.
+// The samples of the file in order: the frame's own bytes, or bands converted one after
+// the other into one small buffer, so that saving needs little beside the frame.
 class SampleSource {
 public:
-    // False for a frame that cannot give its samples, or a buffer that cannot be had.
+    // False for a frame that cannot give its samples, one too large for the file, or a
+    // buffer that cannot be had.
     bool Prepare(const camlib::FrameRecord& frame);
     const FormatPlan& Plan() const { return *m_plan; }
     // Hands every band to `write(data, bytes)` in order; false once a write fails.
     template <typename Write> bool ForEachBand(Write write);
 
 private:
-    bool InterpolateWhole();
-    void ConvertBand(size_t first, size_t count, uint16_t* out) const;
+    bool IsMosaic() const
+    {
+        return m_plan->fill == Fill::Bayer8 || m_plan->fill == Fill::Bayer16 || m_plan->fill == Fill::Bayer12;
+    }
+    // Converts pixels [first, first + count); for a mosaic these are whole rows.
+    void ConvertBand(size_t first, size_t count, uint8_t* out);
 
     const camlib::FrameRecord* m_frame = nullptr;
     const FormatPlan* m_plan = nullptr;
     size_t m_pixels = 0;
     size_t m_pixelBytes = 0;
-    size_t m_bandPixels = 0; // even, so that packed groups never straddle two bands
+    size_t m_bandPixels = 0; // even, and whole rows for a mosaic
     const void* m_whole = nullptr;
     std::unique_ptr<uint16_t[]> m_buffer;
+    std::unique_ptr<uint8_t[]> m_scratch;
+    std::optional<FrameMosaic> m_mosaic;
 };
 
 bool SampleSource::Prepare(const camlib::FrameRecord& frame)
@@ -166,64 +126,60 @@ bool SampleSource::Prepare(const camlib::FrameRecord& frame)
     const uint64_t delivered = std::min(frame.imageSize, frame.imageBufferSize);
     const uint64_t needed =
         m_plan->frameBytesPerPixel ? count * m_plan->frameBytesPerPixel : PackedBytes(count);
-    if (count == 0 || needed > delivered)
+    m_pixelBytes = size_t(m_plan->samplesPerPixel) * m_plan->bitsPerSample / 8;
+    if (count == 0 || needed > delivered || count * m_pixelBytes > ClassicTiffSampleBytes)
         return false;
     m_pixels = size_t(count);
-    m_pixelBytes = size_t(m_plan->samplesPerPixel) * m_plan->bitsPerSample / 8;
 
-    // Full 16-bit samples need no shift: the frame's bytes are the file's.
-    const bool unshifted = m_plan->fill == Fill::Shift16 && ShiftFor(frame.bitDepth) == 0;
-    switch (unshifted ? Fill::Copy : m_plan->fill) {
-    case Fill::Copy:
+    // Full 16-bit samples need no shift: the frame's bytes are the file's, since frames
+    // carry little-endian samples and the file is written in the host's order.
+    static_assert(std::endian::native == std::endian::little);
+    if (m_plan->fill == Fill::Copy || (m_plan->fill == Fill::Shift16 && ShiftFor(frame.bitDepth) == 0)) {
         m_whole = frame.imageBuffer;
         return true;
-    case Fill::Bayer8:
-    case Fill::Bayer16:
-    case Fill::Bayer12:
-        return InterpolateWhole();
-    default:
-        m_bandPixels = std::max<size_t>(2, BandBytes / m_pixelBytes / 2 * 2);
-        m_buffer = Allocate(std::min(m_bandPixels, m_pixels) * m_pixelBytes);
-        return m_buffer != nullptr;
     }
+    const size_t rowBytes = size_t(frame.width) * m_pixelBytes;
+    if (IsMosaic()) {
+        const camlib::BayerOutput output =
+            m_plan->fill == Fill::Bayer8 ? camlib::BayerOutput::Rgb8 : camlib::BayerOutput::Rgb16;
+        m_bandPixels = std::max<size_t>(1, BandBytes / rowBytes) * frame.width;
+        m_scratch.reset(new (std::nothrow) uint8_t[camlib::BayerScratchBytes(frame.width, output)]);
+        m_mosaic.emplace(frame);
+        if (!m_scratch)
+            return false;
+    } else {
+        m_bandPixels = std::max<size_t>(2, BandBytes / m_pixelBytes / 2 * 2);
+    }
+    m_buffer.reset(new (std::nothrow) uint16_t[(std::min(m_bandPixels, m_pixels) * m_pixelBytes + 1) / 2]);
+    return m_buffer != nullptr;
 }
 
-// Interpolation needs the whole mosaic, so the whole image is made at once.
-bool SampleSource::InterpolateWhole()
-{
-    m_buffer = Allocate(m_pixels * m_pixelBytes);
-    if (!m_buffer)
-        return false;
-    m_whole = m_buffer.get();
-    if (m_plan->fill == Fill::Bayer8)
-        return Interpolate(*m_frame, m_buffer.get(), 1);
-    if (!(m_plan->fill == Fill::Bayer16 ? Interpolate(*m_frame, m_buffer.get(), 2)
-                                        : InterpolatePacked(*m_frame, m_pixels, m_buffer.get())))
-        return false;
-    ShiftInPlace(m_buffer.get(), m_pixels * m_plan->samplesPerPixel, ShiftFor(m_frame->bitDepth));
-    return true;
-}
-
-void SampleSource::ConvertBand(size_t first, size_t count, uint16_t* out) const
+void SampleSource::ConvertBand(size_t first, size_t count, uint8_t* out)
 {
     const auto* src = static_cast<const uint8_t*>(m_frame->imageBuffer);
     const int shift = ShiftFor(m_frame->bitDepth);
-    auto* out8 = reinterpret_cast<uint8_t*>(out);
+    auto* samples = reinterpret_cast<uint16_t*>(out);
+    const uint32_t width = m_frame->width;
     switch (m_plan->fill) {
     case Fill::Shift16:
-        ShiftSamples(src + first * m_plan->frameBytesPerPixel, out, count * m_plan->samplesPerPixel, shift);
-        break;
+        return pixel::ShiftLeft16(src + first * m_plan->frameBytesPerPixel, samples,
+                                  count * m_plan->samplesPerPixel, shift);
     case Fill::Unpack12:
-        Unpack12(src + first / 2 * 3, out, count, shift);
-        break;
+        return pixel::Unpack12To16(src, first, count, samples, shift);
     case Fill::Bgr24:
-        SwapRedBlue(src + 3 * first, out8, count, 3);
-        break;
+        return pixel::SwapRedBlue3(src + 3 * first, out, count);
     case Fill::Bgra32:
-        SwapRedBlue(src + 4 * first, out8, count, 4);
-        break;
+        return pixel::SwapRedBlue4(src + 4 * first, out, count);
+    case Fill::Bayer8:
+        return camlib::InterpolateBayerRows(*m_mosaic, camlib::BayerOutput::Rgb8, 0, uint32_t(first / width),
+                                            uint32_t(count / width), out, size_t(width) * 3, m_scratch.get());
+    case Fill::Bayer16:
+    case Fill::Bayer12:
+        return camlib::InterpolateBayerRows(*m_mosaic, camlib::BayerOutput::Rgb16, shift,
+                                            uint32_t(first / width), uint32_t(count / width), out,
+                                            size_t(width) * 6, m_scratch.get());
     default:
-        break;
+        return;
     }
 }
 
@@ -231,10 +187,11 @@ template <typename Write> bool SampleSource::ForEachBand(Write write)
 {
     if (m_whole)
         return write(m_whole, m_pixels * m_pixelBytes);
+    auto* band = reinterpret_cast<uint8_t*>(m_buffer.get());
     for (size_t first = 0; first < m_pixels; first += m_bandPixels) {
         const size_t count = std::min(m_bandPixels, m_pixels - first);
-        ConvertBand(first, count, m_buffer.get());
-        if (!write(m_buffer.get(), count * m_pixelBytes))
+        ConvertBand(first, count, band);
+        if (!write(band, count * m_pixelBytes))
             return false;
     }
     return true;

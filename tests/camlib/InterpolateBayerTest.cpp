@@ -1,10 +1,12 @@
 #include "camlib/InterpolateBayer.h"
+#include "camlib/VectorLevel.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <vector>
 
 namespace {
@@ -261,3 +263,171 @@ TEST(InterpolateBayer, FramesOnePixelWideOrHighStayInBounds)
 }
 
 } // namespace
+
+namespace {
+
+// A mosaic whose rows are read straight from a frame's buffer.
+class FrameRows : public camlib::BayerMosaic {
+public:
+    explicit FrameRows(const FrameRecord& frame)
+        : BayerMosaic(frame.width, frame.height, frame.bayerPattern),
+          m_bytes(static_cast<const uint8_t*>(frame.imageBuffer)),
+          m_rowBytes(size_t(frame.width) * (frame.format == camlib::Bayer16 ? 2 : 1))
+    {
+    }
+    const uint8_t* Row(uint32_t y, uint8_t*) const override { return m_bytes + y * m_rowBytes; }
+
+private:
+    const uint8_t* m_bytes;
+    size_t m_rowBytes;
+};
+
+// The same rows, copied into the scratch as callers that narrow samples do.
+class CopiedRows : public FrameRows {
+public:
+    CopiedRows(const FrameRecord& frame, bool wide) : FrameRows(frame), m_wide(wide) {}
+    const uint8_t* Row(uint32_t y, uint8_t* scratch) const override
+    {
+        std::memcpy(scratch, FrameRows::Row(y, scratch), size_t(Width()) * (m_wide ? 2 : 1));
+        return scratch;
+    }
+
+private:
+    bool m_wide;
+};
+
+constexpr uint8_t Guard = 0xA5;
+
+// InterpolateBayerFrame's pixels in the row-wise layouts.
+std::vector<uint8_t> WholeFrame(const FrameRecord& frame, camlib::BayerOutput output, int shift)
+{
+    const size_t pixels = size_t(frame.width) * frame.height;
+    if (output == camlib::BayerOutput::Rgb16) {
+        std::vector<uint16_t> rgb(3 * pixels);
+        camlib::InterpolateBayerFrame(frame, rgb.data(), rgb.data() + 1, rgb.data() + 2, 2, 0);
+        std::vector<uint8_t> bytes;
+        for (uint16_t sample : rgb) {
+            const auto shifted = uint16_t(sample << shift);
+            bytes.insert(bytes.end(), {uint8_t(shifted), uint8_t(shifted >> 8)});
+        }
+        return bytes;
+    }
+    std::vector<uint8_t> rgb(3 * pixels);
+    camlib::InterpolateBayerFrame(frame, rgb.data(), rgb.data() + 1, rgb.data() + 2, 2, 0);
+    if (output == camlib::BayerOutput::Rgb8)
+        return rgb;
+    std::vector<uint8_t> bgrx;
+    for (size_t i = 0; i < pixels; ++i)
+        bgrx.insert(bgrx.end(), {rgb[3 * i + 2], rgb[3 * i + 1], rgb[3 * i], 0xFF});
+    return bgrx;
+}
+
+size_t PixelBytes(camlib::BayerOutput output)
+{
+    return output == camlib::BayerOutput::Bgrx8 ? 4 : output == camlib::BayerOutput::Rgb8 ? 3 : 6;
+}
+
+// Interpolates in bands of `bandRows`, last band first, into rows followed by guard bytes.
+std::vector<uint8_t> InBands(const camlib::BayerMosaic& mosaic, camlib::BayerOutput output, int shift,
+                             uint32_t bandRows)
+{
+    const size_t rowBytes = mosaic.Width() * PixelBytes(output);
+    std::vector<uint8_t> out(rowBytes * mosaic.Height() + 64, Guard);
+    std::vector<uint8_t> scratch(camlib::BayerScratchBytes(mosaic.Width(), output));
+    for (uint32_t first = (mosaic.Height() - 1) / bandRows * bandRows;; first -= bandRows) {
+        const uint32_t count = std::min(bandRows, mosaic.Height() - first);
+        camlib::InterpolateBayerRows(mosaic, output, shift, first, count, out.data() + first * rowBytes,
+                                     rowBytes, scratch.data());
+        if (first == 0)
+            break;
+    }
+    return out;
+}
+
+std::vector<uint8_t> Guarded(std::vector<uint8_t> bytes)
+{
+    bytes.insert(bytes.end(), 64, Guard);
+    return bytes;
+}
+
+class InterpolateBayerRowsOn : public testing::TestWithParam<camlib::VectorLevel> {
+protected:
+    void SetUp() override { camlib::LimitVectorLevel(GetParam()); }
+    void TearDown() override { camlib::LimitVectorLevel(camlib::VectorLevel::Avx2); }
+};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Levels, InterpolateBayerRowsOn,
+                         testing::Values(camlib::VectorLevel::Baseline, camlib::VectorLevel::Avx2),
+                         [](const testing::TestParamInfo<camlib::VectorLevel>& info) {
+                             return info.param == camlib::VectorLevel::Avx2 ? "Avx2" : "Baseline";
+                         });
+
+// Every width up to well past the vector steps, every phase of the pattern, in bands of one
+// to three rows, from the frame or through the scratch.
+TEST_P(InterpolateBayerRowsOn, MatchTheWholeFrameInEveryLayoutAndBand)
+{
+    std::mt19937 random(7);
+    const camlib::BayerOutput outputs[] = {camlib::BayerOutput::Bgrx8, camlib::BayerOutput::Rgb8,
+                                           camlib::BayerOutput::Rgb16};
+    for (const auto output : outputs) {
+        const bool wide = output == camlib::BayerOutput::Rgb16;
+        for (uint32_t width = 1; width <= 100; ++width) {
+            for (uint32_t height : {1u, 2u, 3u, 6u}) {
+                const auto pattern = Patterns[(width + height) % 4];
+                Mosaic mosaic(wide ? camlib::Bayer16 : camlib::Bayer8, pattern, width, height,
+                              [](uint32_t, uint32_t) {
+                                  return Rgb{0, 0, 0};
+                              });
+                // Noise, or the extremes that rounding errors show most in.
+                const bool extremes = width % 3 == 0;
+                for (auto& byte : mosaic.bytes)
+                    byte = extremes ? (random() & 1 ? 0xFF : 0) : uint8_t(random());
+                for (int shift : wide ? std::vector<int>{0, 4} : std::vector<int>{0}) {
+                    SCOPED_TRACE(testing::Message() << "output " << int(output) << " width " << width
+                                                    << " height " << height << " shift " << shift);
+                    const std::vector<uint8_t> expected = Guarded(WholeFrame(mosaic.frame, output, shift));
+                    FrameRows direct(mosaic.frame);
+                    CopiedRows copied(mosaic.frame, wide);
+                    for (uint32_t bandRows : {1u, 2u, 3u})
+                        ASSERT_EQ(InBands(direct, output, shift, bandRows), expected)
+                            << bandRows << "-row bands";
+                    ASSERT_EQ(InBands(copied, output, shift, 2), expected) << "rows through the scratch";
+                }
+            }
+        }
+    }
+}
+
+// The four-neighbour averages depend on the samples only through the sums of two pairs
+// (a + b and c + d, each 0 to 510). One mosaic per second sum puts every first sum at a
+// chroma site of its middle row, across and diagonally, on even and on odd columns.
+TEST_P(InterpolateBayerRowsOn, EverySumOfFourNeighboursRoundsAsTheSitesDo)
+{
+    constexpr uint32_t Sums = 511;
+    for (uint32_t offset : {0u, 1u}) {
+        // Red on the middle row, on even columns (GBRG) or odd ones (BGGR).
+        const auto pattern = offset == 0 ? camlib::BayerGBRG : camlib::BayerBGGR;
+        const uint32_t width = 2 * Sums + 4 + offset;
+        for (uint32_t second = 0; second < Sums; ++second) {
+            Mosaic mosaic(camlib::Bayer8, pattern, width, 3, [](uint32_t, uint32_t) { return Rgb{0, 0, 0}; });
+            uint8_t* up = mosaic.bytes.data();
+            uint8_t* cur = up + width;
+            uint8_t* down = cur + width;
+            const uint8_t above = uint8_t(std::min(second, 255u)), below = uint8_t(second - above);
+            for (uint32_t k = 0; k + 1 < width / 2; ++k) {
+                const uint32_t x = 2 * k + 1 + offset; // neighbours of the chroma sites x - 1 and x + 1
+                up[x] = cur[x] = uint8_t(k / 2);       // consecutive pairs sum to 0, 1, 2, ...
+                down[x] = uint8_t(k % 2 ? second / 2 : second - second / 2);
+                up[x + 1] = above;
+                down[x + 1] = below;
+            }
+            // The averages are the same for every layout; the stores are checked above.
+            FrameRows rows(mosaic.frame);
+            ASSERT_EQ(InBands(rows, camlib::BayerOutput::Bgrx8, 0, 3),
+                      Guarded(WholeFrame(mosaic.frame, camlib::BayerOutput::Bgrx8, 0)))
+                << "second sum " << second << " offset " << offset;
+        }
+    }
+}

@@ -1,6 +1,5 @@
 #include "live/CImageView.h"
 
-#include "FakeStreamLibrary.h"
 #include "TestFrames.h"
 
 #include <QImage>
@@ -12,8 +11,7 @@ using namespace camlib;
 namespace {
 
 struct ShownView {
-    FakeStreamLibrary library;
-    CImageView view{library, nullptr};
+    CImageView view{nullptr};
 
     ShownView(QSize client, uint32_t width, uint32_t height)
     {

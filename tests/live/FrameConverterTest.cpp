@@ -2,7 +2,7 @@
 
 #include "ReferenceConversion.h"
 #include "TestFrames.h"
-#include "camlib/InterpolateBayer.h"
+#include "camlib/VectorLevel.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -11,31 +11,43 @@ using namespace camlib;
 
 namespace {
 
-FrameConverter MakeConverter()
-{
-    return FrameConverter([](const FrameRecord* frame, void* red, void* green, void* blue,
-                             uint32_t pixelPadding, uint32_t linePadding) {
-        return InterpolateBayerFrame(*frame, red, green, blue, pixelPadding, linePadding);
-    });
-}
-
 struct Converted {
     DisplayImage image;
     std::string ancillary;
     ConversionResult result;
 };
 
-// Converts a copy of the frame so that in-place paths leave the caller's bytes alone.
-void Convert(const TestFrame& frame, const ConversionOptions& options, Converted& out)
+// Converts the frame itself, which the conversion must leave as it was.
+void Convert(TestFrame& frame, const ConversionOptions& options, Converted& out, unsigned helpers = 0)
 {
-    TestFrame copy = frame;
-    FrameConverter converter = MakeConverter();
-    out.result = converter.Convert(copy.record, options, out.image, out.ancillary);
+    const std::vector<uint8_t> before = frame.pixels;
+    FrameConverter converter(helpers);
+    out.result = converter.Convert(frame.record, options, out.image, out.ancillary);
+    EXPECT_EQ(frame.pixels, before) << "the frame's bytes were written";
 }
 
 std::vector<uint8_t> Bytes(const DisplayImage& image)
 {
     return {image.Bits(), image.Bits() + uint64_t(image.Stride()) * image.Height()};
+}
+
+// The reference's device-independent bitmap as the display's four bytes a pixel; pixels
+// from `shownPixels` on are the black of a new image.
+std::vector<uint8_t> AsDisplayed(const ReferenceImage& reference, uint64_t shownPixels = UINT64_MAX)
+{
+    std::vector<uint8_t> out;
+    for (uint32_t y = 0; y < reference.height; ++y) {
+        const uint8_t* row = reference.bits.data() + uint64_t(y) * reference.stride;
+        for (uint32_t x = 0; x < reference.width; ++x) {
+            const bool shown = uint64_t(y) * reference.width + x < shownPixels;
+            const uint8_t* p = reference.colour ? row + 3 * x : row + x;
+            const uint8_t blue = p[0], green = reference.colour ? p[1] : p[0],
+                          red = reference.colour ? p[2] : p[0];
+            out.insert(out.end(), {uint8_t(shown ? blue : 0), uint8_t(shown ? green : 0),
+                                   uint8_t(shown ? red : 0), 0xFF});
+        }
+    }
+    return out;
 }
 
 bool IsWide(uint32_t format)
@@ -44,12 +56,34 @@ bool IsWide(uint32_t format)
            format == Bayer12Packed;
 }
 
+bool IsMosaic(uint32_t format)
+{
+    return format == Bayer8 || format == Bayer16 || format == Bayer12Packed;
+}
+
+// Every conversion runs on both instruction-set levels of the kernels.
+class FrameConverterOn : public testing::TestWithParam<VectorLevel> {
+protected:
+    void SetUp() override { LimitVectorLevel(GetParam()); }
+    void TearDown() override { LimitVectorLevel(VectorLevel::Avx2); }
+};
+
+std::string LevelName(const testing::TestParamInfo<VectorLevel>& info)
+{
+    return info.param == VectorLevel::Avx2 ? "Avx2" : "Baseline";
+}
+
 } // namespace
 
-TEST(FrameConverter, EveryFormatMatchesTheReference)
+INSTANTIATE_TEST_SUITE_P(Levels, FrameConverterOn, testing::Values(VectorLevel::Baseline, VectorLevel::Avx2),
+                         LevelName);
+
+// Widths around the vector steps (16 and 32 pixels, and the interpolation's 34), odd ones
+// for the groups that straddle rows.
+TEST_P(FrameConverterOn, EveryFormatMatchesTheReference)
 {
     for (uint32_t format = 0; format < ImageFormatCount; ++format) {
-        for (uint32_t width : {1u, 5u, 6u, 12u, 37u}) {
+        for (uint32_t width : {1u, 2u, 3u, 5u, 6u, 12u, 17u, 33u, 34u, 35u, 37u, 64u, 67u, 131u}) {
             for (uint32_t depth :
                  IsWide(format) ? std::vector<uint32_t>{10, 12, 14, 16} : std::vector<uint32_t>{8}) {
                 TestFrame frame = MakeFrame(format, width, 7, depth);
@@ -65,9 +99,8 @@ TEST(FrameConverter, EveryFormatMatchesTheReference)
                         const ReferenceImage expected = ReferenceConvert(frame.record, interpolate, gain);
                         ASSERT_TRUE(out.result.changed);
                         ASSERT_EQ(out.image.Width(), expected.width);
-                        ASSERT_EQ(out.image.Stride(), expected.stride);
                         ASSERT_EQ(out.image.Kind() == ImageKind::Colour, expected.colour);
-                        ASSERT_EQ(Bytes(out.image), expected.bits);
+                        ASSERT_EQ(Bytes(out.image), AsDisplayed(expected));
                     }
                 }
             }
@@ -75,26 +108,122 @@ TEST(FrameConverter, EveryFormatMatchesTheReference)
     }
 }
 
-TEST(FrameConverter, YuvMatchesTheFormulaForEveryTriple)
+// Frames from about a megapixel are converted in bands on several threads, each band the
+// rows the conversion on one thread (checked against the reference above) makes: the
+// mosaics, whose bands read the rows around them, and groups that straddle the rows.
+TEST_P(FrameConverterOn, LargeFramesInBandsMatchOneThread)
 {
-    // One frame per luma value holds every (U, V) pair once.
-    TestFrame frame = MakeFrame(Yuv444, 256, 256, 8);
-    DisplayImage image;
-    std::string text;
-    FrameConverter converter = MakeConverter();
-    for (int y = 0; y < 256; ++y) {
-        for (int i = 0; i < 65536; ++i) {
-            frame.pixels[3 * i] = uint8_t(i >> 8);
-            frame.pixels[3 * i + 1] = uint8_t(y);
-            frame.pixels[3 * i + 2] = uint8_t(i);
+    constexpr uint32_t Width = 1001, Height = 1000;
+    static_assert(uint64_t(Width) * Height >= FrameConverter::BandedPixels);
+    for (uint32_t format : {Bayer8, Bayer12Packed, Yuv411}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        TestFrame frame = MakeFrame(format, Width, Height, 12);
+        frame.record.bayerPattern = BayerGBRG;
+        frame.Randomise(format);
+        Converted single, banded;
+        Convert(frame, {}, single, 0);
+        Convert(frame, {}, banded, 1);
+        ASSERT_EQ(Bytes(banded.image), Bytes(single.image));
+    }
+}
+
+// Both levels at once, so that the formula is evaluated once for every (Y, U, V). The 4:2:2
+// loops share the 4:1:1 ones' arithmetic (a 4:1:1 group is made two 4:2:2 groups), and
+// their loads are checked with random bytes elsewhere.
+TEST(FrameConverter, YuvMatchesTheFormulaForEveryTripleOnBothLevels)
+{
+    // Each frame holds every (U, V) pair once, the pixels of a group with lumas spread over
+    // the range, so that the frames together hold every (Y, U, V) once.
+    const struct {
+        uint32_t format;
+        uint32_t groupBytes, groupPixels;
+        int u, v;
+        std::vector<int> luma; // offsets in a group
+    } layouts[] = {
+        {Yuv444, 3, 1, 0, 2, {1}},
+        {Yuv411, 6, 4, 0, 3, {1, 2, 4, 5}},
+    };
+    const struct Level {
+        ~Level() { LimitVectorLevel(VectorLevel::Avx2); }
+    } restore;
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(testing::Message() << "format " << layout.format);
+        const uint32_t pixels = 65536 * layout.groupPixels;
+        TestFrame frame = MakeFrame(layout.format, 256 * layout.groupPixels, 256, 8);
+        FrameConverter converter(0);
+        DisplayImage baseline, avx2;
+        std::string text;
+        const int lumaStep = 256 / int(layout.groupPixels);
+        for (int y = 0; y < lumaStep; ++y) {
+            for (uint32_t g = 0; g < 65536; ++g) {
+                uint8_t* group = frame.pixels.data() + size_t(g) * layout.groupBytes;
+                group[layout.u] = uint8_t(g >> 8);
+                group[layout.v] = uint8_t(g);
+                for (size_t k = 0; k < layout.luma.size(); ++k)
+                    group[layout.luma[k]] = uint8_t(y + lumaStep * int(k));
+            }
+            LimitVectorLevel(VectorLevel::Baseline);
+            converter.Convert(frame.record, {}, baseline, text);
+            LimitVectorLevel(VectorLevel::Avx2);
+            converter.Convert(frame.record, {}, avx2, text);
+            for (uint32_t p = 0; p < pixels; ++p) {
+                const uint32_t g = p / layout.groupPixels;
+                const int luma = y + lumaStep * int(p % layout.groupPixels);
+                uint8_t expected[4];
+                ReferenceYuv(luma, int(g >> 8), int(g & 0xFF), expected);
+                expected[3] = 0xFF;
+                if (std::memcmp(baseline.Bits() + 4 * size_t(p), expected, 4) != 0 ||
+                    std::memcmp(avx2.Bits() + 4 * size_t(p), expected, 4) != 0)
+                    FAIL() << "Y " << luma << " U " << (g >> 8) << " V " << (g & 0xFF);
+            }
         }
-        converter.Convert(frame.record, {}, image, text);
-        for (int i = 0; i < 65536; ++i) {
-            uint8_t expected[3];
-            ReferenceYuv(y, i >> 8, i & 0xFF, expected);
-            const uint8_t* got = image.Row(i / 256) + 3 * (i % 256);
-            if (std::memcmp(got, expected, 3) != 0)
-                FAIL() << "Y " << y << " U " << (i >> 8) << " V " << (i & 0xFF);
+    }
+}
+
+TEST_P(FrameConverterOn, ShortFramesConvertWhatTheyDelivered)
+{
+    for (uint32_t format = 0; format < ImageFormatCount; ++format) {
+        for (bool interpolate : {true, false}) {
+            for (uint32_t width : {8u, 7u, 40u}) {
+                SCOPED_TRACE(testing::Message()
+                             << "format " << format << " interpolate " << interpolate << " width " << width);
+                const uint32_t height = 6;
+                TestFrame full = MakeFrame(format, width, height, 12);
+                full.Randomise(format);
+                // Two and a half rows (and a byte) delivered into a buffer just that large.
+                const uint64_t delivered = FrameBytes(format, width, height) * 5 / 12 + 1;
+                TestFrame shortFrame(format, width, height, 12, delivered);
+                std::copy_n(full.pixels.begin(), shortFrame.pixels.size(), shortFrame.pixels.begin());
+                Converted out;
+                Convert(shortFrame, {interpolate, 0, false}, out);
+                ASSERT_EQ(out.image.Height(), height);
+
+                // Every whole pixel or group delivered shows; the interpolation shows whole
+                // rows, as the frame cut to them would.
+                const uint64_t groupPixels =
+                    format == Yuv411                                                        ? 4
+                    : format == Yuv422 || format == Mono12Packed || format == Bayer12Packed ? 2
+                                                                                            : 1;
+                const uint64_t groupBytes = FrameBytes(format, uint32_t(groupPixels), 1);
+                uint64_t shown =
+                    std::min<uint64_t>(delivered / groupBytes * groupPixels, uint64_t(width) * height);
+                TestFrame reference = full;
+                if (interpolate && IsMosaic(format)) {
+                    reference.record.height = uint32_t(shown / width);
+                    shown = uint64_t(reference.record.height) * width;
+                }
+                ReferenceImage expected = ReferenceConvert(reference.record, interpolate, 0);
+                expected.height = height;
+                expected.bits.resize(uint64_t(expected.stride) * height);
+                EXPECT_EQ(Bytes(out.image), AsDisplayed(expected, shown));
+
+                // Delivered bytes beyond the buffer are not believed either.
+                TestFrame overclaimed = shortFrame;
+                overclaimed.record.imageSize = uint32_t(full.pixels.size());
+                Converted again;
+                Convert(overclaimed, {interpolate, 0, false}, again);
+                EXPECT_EQ(Bytes(again.image), Bytes(out.image));
+            }
         }
     }
 }
@@ -127,26 +256,10 @@ TEST(FrameConverter, WideSamplesShiftByDepthAndGain)
         Converted out;
         Convert(frame, {true, c.gain, false}, out);
         ASSERT_EQ(out.image.Width(), 2u);
-        EXPECT_EQ(std::vector<uint8_t>(out.image.Bits(), out.image.Bits() + 2), c.shown);
-    }
-}
-
-TEST(FrameConverter, RowsArePaddedToFourBytesWithZeros)
-{
-    struct Case {
-        uint32_t format;
-        uint32_t stride;
-    };
-    for (const Case& c : {Case{Mono8, 8}, Case{Rgb24, 16}, Case{Yuv422, 16}}) {
-        TestFrame frame = MakeFrame(c.format, 5, 3, 8);
-        std::fill(frame.pixels.begin(), frame.pixels.end(), uint8_t(0xFF));
-        Converted out;
-        Convert(frame, {}, out);
-        ASSERT_EQ(out.image.Stride(), c.stride);
-        const uint32_t used = out.image.Kind() == ImageKind::Colour ? 15 : 5;
-        for (uint32_t y = 0; y < 3; ++y)
-            for (uint32_t x = used; x < c.stride; ++x)
-                EXPECT_EQ(out.image.Row(y)[x], 0) << "format " << c.format << " row " << y << " byte " << x;
+        const uint8_t* row = out.image.Row(0);
+        EXPECT_EQ(std::vector<uint8_t>(row, row + 8),
+                  (std::vector<uint8_t>{c.shown[0], c.shown[0], c.shown[0], 0xFF, c.shown[1], c.shown[1],
+                                        c.shown[1], 0xFF}));
     }
 }
 
@@ -157,13 +270,13 @@ TEST(FrameConverter, GreyChromaShowsTheLuma)
     frame.Attach();
     Converted out;
     Convert(frame, {}, out);
-    const uint8_t expected[] = {10, 10, 10, 200, 200, 200, 0, 0, 0, 255, 255, 255};
-    EXPECT_EQ(std::memcmp(out.image.Bits(), expected, sizeof expected), 0);
+    EXPECT_EQ(Bytes(out.image), (std::vector<uint8_t>{10, 10, 10, 0xFF, 200, 200, 200, 0xFF, 0, 0, 0, 0xFF,
+                                                      255, 255, 255, 0xFF}));
 }
 
 TEST(FrameConverter, ReallocatesOnlyWhenSizeOrKindChanges)
 {
-    FrameConverter converter = MakeConverter();
+    FrameConverter converter;
     DisplayImage image;
     std::string text;
     auto convert = [&](uint32_t format, uint32_t width, bool interpolate) {
@@ -183,7 +296,7 @@ TEST(FrameConverter, AncillaryTextFollowsTheOption)
     TestFrame frame = MakeFrame(Mono8, 4, 4, 8);
     frame.ancillary = {0x01, 0xA0};
     frame.Attach();
-    FrameConverter converter = MakeConverter();
+    FrameConverter converter;
     DisplayImage image;
     std::string text = "old";
 
@@ -201,37 +314,9 @@ TEST(FrameConverter, AncillaryTextFollowsTheOption)
     EXPECT_EQ(text, "01A0");
 }
 
-TEST(FrameConverter, ShortFramesConvertOnlyWhatTheyDelivered)
-{
-    for (uint32_t format = 0; format < ImageFormatCount; ++format) {
-        for (bool interpolate : {true, false}) {
-            SCOPED_TRACE(testing::Message() << "format " << format << " interpolate " << interpolate);
-            const uint32_t width = 8, height = 6;
-            TestFrame full = MakeFrame(format, width, height, 12);
-            full.Randomise(format);
-            // Two and a half rows delivered into a buffer just that large.
-            TestFrame shortFrame(format, width, height, 12, FrameBytes(format, width, height) * 5 / 12);
-            std::copy_n(full.pixels.begin(), shortFrame.pixels.size(), shortFrame.pixels.begin());
-            Converted out;
-            Convert(shortFrame, {interpolate, 0, false}, out);
-            ASSERT_EQ(out.image.Height(), height);
-            for (uint32_t y = 3; y < height; ++y)
-                for (uint32_t x = 0; x < out.image.Stride(); ++x)
-                    ASSERT_EQ(out.image.Row(y)[x], 0) << "row " << y;
-
-            // Delivered bytes beyond the buffer are not believed either.
-            TestFrame overclaimed = shortFrame;
-            overclaimed.record.imageSize = uint32_t(full.pixels.size());
-            Converted again;
-            Convert(overclaimed, {interpolate, 0, false}, again);
-            EXPECT_EQ(Bytes(again.image), Bytes(out.image));
-        }
-    }
-}
-
 TEST(FrameConverter, ImpossibleFramesShowNothingNew)
 {
-    FrameConverter converter = MakeConverter();
+    FrameConverter converter;
     DisplayImage image;
     std::string text;
     TestFrame good = MakeFrame(Mono8, 4, 4, 8);

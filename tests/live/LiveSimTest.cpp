@@ -63,8 +63,10 @@ TEST_F(LiveOnSimulator, EveryPixelFormatStreamsToTheView)
                                    : ImageKind::Colour;
         ASSERT_TRUE(WaitForImage(kind));
         const DisplayImage& image = live->frame->View()->Image();
-        EXPECT_TRUE(std::any_of(image.Bits(), image.Bits() + image.Stride() * image.Height(),
-                                [](uint8_t byte) { return byte != 0; }));
+        bool lit = false; // any colour byte, leaving out each pixel's fourth, 0xFF
+        for (size_t i = 0; i < size_t(image.Stride()) * image.Height(); ++i)
+            lit = lit || (i % DisplayImage::PixelBytes != 3 && image.Bits()[i] != 0);
+        EXPECT_TRUE(lit);
     }
     EXPECT_TRUE(live->Errors().empty());
 }

@@ -34,16 +34,18 @@ QByteArray Save(const DisplayImage& image)
     return file.readAll();
 }
 
-// Fills every pixel byte (padding left alone) with a pattern that tells the bytes apart.
+// Fills every pixel with a pattern that tells the bytes apart (the three colours equal in
+// a grey image, as the converter makes them).
 DisplayImage MakeImage(uint32_t width, uint32_t height, ImageKind kind)
 {
     DisplayImage image;
     bool reallocated = false;
     EXPECT_TRUE(image.Prepare(width, height, kind, &reallocated));
-    const uint32_t rowBytes = width * (kind == ImageKind::Colour ? 3 : 1);
     for (uint32_t y = 0; y < height; ++y)
-        for (uint32_t x = 0; x < rowBytes; ++x)
-            image.Row(y)[x] = uint8_t(1 + 7 * y + 3 * x);
+        for (uint32_t x = 0; x < width; ++x)
+            for (uint32_t k = 0; k < 3; ++k)
+                image.Row(y)[4 * x + k] =
+                    uint8_t(1 + 7 * y + 3 * x + (kind == ImageKind::Colour ? 101 * k : 0));
     return image;
 }
 
@@ -85,9 +87,7 @@ TEST_P(SaveBitmapLayout, WritesTheHeadersAndPaddedTwentyFourBitRows)
         const auto* row = reinterpret_cast<const uint8_t*>(bytes.constData()) + 54 + y * c.fileStride;
         for (uint32_t x = 0; x < c.width; ++x)
             for (int k = 0; k < 3; ++k) {
-                const uint8_t expected =
-                    c.kind == ImageKind::Colour ? image.Row(y)[3 * x + k] : image.Row(y)[x];
-                ASSERT_EQ(row[3 * x + k], expected) << "row " << y << " pixel " << x;
+                ASSERT_EQ(row[3 * x + k], image.Row(y)[4 * x + k]) << "row " << y << " pixel " << x;
             }
         for (uint32_t pad = 3 * c.width; pad < c.fileStride; ++pad)
             ASSERT_EQ(row[pad], 0) << "row " << y << " padding " << pad;
@@ -99,8 +99,9 @@ INSTANTIATE_TEST_SUITE_P(Images, SaveBitmapLayout,
                                          BitmapCase{"Colour5", 5, 2, ImageKind::Colour, 16},
                                          BitmapCase{"Grey4", 4, 2, ImageKind::Grey, 12},
                                          BitmapCase{"Colour640x480", 640, 480, ImageKind::Colour, 1920},
-                                         // Taller than one widening chunk of grey rows.
-                                         BitmapCase{"Grey1001x700", 1001, 700, ImageKind::Grey, 3004}),
+                                         // Taller than one chunk of rows.
+                                         BitmapCase{"Grey1001x700", 1001, 700, ImageKind::Grey, 3004},
+                                         BitmapCase{"Colour37", 37, 3, ImageKind::Colour, 112}),
                          [](const testing::TestParamInfo<BitmapCase>& info) {
                              return std::string(info.param.name);
                          });

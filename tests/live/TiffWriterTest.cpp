@@ -1,6 +1,7 @@
 #include "live/TiffWriter.h"
 #include "TestFrames.h"
 #include "TiffReading.h"
+#include "camlib/InterpolateBayer.h"
 
 #include <QDir>
 #include <QFile>
@@ -183,6 +184,58 @@ INSTANTIATE_TEST_SUITE_P(
                     TiffCase{"Bayer12Packed", camlib::Bayer12Packed, 7, 4, 12, 16, 3, PHOTOMETRIC_RGB,
                              [](const TestFrame& f) { return FlatColour(f, 4); }}),
     [](const testing::TestParamInfo<TiffCase>& info) { return std::string(info.param.name); });
+
+// The whole-frame interpolation of a mosaic frame, as the file holds it.
+std::vector<uint8_t> Interpolated(const TestFrame& frame)
+{
+    camlib::FrameRecord mosaic = frame.record;
+    std::vector<uint8_t> unpacked;
+    if (mosaic.format == camlib::Bayer12Packed) {
+        unpacked = Unpacked12(frame, size_t(mosaic.width) * mosaic.height, 0);
+        mosaic.format = camlib::Bayer16;
+        mosaic.imageBuffer = unpacked.data();
+        mosaic.imageBufferSize = mosaic.imageSize = uint32_t(unpacked.size());
+    }
+    const size_t samples = 3 * size_t(mosaic.width) * mosaic.height;
+    if (mosaic.format == camlib::Bayer8) {
+        std::vector<uint8_t> rgb(samples);
+        camlib::InterpolateBayerFrame(mosaic, rgb.data(), rgb.data() + 1, rgb.data() + 2, 2, 0);
+        return rgb;
+    }
+    std::vector<uint16_t> rgb(samples);
+    camlib::InterpolateBayerFrame(mosaic, rgb.data(), rgb.data() + 1, rgb.data() + 2, 2, 0);
+    for (uint16_t& sample : rgb)
+        sample = uint16_t(sample << (16 - mosaic.bitDepth));
+    return HostBytes(rgb);
+}
+
+// Noise, an odd width and enough rows for several bands: the file holds what interpolating
+// the whole frame at once gives.
+TEST(TiffWriter, MosaicsInBandsMatchTheWholeFrame)
+{
+    for (uint32_t format : {camlib::Bayer8, camlib::Bayer16, camlib::Bayer12Packed}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        TestFrame frame = MakeFrame(format, 301, 500, format == camlib::Bayer8 ? 8 : 12);
+        frame.record.bayerPattern = camlib::BayerGRBG;
+        frame.Randomise(format);
+        QTemporaryDir dir;
+        ASSERT_TRUE(WriteTiffFrame(dir.filePath("frame.tif"), frame.record));
+        EXPECT_EQ(ReadTiff(dir.filePath("frame.tif")).samples, Interpolated(frame));
+    }
+}
+
+// A classic TIFF addresses at most 4 GiB: the frame is refused before anything is read or
+// allocated (its buffer here is far smaller than it claims, which a read would show).
+TEST(TiffWriter, RefusesAFrameTooLargeForAClassicTiff)
+{
+    TestFrame frame = MakeFrame(camlib::Bayer8, 4, 4, 8);
+    frame.record.width = 65536;
+    frame.record.height = 32768; // three bytes a pixel in the file: 6 GiB
+    frame.record.imageBufferSize = frame.record.imageSize = 0xFFFFFFFF;
+    QTemporaryDir dir;
+    EXPECT_FALSE(WriteTiffFrame(dir.filePath("frame.tif"), frame.record));
+    EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
 
 TEST(TiffWriter, BgrPixelIsWrittenRedFirst)
 {

@@ -136,13 +136,18 @@ uint32_t TestPattern::Grey(uint32_t x, uint32_t y) const
     return (x + y + 2 * m_phase) & 0xFF;
 }
 
-uint32_t TestPattern::Mosaic(uint32_t x, uint32_t y) const
+// Which colour of the 2 x 2 cell sits at (x, y), per pattern: 0 red, 1 green, 2 blue.
+uint32_t TestPattern::CellColour(uint32_t x, uint32_t y) const
 {
-    // Which colour of the 2 x 2 cell sits at (x, y), per pattern: 0 red, 1 green, 2 blue.
     static constexpr uint8_t cells[4][2][2] = {
         {{0, 1}, {1, 2}}, {{1, 2}, {0, 1}}, {{1, 0}, {2, 1}}, {{2, 1}, {1, 0}}};
+    return cells[m_bayer & 3][y & 1][x & 1];
+}
+
+uint32_t TestPattern::Mosaic(uint32_t x, uint32_t y) const
+{
     const Rgb c = Colour(x, y);
-    switch (cells[m_bayer & 3][y & 1][x & 1]) {
+    switch (CellColour(x, y)) {
     case 0:
         return c.r;
     case 1:
@@ -175,6 +180,8 @@ void TestPattern::Render(uint8_t* out) const
         RenderSamples16(out);
         break;
     case Bayer8:
+        RenderBayer8(out);
+        break;
     case Rgb24:
     case Bgr24:
     case Rgba32:
@@ -225,16 +232,37 @@ void TestPattern::RenderSamples16(uint8_t* out) const
     }
 }
 
+// Mosaic() row by row: the sites of one colour in a row are every other pixel, each a
+// simple ramp, so a large frame renders at a camera's rate.
+void TestPattern::RenderBayer8(uint8_t* out) const
+{
+    for (uint32_t y = 0; y < m_height; ++y) {
+        uint8_t* row = out + size_t(y) * m_width;
+        for (uint32_t first : {0u, 1u}) {
+            switch (CellColour(first, y)) {
+            case 0:
+                for (uint32_t x = first; x < m_width; x += 2)
+                    row[x] = uint8_t(x + 2 * m_phase);
+                break;
+            case 1:
+                for (uint32_t x = first; x < m_width; x += 2)
+                    row[x] = uint8_t(y + m_phase);
+                break;
+            default:
+                for (uint32_t x = first; x < m_width; x += 2)
+                    row[x] = uint8_t(255 - ((x + y) / 2 + 3 * m_phase));
+                break;
+            }
+        }
+    }
+}
+
 void TestPattern::RenderBytesPerPixel(uint8_t* out) const
 {
     const uint32_t bytes = GroupOf(m_format).bytes;
     for (uint32_t y = 0; y < m_height; ++y) {
         uint8_t* at = out + size_t(y) * m_width * bytes;
         for (uint32_t x = 0; x < m_width; ++x, at += bytes) {
-            if (m_format == Bayer8) {
-                at[0] = uint8_t(Mosaic(x, y));
-                continue;
-            }
             const Rgb c = Colour(x, y);
             const bool blueFirst = m_format == Bgr24 || m_format == Bgra32;
             at[0] = uint8_t(blueFirst ? c.b : c.r);

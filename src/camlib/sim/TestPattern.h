@@ -36,11 +36,13 @@ private:
     };
     Rgb Colour(uint32_t x, uint32_t y) const;
     uint32_t Grey(uint32_t x, uint32_t y) const;
+    uint32_t CellColour(uint32_t x, uint32_t y) const;
     uint32_t Mosaic(uint32_t x, uint32_t y) const;
     uint32_t Widen(uint32_t value, uint32_t x, uint32_t bits) const;
 
     void RenderMono8(uint8_t* out) const;
     void RenderSamples16(uint8_t* out) const;
+    void RenderBayer8(uint8_t* out) const;
     void RenderBytesPerPixel(uint8_t* out) const;
     void RenderPacked12(uint8_t* out) const;
     void RenderYuv(uint8_t* out) const;

@@ -1,0 +1,164 @@
+#!/usr/bin/env python3
+"""Turns the JSON results of the benchmarks (Google Benchmark, --benchmark_out) into the
+tables of ratios: each conversion beside memcpy and OpenCV, the band speed-ups, the display
+tick, the histogram and the writers. Of repeated runs it takes the fastest, which a loaded
+machine disturbs least; single-thread rows compare CPU time, band rows real time."""
+
+import json
+import re
+import sys
+
+SIZES = {"0": "1360x1024", "1": "2448x2048"}
+
+# Format, Vistrel's benchmark, then yardsticks: a label and the benchmarks whose times add up.
+CONVERSIONS = [
+    ("Mono8", "ConvertOne/Mono8", [("memcpy 1 B/px", ["Memcpy/Bytes1"]), ("memcpy 4 B/px", ["Memcpy/Bytes4"]),
+                                   ("GRAY2BGRA", ["OpenCvColour/GRAY2BGRA"])]),
+    ("Mono16", "ConvertOne/Mono16", [("convertScaleAbs", ["OpenCvScale/ScaleAbs_16UC1"]),
+                                     ("convertScaleAbs+GRAY2BGRA", ["OpenCvScale/ScaleAbs_16UC1", "OpenCvColour/GRAY2BGRA"])]),
+    ("Mono12Packed", "ConvertOne/Mono12Packed", [("convertScaleAbs (16-bit)", ["OpenCvScale/ScaleAbs_16UC1"])]),
+    ("Bayer8", "ConvertOne/Bayer8", [("BayerRG2BGR", ["OpenCvColour/BayerRG2BGR_8U"]),
+                                     ("BayerRG2BGRA", ["OpenCvColour/BayerRG2BGRA_8U"])]),
+    ("Bayer8 off", "ConvertOne/Bayer8Off", [("GRAY2BGRA", ["OpenCvColour/GRAY2BGRA"])]),
+    ("Bayer16", "ConvertOne/Bayer16", [("convertScaleAbs+BayerRG2BGR", ["OpenCvScale/ScaleAbs_16UC1", "OpenCvColour/BayerRG2BGR_8U"])]),
+    ("Bayer16 off", "ConvertOne/Bayer16Off", [("convertScaleAbs", ["OpenCvScale/ScaleAbs_16UC1"])]),
+    ("Bayer12Packed", "ConvertOne/Bayer12Packed", [("convertScaleAbs+BayerRG2BGR", ["OpenCvScale/ScaleAbs_16UC1", "OpenCvColour/BayerRG2BGR_8U"])]),
+    ("Bayer12Packed off", "ConvertOne/Bayer12PackedOff", [("convertScaleAbs (16-bit)", ["OpenCvScale/ScaleAbs_16UC1"])]),
+    ("Rgb24", "ConvertOne/Rgb24", [("RGB2BGR", ["OpenCvColour/RGB2BGR"]), ("BGR2BGRA", ["OpenCvColour/BGR2BGRA"])]),
+    ("Bgr24", "ConvertOne/Bgr24", [("memcpy 3 B/px", ["Memcpy/Bytes3"]), ("memcpy 4 B/px", ["Memcpy/Bytes4"]),
+                                   ("BGR2BGRA", ["OpenCvColour/BGR2BGRA"])]),
+    ("Rgb48", "ConvertOne/Rgb48", [("convertScaleAbs", ["OpenCvScale/ScaleAbs_16UC3"])]),
+    ("Rgba32", "ConvertOne/Rgba32", [("RGBA2BGR", ["OpenCvColour/RGBA2BGR"])]),
+    ("Bgra32", "ConvertOne/Bgra32", [("memcpy 4 B/px", ["Memcpy/Bytes4"]), ("BGRA2BGR", ["OpenCvColour/BGRA2BGR"])]),
+    ("Yuv411", "ConvertOne/Yuv411", [("YUV2BGR_I420", ["OpenCvColour/YUV2BGR_I420"])]),
+    ("Yuv422", "ConvertOne/Yuv422", [("YUV2BGR_UYVY", ["OpenCvColour/YUV2BGR_UYVY"])]),
+    ("Yuv444", "ConvertOne/Yuv444", [("YUV2BGR", ["OpenCvColour/YUV2BGR"])]),
+]
+
+
+def load(paths):
+    """Fastest CPU and real time of each benchmark over its repetitions, in milliseconds."""
+    best = {}
+    counters = {}
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+    for path in paths:
+        with open(path) as f:
+            data = json.load(f)
+        for b in data["benchmarks"]:
+            if b.get("run_type") == "aggregate" or "error_occurred" in b:
+                continue
+            name = re.sub(r"(/(real_time|process_time))+$", "", b["run_name"])
+            unit = scale[b.get("time_unit", "ns")]
+            cpu, real = b["cpu_time"] * unit, b["real_time"] * unit
+            old = best.get(name)
+            best[name] = (min(cpu, old[0]), min(real, old[1])) if old else (cpu, real)
+            counters.setdefault(name, {}).update(
+                {k: v for k, v in b.items() if isinstance(v, (int, float)) and k not in (
+                    "cpu_time", "real_time", "iterations", "repetitions", "repetition_index", "threads",
+                    "family_index", "per_family_instance_index")})
+    return best, counters
+
+
+def ms(value):
+    return f"{value:8.3f}"
+
+
+def conversions(best):
+    print("Conversion for display, one thread, CPU time (ms); ratio = Vistrel / yardstick")
+    print(f"{'format':18} {'size':10} {'Vistrel':>8}  yardsticks")
+    for label, ours, yardsticks in CONVERSIONS:
+        for arg, size in SIZES.items():
+            mine = best.get(f"{ours}/{arg}")
+            if not mine:
+                continue
+            parts = []
+            for name, terms in yardsticks:
+                times = [best.get(f"{t}/{arg}") for t in terms]
+                if all(times):
+                    total = sum(t[0] for t in times)
+                    parts.append(f"{name} {total:.3f} = {mine[0] / total:.2f}x")
+            print(f"{label:18} {size:10} {ms(mine[0])}  " + "; ".join(parts))
+
+
+def bands(best):
+    print("\nBands on two threads against one, real time (ms)")
+    for name in sorted({n.split("/")[1] for n in best if n.startswith("ConvertSingle/")}):
+        row = []
+        for condition, single, banded in (("idle", "ConvertSingle", "ConvertBanded"),
+                                          ("one core busy", "ConvertSingleBusy", "ConvertBandedBusy")):
+            s, b = best.get(f"{single}/{name}/1"), best.get(f"{banded}/{name}/1")
+            if s and b:
+                row.append(f"{condition}: {s[1]:.3f} -> {b[1]:.3f} = {s[1] / b[1]:.2f}x")
+        print(f"{name:12} 2448x2048  " + "; ".join(row))
+
+
+def tick(best):
+    print("\nDisplay tick of a Bayer8 frame (convert + histogram + paint), conversion on one thread, "
+          "CPU time of the process (ms)")
+    for view, tickName, paintName in (("view as large as the image", "DisplayTick/Single", "DisplayTick/SinglePaint"),
+                                      ("view of a 1280x1024 screen", "DisplayTick/SingleScreen",
+                                       "DisplayTick/SingleScreenPaint")):
+        for arg, size in SIZES.items():
+            t, p = best.get(f"{tickName}/{arg}"), best.get(f"{paintName}/{arg}")
+            if t and p:
+                print(f"{size:10} {view:28} tick {t[0]:.3f}, paint {p[0]:.3f} = {100 * p[0] / t[0]:.0f} % of the tick")
+    for view, name in (("view as large as the image", "DisplayTick/Banded"),
+                       ("view of a 1280x1024 screen", "DisplayTick/BandedScreen")):
+        for arg, size in SIZES.items():
+            t = best.get(f"{name}/{arg}")
+            if t:
+                print(f"{size:10} {view:28} tick in bands on two threads: {t[1]:.3f} real time, {t[0]:.3f} CPU")
+
+
+def histogram(best):
+    rows = [(n.split("/", 1)[1], n) for n in best if n.startswith("CountBins/")]
+    if not rows:
+        return
+    print("\nHistogram counting, CPU time (ms)")
+    for case, name in sorted(rows):
+        theirs = best.get(f"OpenCvCalcHist/{case}")
+        ratio = f" calcHist {theirs[0]:.3f} = {best[name][0] / theirs[0]:.2f}x" if theirs else ""
+        print(f"{case:22} {ms(best[name][0])}{ratio}")
+
+
+def writers(best, counters):
+    rows = [n for n in best if n.startswith("WriteTiff/") or n.startswith("WriteBitmap/")]
+    if not rows:
+        return
+    print("\nWriters against writing the same bytes to a new file and renaming it, CPU time (ms)")
+    for name in sorted(rows):
+        case = name.split("/", 1)[1]
+        plain = best.get(f"PlainWrite/{case}")
+        ratio = f" plain {plain[0]:.3f} = {best[name][0] / plain[0]:.2f}x" if plain else ""
+        print(f"{name:28} {ms(best[name][0])}{ratio}")
+    for name in sorted(n for n in counters if n.startswith("TiffPeakMemory/")):
+        c = counters[name]
+        print(f"{name:28} frame {c.get('frame_MiB', 0):.0f} MiB, peak resident while saving "
+              f"{c.get('peak_MiB', 0):.0f} MiB ({c.get('beyond_frame_MiB', 0):.1f} MiB beyond the frame)")
+
+
+def streams(counters):
+    rows = [n for n in counters if n.startswith("Stream/")]
+    if not rows:
+        return
+    print("\nSimulated streams")
+    for name in sorted(rows):
+        c = counters[name]
+        print(f"{name.split('/')[1]:12} dropped for want of a record {c.get('dropped_at_camera', 0):.0f} "
+              f"of {c.get('completed', 0):.0f}, shown {c.get('shown_per_s', 0):.1f}/s, window thread "
+              f"{100 * c.get('window_thread_core_share', 0):.0f} % of a core, whole process "
+              f"{100 * c.get('process_core_share', 0):.0f} %")
+
+
+def main():
+    best, counters = load(sys.argv[1:])
+    conversions(best)
+    bands(best)
+    tick(best)
+    histogram(best)
+    writers(best, counters)
+    streams(counters)
+
+
+if __name__ == "__main__":
+    main()

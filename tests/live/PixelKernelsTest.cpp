@@ -1,0 +1,294 @@
+// The conversion loops against plain per-pixel definitions, on both instruction-set
+// levels: every sample value where the arithmetic is on samples, and every count and
+// phase around the vector steps, with guard bytes that must stay untouched.
+#include "live/PixelKernels.h"
+
+#include "camlib/VectorLevel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <vector>
+
+using camlib::VectorLevel;
+
+namespace {
+
+constexpr uint8_t Guard = 0xA5;
+constexpr size_t GuardBytes = 64;
+
+std::vector<uint8_t> RandomBytes(size_t count, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::vector<uint8_t> bytes(count);
+    for (auto& byte : bytes)
+        byte = uint8_t(random());
+    return bytes;
+}
+
+uint32_t Sample16(const uint8_t* at)
+{
+    return uint32_t(at[0]) | uint32_t(at[1]) << 8;
+}
+
+uint8_t Shifted(uint32_t sample, int shift)
+{
+    return shift >= 0 && shift < 16 ? uint8_t(sample >> shift) : 0;
+}
+
+uint32_t Packed12(const uint8_t* stream, uint64_t pixel)
+{
+    const uint8_t* group = stream + pixel / 2 * 3;
+    return pixel % 2 == 0 ? uint32_t(group[0]) << 4 | group[1] >> 4 : uint32_t(group[2]) << 4;
+}
+
+std::vector<uint8_t> Pixel(uint8_t blue, uint8_t green, uint8_t red)
+{
+    return {blue, green, red, 0xFF};
+}
+
+// The fixed-point colour (checked against the double-precision formula elsewhere).
+std::vector<uint8_t> Yuv(int y, int u, int v)
+{
+    const auto clamp = [](int value) { return uint8_t(std::clamp(value, 0, 255)); };
+    u -= 128;
+    v -= 128;
+    return Pixel(clamp(y + pixel::YuvBlueOffset(u)), clamp(y + pixel::YuvGreenOffset(u, v)),
+                 clamp(y + pixel::YuvRedOffset(v)));
+}
+
+// A loop run over `count` items of a source with exactly the bytes it may read, into a
+// destination followed by guard bytes.
+struct Kernel {
+    const char* name;
+    size_t sourceBytes; // per item
+    std::function<void(const uint8_t* src, uint8_t* dst, size_t count)> run;
+    std::function<std::vector<uint8_t>(const uint8_t* src, size_t item)> expected; // bytes of one item
+};
+
+std::vector<Kernel> Kernels(int shift)
+{
+    auto bgrOf = [](size_t b, size_t g, size_t r, size_t step) {
+        return [=](const uint8_t* s, size_t i) {
+            return Pixel(s[step * i + b], s[step * i + g], s[step * i + r]);
+        };
+    };
+    return {
+        {"ShiftToBytes", 2, [=](auto s, auto d, auto n) { pixel::ShiftToBytes(s, d, n, shift); },
+         [=](const uint8_t* s, size_t i) {
+             return std::vector<uint8_t>{Shifted(Sample16(s + 2 * i), shift)};
+         }},
+        {"GreyToBgrx", 1, pixel::GreyToBgrx,
+         [](const uint8_t* s, size_t i) { return Pixel(s[i], s[i], s[i]); }},
+        {"ShiftToGreyBgrx", 2, [=](auto s, auto d, auto n) { pixel::ShiftToGreyBgrx(s, d, n, shift); },
+         [=](const uint8_t* s, size_t i) {
+             const uint8_t v = Shifted(Sample16(s + 2 * i), shift);
+             return Pixel(v, v, v);
+         }},
+        {"RgbToBgrx", 3, pixel::RgbToBgrx, bgrOf(2, 1, 0, 3)},
+        {"BgrToBgrx", 3, pixel::BgrToBgrx, bgrOf(0, 1, 2, 3)},
+        {"RgbaToBgrx", 4, pixel::RgbaToBgrx, bgrOf(2, 1, 0, 4)},
+        {"BgraToBgrx", 4, pixel::BgraToBgrx, bgrOf(0, 1, 2, 4)},
+        {"Rgb48ToBgrx", 6, [=](auto s, auto d, auto n) { pixel::Rgb48ToBgrx(s, d, n, shift); },
+         [=](const uint8_t* s, size_t i) {
+             const uint8_t* p = s + 6 * i;
+             return Pixel(Shifted(Sample16(p + 4), shift), Shifted(Sample16(p + 2), shift),
+                          Shifted(Sample16(p), shift));
+         }},
+        {"Yuv444ToBgrx", 3, pixel::Yuv444ToBgrx,
+         [](const uint8_t* s, size_t i) { return Yuv(s[3 * i + 1], s[3 * i], s[3 * i + 2]); }},
+        {"Yuv444LumaToBgrx", 3, pixel::Yuv444LumaToBgrx,
+         [](const uint8_t* s, size_t i) { return Pixel(s[3 * i + 1], s[3 * i + 1], s[3 * i + 1]); }},
+        {"BgrxToBgr", 4, pixel::BgrxToBgr,
+         [](const uint8_t* s, size_t i) {
+             return std::vector<uint8_t>{s[4 * i], s[4 * i + 1], s[4 * i + 2]};
+         }},
+        {"SwapRedBlue3", 3, pixel::SwapRedBlue3,
+         [](const uint8_t* s, size_t i) {
+             return std::vector<uint8_t>{s[3 * i + 2], s[3 * i + 1], s[3 * i]};
+         }},
+        {"SwapRedBlue4", 4, pixel::SwapRedBlue4,
+         [](const uint8_t* s, size_t i) {
+             return std::vector<uint8_t>{s[4 * i + 2], s[4 * i + 1], s[4 * i], s[4 * i + 3]};
+         }},
+        {"ShiftLeft16", 2,
+         [=](auto s, auto d, auto n) {
+             std::vector<uint16_t> out(n);
+             pixel::ShiftLeft16(s, out.data(), n, std::max(shift, 0));
+             std::copy_n(reinterpret_cast<const uint8_t*>(out.data()), 2 * n, d);
+         },
+         [=](const uint8_t* s, size_t i) {
+             const auto v = uint16_t(Sample16(s + 2 * i) << std::max(shift, 0));
+             return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8)};
+         }},
+    };
+}
+
+// The packed layouts, run over pixels [first, first + count) of a stream.
+struct StreamKernel {
+    const char* name;
+    size_t groupPixels, groupBytes;
+    std::function<void(const uint8_t* stream, uint64_t first, size_t count, uint8_t* dst)> run;
+    std::function<std::vector<uint8_t>(const uint8_t* stream, uint64_t pixel)> expected;
+};
+
+std::vector<StreamKernel> StreamKernels(int shift)
+{
+    const auto yuvLuma = [](const std::vector<size_t>& luma, size_t groupPixels, size_t groupBytes) {
+        return [=](const uint8_t* s, uint64_t p) {
+            const uint8_t y = s[p / groupPixels * groupBytes + luma[p % groupPixels]];
+            return Pixel(y, y, y);
+        };
+    };
+    return {
+        {"Unpack12ToBytes", 2, 3,
+         [=](auto s, auto f, auto n, auto d) { pixel::Unpack12ToBytes(s, f, n, d, shift); },
+         [=](const uint8_t* s, uint64_t p) { return std::vector<uint8_t>{Shifted(Packed12(s, p), shift)}; }},
+        {"Unpack12ToGreyBgrx", 2, 3,
+         [=](auto s, auto f, auto n, auto d) { pixel::Unpack12ToGreyBgrx(s, f, n, d, shift); },
+         [=](const uint8_t* s, uint64_t p) {
+             const uint8_t v = Shifted(Packed12(s, p), shift);
+             return Pixel(v, v, v);
+         }},
+        {"Unpack12To16", 2, 3,
+         [=](auto s, auto f, auto n, auto d) {
+             std::vector<uint16_t> out(n);
+             pixel::Unpack12To16(s, f, n, out.data(), std::max(shift, 0));
+             std::copy_n(reinterpret_cast<const uint8_t*>(out.data()), 2 * n, d);
+         },
+         [=](const uint8_t* s, uint64_t p) {
+             const auto v = uint16_t(Packed12(s, p) << std::max(shift, 0));
+             return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8)};
+         }},
+        {"Yuv411ToBgrx", 4, 6, pixel::Yuv411ToBgrx,
+         [](const uint8_t* s, uint64_t p) {
+             const uint8_t* g = s + p / 4 * 6;
+             return Yuv(g[std::vector<size_t>{1, 2, 4, 5}[p % 4]], g[0], g[3]);
+         }},
+        {"Yuv422ToBgrx", 2, 4, pixel::Yuv422ToBgrx,
+         [](const uint8_t* s, uint64_t p) {
+             const uint8_t* g = s + p / 2 * 4;
+             return Yuv(g[p % 2 ? 3 : 1], g[0], g[2]);
+         }},
+        {"Yuv411LumaToBgrx", 4, 6, pixel::Yuv411LumaToBgrx, yuvLuma({1, 2, 4, 5}, 4, 6)},
+        {"Yuv422LumaToBgrx", 2, 4, pixel::Yuv422LumaToBgrx, yuvLuma({1, 3}, 2, 4)},
+    };
+}
+
+class PixelKernelsOn : public testing::TestWithParam<VectorLevel> {
+protected:
+    void SetUp() override { camlib::LimitVectorLevel(GetParam()); }
+    void TearDown() override { camlib::LimitVectorLevel(VectorLevel::Avx2); }
+};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Levels, PixelKernelsOn, testing::Values(VectorLevel::Baseline, VectorLevel::Avx2),
+                         [](const testing::TestParamInfo<VectorLevel>& info) {
+                             return info.param == VectorLevel::Avx2 ? "Avx2" : "Baseline";
+                         });
+
+TEST_P(PixelKernelsOn, EveryCountWritesItsItemsAndNothingElse)
+{
+    for (int shift : {-1, 0, 5, 16}) {
+        for (const Kernel& kernel : Kernels(shift)) {
+            const size_t itemBytes = kernel.expected(RandomBytes(8, 0).data(), 0).size();
+            for (size_t count = 0; count <= 100; ++count) {
+                SCOPED_TRACE(testing::Message() << kernel.name << " shift " << shift << " count " << count);
+                // Exactly the source bytes, so a read past them is caught by the sanitizers.
+                const std::vector<uint8_t> source = RandomBytes(count * kernel.sourceBytes, uint32_t(count));
+                std::vector<uint8_t> out(count * itemBytes + GuardBytes, Guard);
+                kernel.run(source.data(), out.data(), count);
+                std::vector<uint8_t> expected;
+                for (size_t i = 0; i < count; ++i) {
+                    const std::vector<uint8_t> item = kernel.expected(source.data(), i);
+                    expected.insert(expected.end(), item.begin(), item.end());
+                }
+                expected.insert(expected.end(), GuardBytes, Guard);
+                ASSERT_EQ(out, expected);
+            }
+        }
+    }
+}
+
+TEST_P(PixelKernelsOn, PackedRangesMayStartAndEndInsideAGroup)
+{
+    for (int shift : {-1, 0, 4}) {
+        for (const StreamKernel& kernel : StreamKernels(shift)) {
+            const size_t itemBytes = kernel.expected(RandomBytes(8, 0).data(), 0).size();
+            for (uint64_t first = 0; first <= kernel.groupPixels; ++first) {
+                for (size_t count = 0; count <= 72; ++count) {
+                    SCOPED_TRACE(testing::Message() << kernel.name << " shift " << shift << " first " << first
+                                                    << " count " << count);
+                    const uint64_t groups = (first + count + kernel.groupPixels - 1) / kernel.groupPixels;
+                    const std::vector<uint8_t> stream =
+                        RandomBytes(groups * kernel.groupBytes, uint32_t(first * 100 + count));
+                    std::vector<uint8_t> out(count * itemBytes + GuardBytes, Guard);
+                    kernel.run(stream.data(), first, count, out.data());
+                    std::vector<uint8_t> expected;
+                    for (uint64_t p = first; p < first + count; ++p) {
+                        const std::vector<uint8_t> item = kernel.expected(stream.data(), p);
+                        expected.insert(expected.end(), item.begin(), item.end());
+                    }
+                    expected.insert(expected.end(), GuardBytes, Guard);
+                    ASSERT_EQ(out, expected);
+                }
+            }
+        }
+    }
+}
+
+// Every 16-bit sample with every shift, where the vector loops shift whole lanes.
+TEST_P(PixelKernelsOn, EverySixteenBitSampleShifts)
+{
+    constexpr uint32_t Values = 65536, RgbPixels = (Values + 2) / 3;
+    std::vector<uint8_t> samples(2 * 3 * RgbPixels);
+    for (uint32_t v = 0; v < Values; ++v) {
+        samples[2 * v] = uint8_t(v);
+        samples[2 * v + 1] = uint8_t(v >> 8);
+    }
+    std::vector<uint8_t> bytes(Values), grey(4 * Values), rgb(4 * RgbPixels);
+    std::vector<uint16_t> wide(Values);
+    for (int shift = -1; shift <= 16; ++shift) {
+        pixel::ShiftToBytes(samples.data(), bytes.data(), Values, shift);
+        pixel::ShiftToGreyBgrx(samples.data(), grey.data(), Values, shift);
+        pixel::Rgb48ToBgrx(samples.data(), rgb.data(), RgbPixels, shift);
+        const int left = std::clamp(shift, 0, 15);
+        pixel::ShiftLeft16(samples.data(), wide.data(), Values, left);
+        for (uint32_t v = 0; v < Values; ++v) {
+            const uint8_t shown = Shifted(v, shift);
+            ASSERT_EQ(bytes[v], shown) << v << " shift " << shift;
+            ASSERT_EQ(grey[4 * v], shown) << v << " shift " << shift;
+            // Sample v is red, green or blue of pixel v / 3, and blue comes first.
+            ASSERT_EQ(rgb[4 * (v / 3) + 2 - v % 3], shown) << v << " shift " << shift;
+            ASSERT_EQ(wide[v], uint16_t(v << left)) << v << " shift " << left;
+        }
+    }
+}
+
+// Every value of a 12-bit packed group: b0, the high half of b1 and b2, with b1's low half
+// (never used) varying too.
+TEST_P(PixelKernelsOn, EveryTwelveBitGroupUnpacks)
+{
+    constexpr size_t Groups = size_t(1) << 20;
+    std::vector<uint8_t> stream(3 * Groups);
+    for (size_t g = 0; g < Groups; ++g) {
+        stream[3 * g] = uint8_t(g >> 12);
+        stream[3 * g + 1] = uint8_t((g >> 8 & 0xF) << 4 | (g * 7 & 0xF));
+        stream[3 * g + 2] = uint8_t(g);
+    }
+    std::vector<uint8_t> bytes(2 * Groups);
+    std::vector<uint16_t> wide(2 * Groups);
+    for (int shift : {-1, 4}) {
+        pixel::Unpack12ToBytes(stream.data(), 0, 2 * Groups, bytes.data(), shift);
+        const int left = std::clamp(shift, 0, 15);
+        pixel::Unpack12To16(stream.data(), 0, 2 * Groups, wide.data(), left);
+        for (size_t p = 0; p < 2 * Groups; ++p) {
+            ASSERT_EQ(bytes[p], Shifted(Packed12(stream.data(), p), shift)) << p << " shift " << shift;
+            ASSERT_EQ(wide[p], uint16_t(Packed12(stream.data(), p) << left)) << p << " shift " << left;
+        }
+    }
+}
