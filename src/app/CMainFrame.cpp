@@ -49,6 +49,14 @@ CMainFrame::CMainFrame(camlib::CameraLibrary& library, Prompts& prompts)
     BuildMenus();
     auto* idle = new QLabel(QStringLiteral("Ready"));
     statusBar()->addWidget(idle, 1);
+    // In the order of StatusField, named for tests.
+    const char* const fieldNames[] = {"statisticsField", "pixelField"};
+    for (size_t i = 0; i < m_statusFields.size(); ++i) {
+        m_statusFields[i] = new QLabel;
+        m_statusFields[i]->setObjectName(QLatin1String(fieldNames[i]));
+        m_statusFields[i]->hide();
+        statusBar()->addPermanentWidget(m_statusFields[i]);
+    }
     m_listFrame = new CListFrame(m_library, *this, this);
     resize(1280, 860);
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] { OnLogoff(); });
@@ -96,6 +104,13 @@ void CMainFrame::ShowError(const QString& text, uint32_t code)
 {
     m_prompts.ShowMessage(this, Prompts::Icon::Warning, QString::fromLatin1(ErrorBoxTitle),
                           ErrorBoxText(text, code));
+}
+
+void CMainFrame::SetStatusField(StatusField field, const QString& text)
+{
+    QLabel* label = m_statusFields[static_cast<size_t>(field)];
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
 }
 
 void CMainFrame::ShowWarning(const QString& text)

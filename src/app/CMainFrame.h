@@ -12,6 +12,7 @@
 
 #include <QIcon>
 #include <QMainWindow>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +20,7 @@
 
 class CFinderFrame;
 class CListFrame;
+class QLabel;
 class QMdiArea;
 
 class CMainFrame : public QMainWindow, public FrameHost, public ExportHost, public ActiveFrameSaver {
@@ -35,6 +37,7 @@ public:
     QObject* MessageTarget() override { return this; }
     QMdiArea* MdiArea() override { return m_mdiArea; }
     Prompts& GetPrompts() override { return m_prompts; }
+    void SetStatusField(StatusField field, const QString& text) override;
 
     // ExportHost
     const camlib::CameraDescription* CameraDescriptionOf(uint32_t uniqueId) override;
@@ -105,6 +108,8 @@ private:
     uint32_t m_activeCamera = 0;
 
     QIcon m_infoIcon, m_controlsIcon, m_liveIcon, m_histogramIcon, m_eventsIcon, m_serialIcon, m_mainIcon;
+    // The status bar's fields, by StatusField, hidden while empty.
+    std::array<QLabel*, 2> m_statusFields{};
     QAction* m_saveNextFrameAction = nullptr;
     QAction* m_aboutAction = nullptr;
 };

@@ -32,6 +32,10 @@ public:
     QObject* MessageTarget() override { return m_inner.MessageTarget(); }
     QMdiArea* MdiArea() override { return m_inner.MdiArea(); }
     Prompts& GetPrompts() override { return m_prompts; }
+    void SetStatusField(StatusField field, const QString& text) override
+    {
+        m_inner.SetStatusField(field, text);
+    }
 
 private:
     FakeFrameHost& m_inner;

@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QObject>
 #include <QString>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -44,8 +45,14 @@ public:
     QObject* MessageTarget() override { return &recorder; }
     QMdiArea* MdiArea() override { return &area; }
     Prompts& GetPrompts() override { return prompts; }
+    void SetStatusField(StatusField field, const QString& text) override
+    {
+        statusFields[static_cast<size_t>(field)] = text;
+    }
 
     QMdiArea area;
     MessageRecorder recorder;
     ScriptedPrompts prompts;
+    // What the windows put in the status bar's fields, by StatusField.
+    std::array<QString, 2> statusFields;
 };
