@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "live/CHistFrame.h"
 #include "live/CImageView.h"
+#include "windows/ChildPlacement.h"
 
 #include <QContextMenuEvent>
 #include <QMdiArea>
@@ -63,7 +64,6 @@ bool CFinderFrame::Create(CameraHandle handle, const CameraDescription& descript
     m_view = new CImageView(m_library, this);
     setWidget(m_view);
     FitToClient(width, height);
-    CentreInMainArea();
     BuildMenus();
     msg::Post<msg::LiveStart>(this);
     return true;
@@ -368,12 +368,9 @@ void CFinderFrame::ReleaseRing()
     FrameRing::Abandon(std::move(m_ring));
 }
 
-void CFinderFrame::CentreInMainArea()
+QPoint CFinderFrame::NewPosition(const QMdiArea& area) const
 {
-    if (QMdiArea* area = Host().MdiArea()) {
-        const QSize client = area->viewport()->size();
-        move((client.width() - width()) / 2, (client.height() - height()) / 2);
-    }
+    return ChildPlacement::Centred(area.viewport()->size(), size());
 }
 
 void CFinderFrame::BuildMenus()

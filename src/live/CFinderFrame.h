@@ -82,6 +82,8 @@ protected:
     void timerEvent(QTimerEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void OnDestroy() override;
+    // Centred in the main area, as the live window always opened.
+    QPoint NewPosition(const QMdiArea& area) const override;
 
 private:
     void StartSequence();
@@ -100,7 +102,6 @@ private:
     void BuildMenus();
     void ScaleTo(int id);
     void FitToClient(uint32_t width, uint32_t height);
-    void CentreInMainArea();
 
     camlib::CameraLibrary& m_library;
     camlib::CameraHandle m_handle = nullptr;

@@ -2,14 +2,18 @@
 
 #include "core/FrameHost.h"
 #include "core/Messages.h"
+#include "windows/ChildPlacement.h"
 
 #include <QCloseEvent>
 #include <QIcon>
 #include <QMdiArea>
+#include <algorithm>
 
 namespace {
 // How much smaller than the main area a fitted frame stays, in each direction.
 constexpr int FitMargin = 25;
+// The cascade's step for a window without a caption of its own.
+constexpr int MinimumCascadeStep = 16;
 
 const char* KindSuffix(ChildKind kind)
 {
@@ -71,10 +75,25 @@ bool CChildFrame::CreateChild(const camlib::CameraDescription& description, Chil
 void CChildFrame::ShowAndActivate(const QIcon& icon)
 {
     setWindowIcon(icon);
+    // The area placed the window when it joined, before it had its size: place it now.
+    if (const QMdiArea* area = mdiArea())
+        move(NewPosition(*area));
     show();
     if (QMdiArea* area = mdiArea())
         area->setActiveSubWindow(this);
     update();
+}
+
+QPoint CChildFrame::NewPosition(const QMdiArea& area) const
+{
+    std::vector<QPoint> taken;
+    for (const QMdiSubWindow* other : area.subWindowList()) {
+        if (other != this && other->isVisible())
+            taken.push_back(other->pos());
+    }
+    // One caption's height, so that each caption shows below the one before.
+    const int step = std::max(contentsMargins().top(), MinimumCascadeStep);
+    return ChildPlacement::Cascaded(area.viewport()->size(), size(), taken, step);
 }
 
 void CChildFrame::OnAboutToActivate()
