@@ -14,11 +14,13 @@
 #include "live/CHistFrame.h"
 #include "serial/CSerialFrame.h"
 #include "windows/CInfoFrame.h"
+#include "windows/ChildPlacement.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <new>
@@ -81,8 +83,88 @@ void CMainFrame::BuildMenus()
     file->addSeparator();
     QAction* exit = file->addAction(QStringLiteral("E&xit"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
+    BuildWindowMenu();
     // A top-level "Help" item that does nothing, as the menu always had.
     menuBar()->addAction(QStringLiteral("Help"));
+}
+
+void CMainFrame::BuildWindowMenu()
+{
+    m_windowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
+    connect(m_windowMenu->addAction(QStringLiteral("&Cascade")), &QAction::triggered, this,
+            &CMainFrame::CascadeWindows);
+    connect(m_windowMenu->addAction(QStringLiteral("&Tile")), &QAction::triggered, m_mdiArea,
+            &QMdiArea::tileSubWindows);
+    m_windowMenu->addSeparator();
+    connect(m_windowMenu->addAction(QStringLiteral("Cameras")), &QAction::triggered, this,
+            [this] { ActivateWindow(m_listFrame); });
+    m_windowListStart = m_windowMenu->addSeparator();
+    m_windowListEnd = m_windowMenu->addSeparator();
+    m_closeCameraAction = m_windowMenu->addAction(QStringLiteral("Close all windows of the active camera"));
+    connect(m_closeCameraAction, &QAction::triggered, this, &CMainFrame::CloseActiveCameraWindows);
+    connect(m_windowMenu, &QMenu::aboutToShow, this, &CMainFrame::FillWindowMenu);
+}
+
+void CMainFrame::CascadeWindows()
+{
+    // The windows keep their sizes, the active one ends on top, and the camera list stays
+    // uncovered where there is room beside it.
+    std::vector<QPoint> taken;
+    std::vector<QRect> keptClear;
+    if (m_listFrame && m_listFrame->isVisible())
+        keptClear.push_back(m_listFrame->geometry());
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList(QMdiArea::StackingOrder)) {
+        if (window == m_listFrame || window->isHidden() || window->isMinimized())
+            continue;
+        if (window->isMaximized())
+            window->showNormal();
+        const QPoint place = ChildPlacement::Cascaded(m_mdiArea->viewport()->size(), window->size(), taken,
+                                                      ChildPlacement::Step(*window), keptClear);
+        window->move(place);
+        window->raise();
+        taken.push_back(place);
+    }
+}
+
+void CMainFrame::FillWindowMenu()
+{
+    const QList<QAction*> actions = m_windowMenu->actions();
+    for (qsizetype i = actions.indexOf(m_windowListStart) + 1; actions[i] != m_windowListEnd; ++i)
+        delete actions[i];
+    int number = 0;
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList()) {
+        // The camera list has its own item above; ended windows wait hidden for deletion.
+        if (window == m_listFrame || window->isHidden())
+            continue;
+        ++number;
+        // An ampersand in a camera's name is no shortcut.
+        const QString title = window->windowTitle().replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const QString text = number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(title) : title;
+        auto* item = new QAction(text, m_windowMenu);
+        item->setCheckable(true);
+        item->setChecked(window == m_mdiArea->activeSubWindow());
+        connect(item, &QAction::triggered, this,
+                [this, target = QPointer<QMdiSubWindow>(window)] { ActivateWindow(target); });
+        m_windowMenu->insertAction(m_windowListEnd, item);
+    }
+    const CameraRecord* active = m_activeCamera ? FindRecord(m_activeCamera) : nullptr;
+    m_closeCameraAction->setEnabled(active && active->HasWindows());
+}
+
+void CMainFrame::ActivateWindow(QMdiSubWindow* window)
+{
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->showNormal();
+    m_mdiArea->setActiveSubWindow(window);
+    window->raise();
+}
+
+void CMainFrame::CloseActiveCameraWindows()
+{
+    if (CameraRecord* record = m_activeCamera ? FindRecord(m_activeCamera) : nullptr)
+        CloseWindowsOf(*record);
 }
 
 void CMainFrame::ShowMainWindow()
@@ -415,19 +497,22 @@ void CMainFrame::DestroyNow(CChildFrame* frame)
         frame->DestroyWindow();
 }
 
-void CMainFrame::OnCameraRemoval(uint32_t uniqueId)
+void CMainFrame::CloseWindowsOf(CameraRecord& record)
 {
-    auto found = m_registry.find(uniqueId);
-    if (found == m_registry.end())
-        return;
-    CameraRecord& record = *found->second;
-    // Each window that goes empties its slot through its end notice while this runs.
     RequestClose(record.histogram);
     RequestClose(record.controls);
     RequestClose(record.live);
     RequestClose(record.events);
     RequestClose(record.serial);
     DestroyNow(record.info);
+}
+
+void CMainFrame::OnCameraRemoval(uint32_t uniqueId)
+{
+    auto found = m_registry.find(uniqueId);
+    if (found == m_registry.end())
+        return;
+    CloseWindowsOf(*found->second);
     std::unique_ptr<CameraRecord> removed = std::move(found->second);
     m_registry.erase(found);
     if (m_activeCamera == uniqueId)

@@ -22,6 +22,8 @@ class CFinderFrame;
 class CListFrame;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
 
 class CMainFrame : public QMainWindow, public FrameHost, public ExportHost, public ActiveFrameSaver {
     Q_OBJECT
@@ -64,6 +66,7 @@ public:
 
     QAction* SaveNextFrameAction() const { return m_saveNextFrameAction; }
     QAction* AboutAction() const { return m_aboutAction; }
+    QMenu* WindowMenu() const { return m_windowMenu; }
 
 protected:
     bool event(QEvent* event) override;
@@ -78,6 +81,12 @@ private:
     };
 
     void BuildMenus();
+    void BuildWindowMenu();
+    void CascadeWindows();
+    // The window menu's list of open windows, made anew each time the menu opens.
+    void FillWindowMenu();
+    void ActivateWindow(QMdiSubWindow* window);
+    void CloseActiveCameraWindows();
     void OnCameraAction(uint32_t uniqueId, uint32_t action);
     void OpenLiveWindow(uint32_t uniqueId, CameraRecord& record);
     void OnCameraRemoval(uint32_t uniqueId);
@@ -92,6 +101,8 @@ private:
                     const WindowAction& action, const std::function<bool(CameraRecord&)>& prepare,
                     const Factory& factory);
     void CloseCameraIfUnused(uint32_t uniqueId, CameraRecord& record);
+    // Closes every window of the camera; each empties its slot through its end notice.
+    static void CloseWindowsOf(CameraRecord& record);
     // CloseCamera, then frees what the live windows left with the closed camera.
     camlib::ErrorCode CloseHandle(camlib::CameraHandle handle);
     CFinderFrame* ActiveLiveWindow();
@@ -112,4 +123,9 @@ private:
     std::array<QLabel*, 2> m_statusFields{};
     QAction* m_saveNextFrameAction = nullptr;
     QAction* m_aboutAction = nullptr;
+    QMenu* m_windowMenu = nullptr;
+    QAction* m_closeCameraAction = nullptr;
+    // The open windows listed in the window menu, between these two separators.
+    QAction* m_windowListStart = nullptr;
+    QAction* m_windowListEnd = nullptr;
 };

@@ -7,13 +7,10 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QMdiArea>
-#include <algorithm>
 
 namespace {
 // How much smaller than the main area a fitted frame stays, in each direction.
 constexpr int FitMargin = 25;
-// The cascade's step for a window without a caption of its own.
-constexpr int MinimumCascadeStep = 16;
 
 const char* KindSuffix(ChildKind kind)
 {
@@ -87,13 +84,17 @@ void CChildFrame::ShowAndActivate(const QIcon& icon)
 QPoint CChildFrame::NewPosition(const QMdiArea& area) const
 {
     std::vector<QPoint> taken;
+    // Windows that are no camera's (the camera list) stay uncovered where there is room.
+    std::vector<QRect> keptClear;
     for (const QMdiSubWindow* other : area.subWindowList()) {
-        if (other != this && other->isVisible())
-            taken.push_back(other->pos());
+        if (other == this || !other->isVisible())
+            continue;
+        taken.push_back(other->pos());
+        if (!qobject_cast<const CChildFrame*>(other))
+            keptClear.push_back(other->geometry());
     }
-    // One caption's height, so that each caption shows below the one before.
-    const int step = std::max(contentsMargins().top(), MinimumCascadeStep);
-    return ChildPlacement::Cascaded(area.viewport()->size(), size(), taken, step);
+    return ChildPlacement::Cascaded(area.viewport()->size(), size(), taken, ChildPlacement::Step(*this),
+                                    keptClear);
 }
 
 void CChildFrame::OnAboutToActivate()

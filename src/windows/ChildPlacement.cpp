@@ -1,6 +1,17 @@
 #include "windows/ChildPlacement.h"
 
+#include <QMdiSubWindow>
 #include <algorithm>
+
+namespace {
+// The cascade's step for a window without a caption of its own.
+constexpr int MinimumStep = 16;
+} // namespace
+
+int ChildPlacement::Step(const QMdiSubWindow& window)
+{
+    return std::max(window.contentsMargins().top(), MinimumStep);
+}
 
 QPoint ChildPlacement::Cascaded(const QSize& area, const QSize& window, const std::vector<QPoint>& taken,
                                 int step)
@@ -16,6 +27,20 @@ QPoint ChildPlacement::Cascaded(const QSize& area, const QSize& window, const st
     }
     const int k = static_cast<int>(taken.size() % static_cast<size_t>(places));
     return {k * step, k * step};
+}
+
+QPoint ChildPlacement::Cascaded(const QSize& area, const QSize& window, const std::vector<QPoint>& taken,
+                                int step, const std::vector<QRect>& keptClear)
+{
+    int left = 0;
+    for (const QRect& kept : keptClear)
+        left = std::max(left, kept.right() + 1);
+    if (left == 0 || left + window.width() > area.width())
+        return Cascaded(area, window, taken, step);
+    std::vector<QPoint> takenBeside;
+    for (const QPoint& corner : taken)
+        takenBeside.push_back(corner - QPoint(left, 0));
+    return Cascaded(QSize(area.width() - left, area.height()), window, takenBeside, step) + QPoint(left, 0);
 }
 
 QPoint ChildPlacement::Centred(const QSize& area, const QSize& window)

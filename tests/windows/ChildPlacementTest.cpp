@@ -41,4 +41,15 @@ TEST(ChildPlacement, AWindowLargerThanTheAreaGoesToTheCorner)
     EXPECT_EQ(ChildPlacement::Centred({400, 300}, {800, 600}), QPoint(0, 0));
 }
 
+TEST(ChildPlacement, CascadeBesideTheCameraListWhereThereIsRoom)
+{
+    const std::vector<QRect> list{QRect(0, 0, 220, 300)};
+    EXPECT_EQ(ChildPlacement::Cascaded({1000, 700}, {400, 350}, {{0, 0}}, 20, list), QPoint(220, 0));
+    EXPECT_EQ(ChildPlacement::Cascaded({1000, 700}, {400, 350}, {{0, 0}, {220, 0}}, 20, list),
+              QPoint(240, 20));
+    // No room beside it: the whole area, from its corner.
+    EXPECT_EQ(ChildPlacement::Cascaded({600, 700}, {400, 350}, {{0, 0}}, 20, list), QPoint(20, 20));
+    EXPECT_EQ(ChildPlacement::Cascaded({600, 300}, {700, 350}, {{0, 0}}, 20, list), QPoint(0, 0));
+}
+
 } // namespace
