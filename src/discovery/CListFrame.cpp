@@ -185,6 +185,10 @@ void CListFrame::OnPlugged(uint32_t uniqueId)
     AppendCamera(uniqueId, description.serialNumber, sizeof description.serialNumber, description.displayName,
                  sizeof description.displayName);
     m_root->setExpanded(true);
+    if (uniqueId == m_foundByAddress) {
+        m_tree->setCurrentItem(FindCamera(uniqueId));
+        m_foundByAddress = NoCameraMarker;
+    }
 }
 
 void CListFrame::OnUnplugged(uint32_t uniqueId)
@@ -219,7 +223,14 @@ void CListFrame::LookUpByAddress()
         return;
     WaitCursor wait;
     camlib::CameraListEntry entry{};
-    if (m_library.DescribeCameraAt(address, &entry, nullptr) != camlib::ErrSuccess)
+    if (m_library.DescribeCameraAt(address, &entry, nullptr) != camlib::ErrSuccess) {
         msg::Post<msg::ErrorReport>(m_host.MessageTarget(),
                                     QStringLiteral("Sorry, no such camera was detected."), 0);
+        return;
+    }
+    // The user sought this camera: select it, now or once its plug notice lists it.
+    if (QTreeWidgetItem* item = FindCamera(entry.uniqueId))
+        m_tree->setCurrentItem(item);
+    else
+        m_foundByAddress = entry.uniqueId;
 }

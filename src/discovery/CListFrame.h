@@ -51,6 +51,8 @@ private:
 
     camlib::CameraLibrary& m_library;
     FrameHost& m_host;
+    // The camera a lookup by address found before the library listed it; selected when it comes.
+    uint32_t m_foundByAddress = NoCameraMarker;
     QTreeWidget* m_tree = nullptr;
     QToolBar* m_toolBar = nullptr;
     QTreeWidgetItem* m_root = nullptr;

@@ -170,11 +170,19 @@ TEST(CameraList, AddressLookup)
     ASSERT_EQ(f.host.recorder.Count(msg::ErrorReport::Id), 1);
     EXPECT_EQ(f.host.recorder.received.back().text, "Sorry, no such camera was detected.");
 
-    // A camera that answers is listed only when its plug notice follows.
+    // A camera that answers is listed only when its plug notice follows, and is then selected.
     f.host.prompts.addressAnswers = {camlib::sim::Ipv4(10, 0, 0, 3)};
     f.Trigger(ID_CAMERA_BY_ADDRESS);
     EXPECT_EQ(f.host.recorder.Count(msg::ErrorReport::Id), 1);
+    EXPECT_EQ(f.Selected(), "SN0 (Cam0)");
     ASSERT_TRUE(f.PumpUntil([&] { return f.Items().size() == 3; }));
     EXPECT_EQ(f.Items().last(), "SN2 (Cam2)");
+    EXPECT_EQ(f.Selected(), "SN2 (Cam2)");
     EXPECT_EQ(f.host.prompts.addressRequests, 4);
+
+    // One already listed is selected at once.
+    f.host.prompts.addressAnswers = {camlib::sim::Ipv4(10, 0, 0, 2)};
+    f.Trigger(ID_CAMERA_BY_ADDRESS);
+    EXPECT_EQ(f.Selected(), "SN1 (Cam1)");
+    EXPECT_EQ(f.host.recorder.Count(msg::ErrorReport::Id), 1);
 }
