@@ -6,6 +6,7 @@
 #include "core/ErrorText.h"
 #include "core/Messages.h"
 #include "core/Prompts.h"
+#include "core/UserSettings.h"
 #include "core/WaitCursor.h"
 #include "discovery/CListFrame.h"
 #include "events/CEventsFrame.h"
@@ -22,7 +23,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <new>
 
 namespace {
@@ -36,6 +39,8 @@ std::unique_ptr<Frame> Created(std::unique_ptr<Frame> frame, const Args&... args
 }
 
 constexpr const char* OutOfMemoryText = "The following error occured";
+// How much of the screen's free room the main window takes when no size was kept from before.
+constexpr double ScreenShare = 0.85;
 } // namespace
 
 CMainFrame::CMainFrame(camlib::CameraLibrary& library, Prompts& prompts)
@@ -60,7 +65,6 @@ CMainFrame::CMainFrame(camlib::CameraLibrary& library, Prompts& prompts)
         statusBar()->addPermanentWidget(m_statusFields[i]);
     }
     m_listFrame = new CListFrame(m_library, *this, this);
-    resize(1280, 860);
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] { OnLogoff(); });
 }
 
@@ -170,7 +174,13 @@ void CMainFrame::CloseActiveCameraWindows()
 void CMainFrame::ShowMainWindow()
 {
     setWindowIcon(m_mainIcon);
-    showNormal();
+    if (!restoreGeometry(UserSettings::MainWindowGeometry()))
+        FitToScreen();
+    // A window the user left maximised comes back so.
+    if (isMaximized())
+        show();
+    else
+        showNormal();
     update();
     if (!m_listFrame || !m_listFrame->Create(m_mdiArea)) {
         ShowError("Failed to create the list window", 0);
@@ -180,6 +190,13 @@ void CMainFrame::ShowMainWindow()
     }
     m_listFrame->show();
     m_listFrame->update();
+}
+
+void CMainFrame::FitToScreen()
+{
+    const QRect available = screen()->availableGeometry();
+    const QSize size = available.size() * ScreenShare;
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, available));
 }
 
 void CMainFrame::ShowError(const QString& text, uint32_t code)
@@ -524,6 +541,7 @@ void CMainFrame::OnCameraRemoval(uint32_t uniqueId)
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    UserSettings::SetMainWindowGeometry(saveGeometry());
     for (auto& [uid, record] : m_registry) {
         if (record->handle && record->live)
             record->live->hide();

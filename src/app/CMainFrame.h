@@ -81,6 +81,8 @@ private:
     };
 
     void BuildMenus();
+    // Sizes the window from the screen's free room and centres it there.
+    void FitToScreen();
     void BuildWindowMenu();
     void CascadeWindows();
     // The window menu's list of open windows, made anew each time the menu opens.

@@ -9,10 +9,12 @@
 #include "windows/CChildFrame.h"
 #include "windows/CInfoFrame.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScreen>
 #include <QStatusBar>
 #include <gtest/gtest.h>
 #include <map>
@@ -188,6 +190,22 @@ TEST(WindowHandling, CascadeKeepsSizesAndBringsEveryWindowBackInside)
     EXPECT_EQ(lefts.size(), 4u);
     EXPECT_EQ(TopWindow(area), active);
     EXPECT_EQ(app.frame->ListFrame()->pos(), listPlace);
+}
+
+TEST(WindowHandling, MainWindowFitsTheScreenAndComesBackWhereTheUserLeftIt)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect left;
+    {
+        AppFixture app;
+        EXPECT_EQ(app.frame->size(), available.size() * 0.85);
+        EXPECT_TRUE(available.contains(app.frame->frameGeometry()));
+        EXPECT_EQ(app.frame->geometry().center(), available.center());
+        app.frame->setGeometry(40, 50, 500, 420);
+        left = app.frame->geometry();
+    } // closing the main window keeps its geometry
+    AppFixture again;
+    EXPECT_EQ(again.frame->geometry(), left);
 }
 
 } // namespace
