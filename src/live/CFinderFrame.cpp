@@ -471,6 +471,8 @@ void CFinderFrame::FitToClient(uint32_t width, uint32_t height)
 {
     // The smallest size the user can drag to never overrides a size the program asks for.
     setMinimumSize(0, 0);
-    FitClientArea(int(width), int(height));
+    // The size is in camera pixels, each shown on one device pixel.
+    const qreal ratio = devicePixelRatioF();
+    FitClientArea(int(std::ceil(width / ratio)), int(std::ceil(height / ratio)));
     setMinimumSize(std::min(MinimumWidth, this->width()), std::min(MinimumHeight, this->height()));
 }
