@@ -2,6 +2,7 @@
 
 #include "core/FrameHost.h"
 #include "core/Messages.h"
+#include "core/UserSettings.h"
 #include "live/CHistFrame.h"
 #include "live/CImageView.h"
 #include "windows/ChildPlacement.h"
@@ -63,6 +64,7 @@ bool CFinderFrame::Create(CameraHandle handle, const CameraDescription& descript
         return false;
     m_view = new CImageView(m_library, this);
     setWidget(m_view);
+    RestoreViewOptions();
     FitToClient(width, height);
     BuildMenus();
     msg::Post<msg::LiveStart>(this);
@@ -403,12 +405,35 @@ QAction* CFinderFrame::MenuItem(int id) const
     return id >= CmdSaveTiff && id <= CmdScale10 ? m_items[id - CmdSaveTiff] : nullptr;
 }
 
-void CFinderFrame::PrepareContextMenu()
+bool CFinderFrame::AllowsHighGains()
 {
     uint32_t sensorBits = DefaultSensorBits, value = 0;
     if (m_library.GetUintValue(m_handle, "SensorBits", &value) == ErrSuccess)
         sensorBits = value;
-    if (sensorBits != HighGainSensorBits)
+    return sensorBits == HighGainSensorBits;
+}
+
+void CFinderFrame::RestoreViewOptions()
+{
+    const UserSettings::ViewOptions stored = UserSettings::LiveViewOptions();
+    ConversionOptions& options = m_view->Options();
+    options.interpolate = stored.interpolate;
+    options.showAncillary = stored.showAncillary;
+    // A gain kept from a 14-bit camera is one this camera's menu may not offer.
+    options.gain = stored.gain < HighGainFirst - CmdGain0 || AllowsHighGains() ? stored.gain : 0;
+    m_view->SetStretched(stored.stretch);
+}
+
+void CFinderFrame::StoreViewOptions()
+{
+    const ConversionOptions& options = m_view->Options();
+    UserSettings::SetLiveViewOptions(
+        {m_view->IsStretched(), options.showAncillary, options.interpolate, options.gain});
+}
+
+void CFinderFrame::PrepareContextMenu()
+{
+    if (!AllowsHighGains())
         m_highGainsDisabled = true;
     for (int id = HighGainFirst; id <= CmdGain6; ++id)
         MenuItem(id)->setEnabled(!m_highGainsDisabled);
@@ -454,6 +479,9 @@ void CFinderFrame::OnViewCommand(int id)
         m_view->SetStretched(!m_view->IsStretched());
     else if (id >= CmdScale100 && id <= CmdScale10)
         ScaleTo(id);
+    // The next live window starts with the options last chosen, in this run or a later one.
+    if (id >= CmdAncillary && id <= CmdStretch)
+        StoreViewOptions();
 }
 
 void CFinderFrame::ScaleTo(int id)

@@ -100,6 +100,10 @@ private:
     void CancelQueuedRecords();
     void ReleaseRing();
     void BuildMenus();
+    // Whether the camera's sensor allows the digital gains 5 and 6.
+    bool AllowsHighGains();
+    void RestoreViewOptions();
+    void StoreViewOptions();
     void ScaleTo(int id);
     void FitToClient(uint32_t width, uint32_t height);
 
