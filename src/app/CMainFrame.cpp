@@ -212,6 +212,14 @@ void CMainFrame::SetStatusField(StatusField field, const QString& text)
     label->setVisible(!text.isEmpty());
 }
 
+FrameHost::CameraUse CMainFrame::UseOf(uint32_t uniqueId)
+{
+    const CameraRecord* record = FindRecord(uniqueId);
+    if (!record || !record->handle)
+        return {};
+    return {true, !record->fullAccess, !record->live.isNull()};
+}
+
 void CMainFrame::ShowWarning(const QString& text)
 {
     m_prompts.ShowMessage(this, Prompts::Icon::Information, QString::fromLatin1(WarningBoxTitle), text);

@@ -40,6 +40,7 @@ public:
     QMdiArea* MdiArea() override { return m_mdiArea; }
     Prompts& GetPrompts() override { return m_prompts; }
     void SetStatusField(StatusField field, const QString& text) override;
+    CameraUse UseOf(uint32_t uniqueId) override;
 
     // ExportHost
     const camlib::CameraDescription* CameraDescriptionOf(uint32_t uniqueId) override;

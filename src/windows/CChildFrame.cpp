@@ -5,8 +5,10 @@
 #include "windows/ChildPlacement.h"
 
 #include <QCloseEvent>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QMdiArea>
+#include <QToolTip>
 
 namespace {
 // How much smaller than the main area a fitted frame stays, in each direction.
@@ -181,6 +183,22 @@ void CChildFrame::DestroyWindow()
 void CChildFrame::OnDestroy()
 {
     msg::Send(m_host.MessageTarget(), msg::ChildEvent::Destroyed(this));
+}
+
+bool CChildFrame::event(QEvent* event)
+{
+    const bool handled = QMdiSubWindow::event(event);
+    // A small window's caption cuts its title: the whole title is the tip of the caption, where
+    // no caption button has a tip of its own.
+    if (event->type() == QEvent::ToolTip && !QToolTip::isVisible()) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QRect caption(0, 0, width(), contentsMargins().top());
+        if (caption.contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), windowTitle(), this, caption);
+            return true;
+        }
+    }
+    return handled;
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event)

@@ -66,6 +66,7 @@ public:
 protected:
     // Subclasses release what they hold first, then call this, which tells the main frame.
     virtual void OnDestroy();
+    bool event(QEvent* event) override;
     // Where the new window appears in the area; windows cascade from the top-left.
     virtual QPoint NewPosition(const QMdiArea& area) const;
     void closeEvent(QCloseEvent* event) override;

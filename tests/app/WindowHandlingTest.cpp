@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
+#include <tuple>
 
 using namespace apptest;
 
@@ -206,6 +207,23 @@ TEST(WindowHandling, MainWindowFitsTheScreenAndComesBackWhereTheUserLeftIt)
     } // closing the main window keeps its geometry
     AppFixture again;
     EXPECT_EQ(again.frame->geometry(), left);
+}
+
+TEST(WindowHandling, TheCameraListLearnsHowEachCameraIsUsed)
+{
+    AppFixture app(camlib::sim::SimulatedLibrary::DemoCatalogue());
+    constexpr uint32_t DemoMonitor = 104; // refuses full access
+    app.Act(DemoMono, ID_CAMERA_LIVE);
+    app.Act(DemoMonitor, ID_CAMERA_EVENTS);
+    app.Act(DemoFireWire, ID_CAMERA_INFO);
+    const auto use = [&](uint32_t uid) {
+        const FrameHost::CameraUse u = app.frame->UseOf(uid);
+        return std::tuple(u.open, u.readOnly, u.streaming);
+    };
+    EXPECT_EQ(use(DemoMono), std::tuple(true, false, true));
+    EXPECT_EQ(use(DemoMonitor), std::tuple(true, true, false));
+    EXPECT_EQ(use(DemoFireWire), std::tuple(false, false, false));
+    EXPECT_EQ(use(DemoColour), std::tuple(false, false, false)); // never asked for
 }
 
 } // namespace

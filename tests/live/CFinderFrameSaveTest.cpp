@@ -36,6 +36,7 @@ public:
     {
         m_inner.SetStatusField(field, text);
     }
+    CameraUse UseOf(uint32_t uniqueId) override { return m_inner.UseOf(uniqueId); }
 
 private:
     FakeFrameHost& m_inner;

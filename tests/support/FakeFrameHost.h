@@ -11,6 +11,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <map>
 #include <vector>
 
 class MessageRecorder : public QObject {
@@ -49,10 +50,17 @@ public:
     {
         statusFields[static_cast<size_t>(field)] = text;
     }
+    CameraUse UseOf(uint32_t uniqueId) override
+    {
+        const auto found = uses.find(uniqueId);
+        return found == uses.end() ? CameraUse{} : found->second;
+    }
 
     QMdiArea area;
     MessageRecorder recorder;
     ScriptedPrompts prompts;
     // What the windows put in the status bar's fields, by StatusField.
     std::array<QString, 2> statusFields;
+    // How each camera is used, as the main frame would answer; unlisted ones are closed.
+    std::map<uint32_t, CameraUse> uses;
 };
