@@ -54,6 +54,7 @@ CAddressDlg::CAddressDlg(QWidget* parent) : QDialog(parent)
     m_message = new QLabel;
     m_message->setObjectName(QStringLiteral("message"));
     m_message->setWordWrap(true);
+    m_message->hide();
     auto* entry = new QVBoxLayout;
     entry->addLayout(row);
     entry->addWidget(m_message);
@@ -88,13 +89,12 @@ void CAddressDlg::OnFieldEdited(int index, const QString& text)
         const QString& piece = pieces[i - first];
         if (!piece.isEmpty() && OctetOf(piece) < 0) {
             m_fields[index]->setText(m_accepted[index]);
-            m_message->setText(
-                QStringLiteral("%1 is not a valid entry. Please specify a value between 0 and 255.")
-                    .arg(piece));
+            ShowMessage(QStringLiteral("%1 is not a valid entry. Please specify a value between 0 and 255.")
+                            .arg(piece));
             return;
         }
     }
-    m_message->clear();
+    ShowMessage(QString());
     // A '.' typed at the end moves on without emptying the next field, which is selected instead.
     const bool movesOn = last > index && pieces[last - first].isEmpty();
     for (int i = first; i <= (movesOn ? last - 1 : last); ++i)
@@ -104,6 +104,12 @@ void CAddressDlg::OnFieldEdited(int index, const QString& text)
     else if (pieces.size() == 1 && text.size() == OctetDigits &&
              m_fields[index]->cursorPosition() == OctetDigits && index + 1 < int(m_fields.size()))
         FocusField(index + 1, true);
+}
+
+void CAddressDlg::ShowMessage(const QString& text)
+{
+    m_message->setText(text);
+    m_message->setVisible(!text.isEmpty());
 }
 
 void CAddressDlg::FocusField(int index, bool selectAll)

@@ -31,6 +31,8 @@ private:
     // Spreads what the user typed or pasted into a field over it and the fields after it.
     void OnFieldEdited(int index, const QString& text);
     void FocusField(int index, bool selectAll);
+    // Shows why an entry was refused under the fields; an empty text takes the line away.
+    void ShowMessage(const QString& text);
 
     std::array<QLineEdit*, 4> m_fields{};
     // Each field's text before the user's edit, to go back to when the edit is refused.

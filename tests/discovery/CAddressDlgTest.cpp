@@ -1,5 +1,7 @@
 #include "discovery/CAddressDlg.h"
 
+#include "CutLabels.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -117,6 +119,8 @@ TEST_F(AddressTyping, OverTwoFiftyFiveIsRefusedWithAMessage)
     Type("5");
     EXPECT_EQ(dialog.Field(0)->text(), "255");
     EXPECT_TRUE(dialog.Message().isEmpty());
+    EXPECT_FALSE(dialog.findChild<QLabel*>(QStringLiteral("message"))->isVisible());
+    EXPECT_EQ(CutLabels(dialog), QStringList());
     // Letters and a locale's own digits never get in.
     Type("x,");
     EXPECT_EQ(Fields(), QStringList({"255", "", "", ""}));
