@@ -19,8 +19,8 @@ public:
     // places are used again from the first. A window larger than the area goes to 0,0.
     static QPoint Cascaded(const QSize& area, const QSize& window, const std::vector<QPoint>& taken,
                            int step);
-    // The same beside the windows that keep their place (the camera list), when the window fits
-    // there, so that new windows leave them uncovered.
+    // The same, but beside the windows that keep their place (the camera list) while there is a
+    // free place there, so that new windows leave them uncovered.
     static QPoint Cascaded(const QSize& area, const QSize& window, const std::vector<QPoint>& taken, int step,
                            const std::vector<QRect>& keptClear);
     // Centred in the area, or at 0 along a direction in which the window is larger.

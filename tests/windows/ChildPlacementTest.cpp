@@ -50,6 +50,12 @@ TEST(ChildPlacement, CascadeBesideTheCameraListWhereThereIsRoom)
     // No room beside it: the whole area, from its corner.
     EXPECT_EQ(ChildPlacement::Cascaded({600, 700}, {400, 350}, {{0, 0}}, 20, list), QPoint(20, 20));
     EXPECT_EQ(ChildPlacement::Cascaded({600, 300}, {700, 350}, {{0, 0}}, 20, list), QPoint(0, 0));
+    // Every place beside it held: a free place over the list comes before one over another window.
+    EXPECT_EQ(ChildPlacement::Cascaded({640, 500}, {400, 350}, {{0, 0}, {220, 0}, {240, 20}}, 20, list),
+              QPoint(20, 20));
+    const std::vector<QPoint> everywhere{{0, 0},     {20, 20},   {40, 40},   {60, 60}, {80, 80},
+                                         {100, 100}, {120, 120}, {140, 140}, {220, 0}, {240, 20}};
+    EXPECT_EQ(ChildPlacement::Cascaded({640, 500}, {400, 350}, everywhere, 20, list), QPoint(220, 0));
 }
 
 } // namespace
