@@ -6,6 +6,7 @@
 #include "core/ErrorText.h"
 #include "core/Messages.h"
 #include "core/Prompts.h"
+#include "core/UserSettings.h"
 #include "core/WaitCursor.h"
 #include "discovery/CListFrame.h"
 #include "events/CEventsFrame.h"
@@ -14,13 +15,17 @@
 #include "live/CHistFrame.h"
 #include "serial/CSerialFrame.h"
 #include "windows/CInfoFrame.h"
+#include "windows/ChildPlacement.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <new>
 
 namespace {
@@ -34,6 +39,8 @@ std::unique_ptr<Frame> Created(std::unique_ptr<Frame> frame, const Args&... args
 }
 
 constexpr const char* OutOfMemoryText = "The following error occured";
+// How much of the screen's free room the main window takes when no size was kept from before.
+constexpr double ScreenShare = 0.85;
 } // namespace
 
 CMainFrame::CMainFrame(camlib::CameraLibrary& library, Prompts& prompts)
@@ -49,8 +56,15 @@ CMainFrame::CMainFrame(camlib::CameraLibrary& library, Prompts& prompts)
     BuildMenus();
     auto* idle = new QLabel(QStringLiteral("Ready"));
     statusBar()->addWidget(idle, 1);
+    // In the order of StatusField, named for tests.
+    const char* const fieldNames[] = {"statisticsField", "pixelField"};
+    for (size_t i = 0; i < m_statusFields.size(); ++i) {
+        m_statusFields[i] = new QLabel;
+        m_statusFields[i]->setObjectName(QLatin1String(fieldNames[i]));
+        m_statusFields[i]->hide();
+        statusBar()->addPermanentWidget(m_statusFields[i]);
+    }
     m_listFrame = new CListFrame(m_library, *this, this);
-    resize(1280, 860);
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] { OnLogoff(); });
 }
 
@@ -73,14 +87,100 @@ void CMainFrame::BuildMenus()
     file->addSeparator();
     QAction* exit = file->addAction(QStringLiteral("E&xit"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
+    BuildWindowMenu();
     // A top-level "Help" item that does nothing, as the menu always had.
     menuBar()->addAction(QStringLiteral("Help"));
+}
+
+void CMainFrame::BuildWindowMenu()
+{
+    m_windowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
+    connect(m_windowMenu->addAction(QStringLiteral("&Cascade")), &QAction::triggered, this,
+            &CMainFrame::CascadeWindows);
+    connect(m_windowMenu->addAction(QStringLiteral("&Tile")), &QAction::triggered, m_mdiArea,
+            &QMdiArea::tileSubWindows);
+    m_windowMenu->addSeparator();
+    connect(m_windowMenu->addAction(QStringLiteral("Cameras")), &QAction::triggered, this,
+            [this] { ActivateWindow(m_listFrame); });
+    m_windowListStart = m_windowMenu->addSeparator();
+    m_windowListEnd = m_windowMenu->addSeparator();
+    m_closeCameraAction = m_windowMenu->addAction(QStringLiteral("Close all windows of the active camera"));
+    connect(m_closeCameraAction, &QAction::triggered, this, &CMainFrame::CloseActiveCameraWindows);
+    connect(m_windowMenu, &QMenu::aboutToShow, this, &CMainFrame::FillWindowMenu);
+}
+
+void CMainFrame::CascadeWindows()
+{
+    // The windows keep their sizes, the active one ends on top, and the camera list stays
+    // uncovered where there is room beside it.
+    std::vector<QPoint> taken;
+    std::vector<QRect> keptClear;
+    if (m_listFrame && m_listFrame->isVisible())
+        keptClear.push_back(m_listFrame->geometry());
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList(QMdiArea::StackingOrder)) {
+        if (window == m_listFrame || window->isHidden() || window->isMinimized())
+            continue;
+        if (window->isMaximized())
+            window->showNormal();
+        const QPoint place = ChildPlacement::Cascaded(m_mdiArea->viewport()->size(), window->size(), taken,
+                                                      ChildPlacement::Step(*window), keptClear);
+        window->move(place);
+        window->raise();
+        taken.push_back(place);
+    }
+}
+
+void CMainFrame::FillWindowMenu()
+{
+    const QList<QAction*> actions = m_windowMenu->actions();
+    for (qsizetype i = actions.indexOf(m_windowListStart) + 1; actions[i] != m_windowListEnd; ++i)
+        delete actions[i];
+    int number = 0;
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList()) {
+        // The camera list has its own item above; ended windows wait hidden for deletion.
+        if (window == m_listFrame || window->isHidden())
+            continue;
+        ++number;
+        // An ampersand in a camera's name is no shortcut.
+        const QString title = window->windowTitle().replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const QString text = number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(title) : title;
+        auto* item = new QAction(text, m_windowMenu);
+        item->setCheckable(true);
+        item->setChecked(window == m_mdiArea->activeSubWindow());
+        connect(item, &QAction::triggered, this,
+                [this, target = QPointer<QMdiSubWindow>(window)] { ActivateWindow(target); });
+        m_windowMenu->insertAction(m_windowListEnd, item);
+    }
+    const CameraRecord* active = m_activeCamera ? FindRecord(m_activeCamera) : nullptr;
+    m_closeCameraAction->setEnabled(active && active->HasWindows());
+}
+
+void CMainFrame::ActivateWindow(QMdiSubWindow* window)
+{
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->showNormal();
+    m_mdiArea->setActiveSubWindow(window);
+    window->raise();
+}
+
+void CMainFrame::CloseActiveCameraWindows()
+{
+    if (CameraRecord* record = m_activeCamera ? FindRecord(m_activeCamera) : nullptr)
+        CloseWindowsOf(*record);
 }
 
 void CMainFrame::ShowMainWindow()
 {
     setWindowIcon(m_mainIcon);
-    showNormal();
+    if (!restoreGeometry(UserSettings::MainWindowGeometry()))
+        FitToScreen();
+    // A window the user left maximised comes back so.
+    if (isMaximized())
+        show();
+    else
+        showNormal();
     update();
     if (!m_listFrame || !m_listFrame->Create(m_mdiArea)) {
         ShowError("Failed to create the list window", 0);
@@ -92,10 +192,32 @@ void CMainFrame::ShowMainWindow()
     m_listFrame->update();
 }
 
+void CMainFrame::FitToScreen()
+{
+    const QRect available = screen()->availableGeometry();
+    const QSize size = available.size() * ScreenShare;
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, available));
+}
+
 void CMainFrame::ShowError(const QString& text, uint32_t code)
 {
     m_prompts.ShowMessage(this, Prompts::Icon::Warning, QString::fromLatin1(ErrorBoxTitle),
                           ErrorBoxText(text, code));
+}
+
+void CMainFrame::SetStatusField(StatusField field, const QString& text)
+{
+    QLabel* label = m_statusFields[static_cast<size_t>(field)];
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
+}
+
+FrameHost::CameraUse CMainFrame::UseOf(uint32_t uniqueId)
+{
+    const CameraRecord* record = FindRecord(uniqueId);
+    if (!record || !record->handle)
+        return {};
+    return {true, !record->fullAccess, !record->live.isNull()};
 }
 
 void CMainFrame::ShowWarning(const QString& text)
@@ -400,19 +522,22 @@ void CMainFrame::DestroyNow(CChildFrame* frame)
         frame->DestroyWindow();
 }
 
-void CMainFrame::OnCameraRemoval(uint32_t uniqueId)
+void CMainFrame::CloseWindowsOf(CameraRecord& record)
 {
-    auto found = m_registry.find(uniqueId);
-    if (found == m_registry.end())
-        return;
-    CameraRecord& record = *found->second;
-    // Each window that goes empties its slot through its end notice while this runs.
     RequestClose(record.histogram);
     RequestClose(record.controls);
     RequestClose(record.live);
     RequestClose(record.events);
     RequestClose(record.serial);
     DestroyNow(record.info);
+}
+
+void CMainFrame::OnCameraRemoval(uint32_t uniqueId)
+{
+    auto found = m_registry.find(uniqueId);
+    if (found == m_registry.end())
+        return;
+    CloseWindowsOf(*found->second);
     std::unique_ptr<CameraRecord> removed = std::move(found->second);
     m_registry.erase(found);
     if (m_activeCamera == uniqueId)
@@ -424,6 +549,7 @@ void CMainFrame::OnCameraRemoval(uint32_t uniqueId)
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    UserSettings::SetMainWindowGeometry(saveGeometry());
     for (auto& [uid, record] : m_registry) {
         if (record->handle && record->live)
             record->live->hide();

@@ -12,6 +12,7 @@
 
 #include <QIcon>
 #include <QMainWindow>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,7 +20,10 @@
 
 class CFinderFrame;
 class CListFrame;
+class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
 
 class CMainFrame : public QMainWindow, public FrameHost, public ExportHost, public ActiveFrameSaver {
     Q_OBJECT
@@ -35,6 +39,8 @@ public:
     QObject* MessageTarget() override { return this; }
     QMdiArea* MdiArea() override { return m_mdiArea; }
     Prompts& GetPrompts() override { return m_prompts; }
+    void SetStatusField(StatusField field, const QString& text) override;
+    CameraUse UseOf(uint32_t uniqueId) override;
 
     // ExportHost
     const camlib::CameraDescription* CameraDescriptionOf(uint32_t uniqueId) override;
@@ -61,6 +67,7 @@ public:
 
     QAction* SaveNextFrameAction() const { return m_saveNextFrameAction; }
     QAction* AboutAction() const { return m_aboutAction; }
+    QMenu* WindowMenu() const { return m_windowMenu; }
 
 protected:
     bool event(QEvent* event) override;
@@ -75,6 +82,14 @@ private:
     };
 
     void BuildMenus();
+    // Sizes the window from the screen's free room and centres it there.
+    void FitToScreen();
+    void BuildWindowMenu();
+    void CascadeWindows();
+    // The window menu's list of open windows, made anew each time the menu opens.
+    void FillWindowMenu();
+    void ActivateWindow(QMdiSubWindow* window);
+    void CloseActiveCameraWindows();
     void OnCameraAction(uint32_t uniqueId, uint32_t action);
     void OpenLiveWindow(uint32_t uniqueId, CameraRecord& record);
     void OnCameraRemoval(uint32_t uniqueId);
@@ -89,6 +104,8 @@ private:
                     const WindowAction& action, const std::function<bool(CameraRecord&)>& prepare,
                     const Factory& factory);
     void CloseCameraIfUnused(uint32_t uniqueId, CameraRecord& record);
+    // Closes every window of the camera; each empties its slot through its end notice.
+    static void CloseWindowsOf(CameraRecord& record);
     // CloseCamera, then frees what the live windows left with the closed camera.
     camlib::ErrorCode CloseHandle(camlib::CameraHandle handle);
     CFinderFrame* ActiveLiveWindow();
@@ -105,6 +122,13 @@ private:
     uint32_t m_activeCamera = 0;
 
     QIcon m_infoIcon, m_controlsIcon, m_liveIcon, m_histogramIcon, m_eventsIcon, m_serialIcon, m_mainIcon;
+    // The status bar's fields, by StatusField, hidden while empty.
+    std::array<QLabel*, 2> m_statusFields{};
     QAction* m_saveNextFrameAction = nullptr;
     QAction* m_aboutAction = nullptr;
+    QMenu* m_windowMenu = nullptr;
+    QAction* m_closeCameraAction = nullptr;
+    // The open windows listed in the window menu, between these two separators.
+    QAction* m_windowListStart = nullptr;
+    QAction* m_windowListEnd = nullptr;
 };

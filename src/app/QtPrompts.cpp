@@ -1,6 +1,7 @@
 #include "app/QtPrompts.h"
 
 #include "app/CAboutDlg.h"
+#include "core/UserSettings.h"
 #include "discovery/CAddressDlg.h"
 
 #include <QFileDialog>
@@ -18,13 +19,16 @@ void QtPrompts::ShowMessage(QWidget* owner, Icon icon, const QString& title, con
 QString QtPrompts::AskSaveFileName(QWidget* parent, const QString& caption, const QString& proposedPath,
                                    const QString& filter, const QString& defaultSuffix)
 {
-    // The dialog asks before replacing an existing file, also after adding the suffix.
-    QFileDialog dialog(parent, caption, proposedPath, filter);
+    // The dialog asks before replacing an existing file, also after adding the suffix. It opens
+    // where a file of this kind was saved last, even in an earlier run.
+    QFileDialog dialog(parent, caption, UserSettings::ProposedSavePath(proposedPath, defaultSuffix), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return dialog.selectedFiles().constFirst();
+    const QString path = dialog.selectedFiles().constFirst();
+    UserSettings::SetSavedFile(defaultSuffix, path);
+    return path;
 }
 
 bool QtPrompts::AskAddress(QWidget* parent, uint32_t* address)

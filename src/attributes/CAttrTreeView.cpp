@@ -4,8 +4,8 @@
 #include "attributes/CAttrTreeListener.h"
 #include "attributes/CColumnTreeCtrl.h"
 
-#include <QEvent>
 #include <QHeaderView>
+#include <QResizeEvent>
 #include <QTreeWidgetItem>
 #include <cmath>
 
@@ -44,8 +44,13 @@ void CAttrTreeView::OnCurrentItemChanged(QTreeWidgetItem* current)
 bool CAttrTreeView::viewportEvent(QEvent* event)
 {
     const bool handled = CColumnTreeView::viewportEvent(event);
-    if (event->type() == QEvent::Resize)
-        SplitColumns(viewport()->width());
+    // Only a new width splits the columns again: the scroll bar that a user's wider columns
+    // bring changes the height alone, and must not undo the drag that brought it.
+    if (event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->size().width() != resize->oldSize().width())
+            SplitColumns(resize->size().width());
+    }
     return handled;
 }
 

@@ -23,6 +23,9 @@ CValueView::Applied CCmdValueView::Apply()
 
 void CCmdValueView::SetName(const std::string& name)
 {
-    if (m_button)
-        m_button->setText(QString::fromStdString(name));
+    if (!m_button)
+        return;
+    const QString text = QString::fromStdString(name);
+    m_button->setText(text);
+    m_button->setToolTip(text);
 }

@@ -35,8 +35,8 @@ template <typename Value> void CIntValueView<Value>::BuildControls()
     Place(m_slider, SliderId, 83, 5, 73, 12);
     m_field = new QLineEdit(this);
     m_field->setAlignment(Qt::AlignRight);
-    m_field->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_field));
+    m_field->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QString::fromLatin1(IntValueTraits<Value>::FieldPattern)), m_field));
     Place(m_field, FieldId, 155, 4, 62, 12);
     AddButtons(221, 235);
     connect(m_slider, &QAbstractSlider::actionTriggered, this,

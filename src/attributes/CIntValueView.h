@@ -16,11 +16,14 @@ template <> struct IntValueTraits<uint32_t> {
     using Real = float;
     static constexpr int SliderId = 1005;
     static constexpr int FieldId = 1007;
+    static constexpr const char* FieldPattern = "[0-9]*";
 };
 template <> struct IntValueTraits<int64_t> {
     using Real = double;
     static constexpr int SliderId = 1032;
     static constexpr int FieldId = 1031;
+    // A leading minus, or no negative value in the range could be typed.
+    static constexpr const char* FieldPattern = "-?[0-9]*";
 };
 
 template <typename Value> class CIntValueView : public CValueView {

@@ -37,8 +37,13 @@ void CValueView::Attach(camlib::CameraLibrary& library, camlib::CameraHandle han
 
 void CValueView::SetName(const std::string& name)
 {
-    if (m_name)
-        m_name->setText(QString::fromStdString(name));
+    if (!m_name)
+        return;
+    // The label keeps its template's width: a longer name ends in an ellipsis, and the whole
+    // name is in its tip.
+    const QString text = QString::fromStdString(name);
+    m_name->setText(m_name->fontMetrics().elidedText(text, Qt::ElideRight, m_name->width()));
+    m_name->setToolTip(text);
 }
 
 void CValueView::Place(QWidget* control, int id, int x, int y, int width, int height)

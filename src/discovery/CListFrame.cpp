@@ -6,16 +6,21 @@
 #include "core/Messages.h"
 #include "core/Prompts.h"
 #include "core/WaitCursor.h"
+#include "windows/CInfoView.h"
 
 #include <QAction>
 #include <QEventLoop>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMdiArea>
+#include <QMenu>
 #include <QThread>
 #include <QToolBar>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <array>
+#include <cstring>
 
 namespace {
 constexpr int ItemIdRole = Qt::UserRole;
@@ -97,6 +102,14 @@ bool CListFrame::Create(QMdiArea* area)
     m_root->setData(0, ItemIdRole, NoCameraMarker);
     ListInitialCameras();
     connect(this, &QMdiSubWindow::aboutToActivate, m_tree, qOverload<>(&QWidget::setFocus));
+    m_tree->viewport()->installEventFilter(this);
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tree, &QWidget::customContextMenuRequested, this, &CListFrame::ShowContextMenu);
+    // A double click on a camera opens its live view; on "Host" it folds the tree as ever.
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        if (item != m_root)
+            RequestAction(ID_CAMERA_LIVE);
+    });
     m_tree->setFocus();
     return true;
 }
@@ -109,13 +122,28 @@ void CListFrame::BuildToolBar()
         action->setStatusTip(QString::fromLatin1(button.tip));
         action->setData(button.command);
         const uint32_t command = button.command;
-        connect(action, &QAction::triggered, this, [this, command] {
-            if (command == ID_CAMERA_BY_ADDRESS)
-                LookUpByAddress();
-            else
-                RequestAction(command);
-        });
+        if (command == ID_CAMERA_BY_ADDRESS) {
+            m_lookUpAction = action;
+            connect(action, &QAction::triggered, this, &CListFrame::LookUpByAddress);
+        } else {
+            connect(action, &QAction::triggered, this, [this, command] { RequestAction(command); });
+        }
     }
+}
+
+QMenu* CListFrame::ShowContextMenu(const QPoint& position)
+{
+    QTreeWidgetItem* item = m_tree->itemAt(position);
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (item && item != m_root) {
+        m_tree->setCurrentItem(item);
+        menu->addActions(m_toolBar->actions());
+    } else {
+        menu->addAction(m_lookUpAction);
+    }
+    menu->popup(m_tree->viewport()->mapToGlobal(position));
+    return menu;
 }
 
 void CListFrame::ListInitialCameras()
@@ -178,6 +206,48 @@ bool CListFrame::event(QEvent* event)
     return true;
 }
 
+bool CListFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_tree || watched != m_tree->viewport() || event->type() != QEvent::ToolTip)
+        return QMdiSubWindow::eventFilter(watched, event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QTreeWidgetItem* item = m_tree->itemAt(help->pos());
+    const QString tip = ToolTipFor(item);
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), tip, m_tree->viewport(), m_tree->visualItemRect(item));
+    return true;
+}
+
+QString CListFrame::ToolTipFor(const QTreeWidgetItem* item)
+{
+    if (!item || item == m_root)
+        return {};
+    const uint32_t uniqueId = item->data(0, ItemIdRole).toUInt();
+    QStringList lines{item->text(0)};
+    camlib::CameraDescription description{};
+    if (m_library.DescribeCamera(uniqueId, &description, sizeof description) == camlib::ErrSuccess)
+        lines << QStringLiteral("Interface: ") + CInfoView::InterfaceText(description.interfaceType);
+    if (const auto found = m_addresses.find(uniqueId); found != m_addresses.end()) {
+        uint8_t octets[4];
+        std::memcpy(octets, &found->second, sizeof octets);
+        lines << QStringLiteral("IP address: %1.%2.%3.%4")
+                     .arg(octets[0])
+                     .arg(octets[1])
+                     .arg(octets[2])
+                     .arg(octets[3]);
+    }
+    const FrameHost::CameraUse use = m_host.UseOf(uniqueId);
+    QString state = !use.open      ? QStringLiteral("closed")
+                    : use.readOnly ? QStringLiteral("open, read-only")
+                                   : QStringLiteral("open");
+    if (use.streaming)
+        state += QStringLiteral(", streaming");
+    lines << QStringLiteral("State: ") + state;
+    return lines.join(QLatin1Char('\n'));
+}
+
 void CListFrame::OnPlugged(uint32_t uniqueId)
 {
     if (!m_root || FindCamera(uniqueId))
@@ -188,6 +258,10 @@ void CListFrame::OnPlugged(uint32_t uniqueId)
     AppendCamera(uniqueId, description.serialNumber, sizeof description.serialNumber, description.displayName,
                  sizeof description.displayName);
     m_root->setExpanded(true);
+    if (uniqueId == m_foundByAddress) {
+        m_tree->setCurrentItem(FindCamera(uniqueId));
+        m_foundByAddress = NoCameraMarker;
+    }
 }
 
 void CListFrame::OnUnplugged(uint32_t uniqueId)
@@ -232,7 +306,15 @@ void CListFrame::LookUpByAddress()
     lookup->start();
     waiting.exec(QEventLoop::ExcludeUserInputEvents);
     lookup->wait();
-    if (code != camlib::ErrSuccess)
+    if (code != camlib::ErrSuccess) {
         msg::Post<msg::ErrorReport>(m_host.MessageTarget(),
                                     QStringLiteral("Sorry, no such camera was detected."), 0);
+        return;
+    }
+    m_addresses[entry.uniqueId] = address;
+    // The user sought this camera: select it, now or once its plug notice lists it.
+    if (QTreeWidgetItem* item = FindCamera(entry.uniqueId))
+        m_tree->setCurrentItem(item);
+    else
+        m_foundByAddress = entry.uniqueId;
 }

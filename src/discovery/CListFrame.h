@@ -6,10 +6,12 @@
 #include "core/MessageRelay.h"
 
 #include <QMdiSubWindow>
+#include <map>
 #include <memory>
 
 class FrameHost;
 class QMdiArea;
+class QMenu;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -33,8 +35,16 @@ public:
     QToolBar* ToolBar() const { return m_toolBar; }
     QTreeWidgetItem* Root() const { return m_root; }
 
+    // What the tip of a camera's item tells: its whole text, interface, IP address when a
+    // lookup found it, and how the program uses it.
+    QString ToolTipFor(const QTreeWidgetItem* item);
+    // The right-click menu at a point of the tree, shown: the toolbar's actions on a camera, which
+    // it selects, or the lookup by address elsewhere. Goes when it closes.
+    QMenu* ShowContextMenu(const QPoint& position);
+
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     static void OnLink(void* context, uint32_t ignored, uint32_t kind, uint32_t uniqueId);
@@ -51,8 +61,13 @@ private:
 
     camlib::CameraLibrary& m_library;
     FrameHost& m_host;
+    // The camera a lookup by address found before the library listed it; selected when it comes.
+    uint32_t m_foundByAddress = NoCameraMarker;
+    // The addresses at which lookups found cameras, by unique id, in network byte order.
+    std::map<uint32_t, uint32_t> m_addresses;
     QTreeWidget* m_tree = nullptr;
     QToolBar* m_toolBar = nullptr;
+    QAction* m_lookUpAction = nullptr;
     QTreeWidgetItem* m_root = nullptr;
     bool m_listening = false;
     // The link listeners' context.

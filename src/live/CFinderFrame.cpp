@@ -2,8 +2,10 @@
 
 #include "core/FrameHost.h"
 #include "core/Messages.h"
+#include "core/UserSettings.h"
 #include "live/CHistFrame.h"
 #include "live/CImageView.h"
+#include "windows/ChildPlacement.h"
 
 #include <QContextMenuEvent>
 #include <QDateTime>
@@ -72,8 +74,8 @@ bool CFinderFrame::Create(CameraHandle handle, const CameraDescription& descript
     m_noFrames->setStyleSheet(
         QStringLiteral("QLabel { background: rgba(0, 0, 0, 160); color: white; padding: 4px; }"));
     m_noFrames->hide();
+    RestoreViewOptions();
     FitToClient(width, height);
-    CentreInMainArea();
     BuildMenus();
     msg::Post<msg::LiveStart>(this);
     return true;
@@ -425,12 +427,9 @@ void CFinderFrame::ReleaseRing()
     FrameRing::Abandon(std::move(m_ring));
 }
 
-void CFinderFrame::CentreInMainArea()
+QPoint CFinderFrame::NewPosition(const QMdiArea& area) const
 {
-    if (QMdiArea* area = Host().MdiArea()) {
-        const QSize client = area->viewport()->size();
-        move((client.width() - width()) / 2, (client.height() - height()) / 2);
-    }
+    return ChildPlacement::Centred(area.viewport()->size(), size());
 }
 
 void CFinderFrame::BuildMenus()
@@ -463,12 +462,35 @@ QAction* CFinderFrame::MenuItem(int id) const
     return id >= CmdSaveTiff && id <= CmdScale10 ? m_items[id - CmdSaveTiff] : nullptr;
 }
 
-void CFinderFrame::PrepareContextMenu()
+bool CFinderFrame::AllowsHighGains()
 {
     uint32_t sensorBits = DefaultSensorBits, value = 0;
     if (m_library.GetUintValue(m_handle, "SensorBits", &value) == ErrSuccess)
         sensorBits = value;
-    if (sensorBits != HighGainSensorBits)
+    return sensorBits == HighGainSensorBits;
+}
+
+void CFinderFrame::RestoreViewOptions()
+{
+    const UserSettings::ViewOptions stored = UserSettings::LiveViewOptions();
+    ConversionOptions& options = m_view->Options();
+    options.interpolate = stored.interpolate;
+    options.showAncillary = stored.showAncillary;
+    // A gain kept from a 14-bit camera is one this camera's menu may not offer.
+    options.gain = stored.gain < HighGainFirst - CmdGain0 || AllowsHighGains() ? stored.gain : 0;
+    m_view->SetStretched(stored.stretch);
+}
+
+void CFinderFrame::StoreViewOptions()
+{
+    const ConversionOptions& options = m_view->Options();
+    UserSettings::SetLiveViewOptions(
+        {m_view->IsStretched(), options.showAncillary, options.interpolate, options.gain});
+}
+
+void CFinderFrame::PrepareContextMenu()
+{
+    if (!AllowsHighGains())
         m_highGainsDisabled = true;
     for (int id = HighGainFirst; id <= CmdGain6; ++id)
         MenuItem(id)->setEnabled(!m_highGainsDisabled);
@@ -514,6 +536,9 @@ void CFinderFrame::OnViewCommand(int id)
         m_view->SetStretched(!m_view->IsStretched());
     else if (id >= CmdScale100 && id <= CmdScale10)
         ScaleTo(id);
+    // The next live window starts with the options last chosen, in this run or a later one.
+    if (id >= CmdAncillary && id <= CmdStretch)
+        StoreViewOptions();
 }
 
 void CFinderFrame::ScaleTo(int id)
@@ -531,6 +556,8 @@ void CFinderFrame::FitToClient(uint32_t width, uint32_t height)
 {
     // The smallest size the user can drag to never overrides a size the program asks for.
     setMinimumSize(0, 0);
-    FitClientArea(int(width), int(height));
+    // The size is in camera pixels, each shown on one device pixel.
+    const qreal ratio = devicePixelRatioF();
+    FitClientArea(int(std::ceil(width / ratio)), int(std::ceil(height / ratio)));
     setMinimumSize(std::min(MinimumWidth, this->width()), std::min(MinimumHeight, this->height()));
 }

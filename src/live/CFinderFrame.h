@@ -85,6 +85,8 @@ protected:
     void timerEvent(QTimerEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void OnDestroy() override;
+    // Centred in the main area, as the live window always opened.
+    QPoint NewPosition(const QMdiArea& area) const override;
 
 private:
     void StartSequence();
@@ -103,9 +105,12 @@ private:
     void CancelQueuedRecords();
     void ReleaseRing();
     void BuildMenus();
+    // Whether the camera's sensor allows the digital gains 5 and 6.
+    bool AllowsHighGains();
+    void RestoreViewOptions();
+    void StoreViewOptions();
     void ScaleTo(int id);
     void FitToClient(uint32_t width, uint32_t height);
-    void CentreInMainArea();
 
     camlib::CameraLibrary& m_library;
     camlib::CameraHandle m_handle = nullptr;

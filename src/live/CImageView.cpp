@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <cmath>
 
 namespace {
 // The scrolling size before the first layout.
@@ -58,7 +59,8 @@ void CImageView::WrapImage()
 void CImageView::Layout()
 {
     const QSize client = viewport()->size();
-    const int width = int(m_image.Width()), height = int(m_image.Height());
+    const QSize shown = ShownSize();
+    const int width = shown.width(), height = shown.height();
     if (m_stretch) {
         m_offset = QPoint(0, 0);
         m_scrollSize = client;
@@ -73,6 +75,12 @@ void CImageView::Layout()
     verticalScrollBar()->setPageStep(client.height());
     horizontalScrollBar()->setRange(0, std::max(0, m_scrollSize.width() - client.width()));
     verticalScrollBar()->setRange(0, std::max(0, m_scrollSize.height() - client.height()));
+}
+
+QSize CImageView::ShownSize() const
+{
+    const qreal ratio = viewport()->devicePixelRatioF();
+    return {int(std::ceil(m_image.Width() / ratio)), int(std::ceil(m_image.Height() / ratio))};
 }
 
 void CImageView::resizeEvent(QResizeEvent* event)
@@ -96,12 +104,14 @@ void CImageView::paintEvent(QPaintEvent*)
         painter.drawImage(client, m_painted);
     } else {
         const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
-        const QRect picture(m_offset - scroll, m_painted.size());
+        const QRect picture(m_offset - scroll, ShownSize());
         const QRegion border = QRegion(client).subtracted(picture);
         for (const QRect& rect : border)
             painter.fillRect(rect, Qt::black);
         if (!m_painted.isNull())
-            painter.drawImage(picture.topLeft(), m_painted);
+            painter.drawImage(
+                QRectF(picture.topLeft(), QSizeF(m_painted.size()) / viewport()->devicePixelRatioF()),
+                m_painted);
     }
     if (m_options.showAncillary && !m_ancillaryText.empty()) {
         painter.setFont(m_font);

@@ -33,6 +33,9 @@ public:
     // The image's top-left corner when drawn one to one, and the scrolling size, in pixels.
     QPoint DrawOffset() const { return m_offset; }
     QSize ScrollSize() const { return m_scrollSize; }
+    // The image's size one to one: one camera pixel on each device pixel, whatever the screen's
+    // scale, so in the view's own pixels the camera's size over the device pixel ratio.
+    QSize ShownSize() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

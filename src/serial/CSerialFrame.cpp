@@ -145,4 +145,8 @@ void CSerialFrame::EnterState(State state)
     m_view->DisconnectButton()->setEnabled(connected);
     m_view->SendButton()->setEnabled(connected);
     m_view->Edit()->setEnabled(connected);
+    // Disabled controls alone do not say why nothing can be done.
+    m_view->SetStatus(state == State::NoPort ? QStringLiteral("This camera has no serial port.")
+                      : connected            ? QStringLiteral("Connected.")
+                                             : QStringLiteral("Not connected."));
 }

@@ -22,14 +22,16 @@ void Place(QWidget* control, int id, int x, int y, int width, int height)
     control->setGeometry(DialogX(x), DialogY(y), DialogX(width), DialogY(height));
 }
 
-// The form's label widths suit a narrower font than the one in use: a longer text grows
-// leftwards, so it still ends just before the box it names.
+// The form's label sizes suit a narrower font than the one in use: a longer text grows
+// leftwards, so it still ends just before the box it names, and a taller one grows about its line.
 void AddLabel(QWidget* parent, const char* text, int x, int y, int width, int height)
 {
     auto* label = new QLabel(QString::fromLatin1(text), parent);
     const int right = DialogX(x + width);
-    const int grown = std::max(DialogX(width), label->sizeHint().width());
-    label->setGeometry(right - grown, DialogY(y), grown, DialogY(height));
+    const int grownWidth = std::max(DialogX(width), label->sizeHint().width());
+    const int grownHeight = std::max(DialogY(height), label->sizeHint().height());
+    label->setGeometry(right - grownWidth, DialogY(y) - (grownHeight - DialogY(height)) / 2, grownWidth,
+                       grownHeight);
 }
 } // namespace
 
@@ -37,6 +39,11 @@ CSerialView::CSerialView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("SerialView"));
     resize(DialogX(FormWidth), DialogY(FormHeight));
+
+    // Not in the template: the free strip above the settings.
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("status"));
+    m_status->setGeometry(DialogX(7), DialogY(3), DialogX(386), DialogY(10));
 
     AddLabel(this, "Baud rate", 63, 19, 32, 8);
     AddLabel(this, "Parity", 179, 19, 20, 8);
@@ -78,6 +85,16 @@ CSerialView::CSerialView(QWidget* parent) : QWidget(parent)
 QComboBox* CSerialView::SettingBox(SerialSetting setting) const
 {
     return m_settingBoxes[static_cast<size_t>(setting)];
+}
+
+void CSerialView::SetStatus(const QString& text)
+{
+    m_status->setText(text);
+}
+
+QString CSerialView::Status() const
+{
+    return m_status->text();
 }
 
 void CSerialView::AppendLine(const QString& line)

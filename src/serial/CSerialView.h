@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -27,8 +28,12 @@ public:
     // Adds a line and brings it into view by selecting it; a list past the log threshold is
     // emptied first, so a talkative device never slows the window down.
     void AppendLine(const QString& line);
+    // The line above the settings that tells what the window can do now.
+    void SetStatus(const QString& text);
+    QString Status() const;
 
 private:
+    QLabel* m_status;
     QListWidget* m_list;
     QLineEdit* m_edit;
     QPushButton* m_send;

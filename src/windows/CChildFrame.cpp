@@ -2,10 +2,13 @@
 
 #include "core/FrameHost.h"
 #include "core/Messages.h"
+#include "windows/ChildPlacement.h"
 
 #include <QCloseEvent>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QMdiArea>
+#include <QToolTip>
 
 namespace {
 // How much smaller than the main area a fitted frame stays, in each direction.
@@ -72,10 +75,29 @@ bool CChildFrame::CreateChild(const camlib::CameraDescription& description, Chil
 void CChildFrame::ShowAndActivate(const QIcon& icon)
 {
     setWindowIcon(icon);
+    // The area placed the window when it joined, before it had its size: place it now.
+    if (const QMdiArea* area = mdiArea())
+        move(NewPosition(*area));
     show();
     if (QMdiArea* area = mdiArea())
         area->setActiveSubWindow(this);
     update();
+}
+
+QPoint CChildFrame::NewPosition(const QMdiArea& area) const
+{
+    std::vector<QPoint> taken;
+    // Windows that are no camera's (the camera list) stay uncovered where there is room.
+    std::vector<QRect> keptClear;
+    for (const QMdiSubWindow* other : area.subWindowList()) {
+        if (other == this || !other->isVisible())
+            continue;
+        taken.push_back(other->pos());
+        if (!qobject_cast<const CChildFrame*>(other))
+            keptClear.push_back(other->geometry());
+    }
+    return ChildPlacement::Cascaded(area.viewport()->size(), size(), taken, ChildPlacement::Step(*this),
+                                    keptClear);
 }
 
 void CChildFrame::OnAboutToActivate()
@@ -162,6 +184,22 @@ void CChildFrame::DestroyWindow()
 void CChildFrame::OnDestroy()
 {
     msg::Send(m_host.MessageTarget(), msg::ChildEvent::Destroyed(this));
+}
+
+bool CChildFrame::event(QEvent* event)
+{
+    const bool handled = QMdiSubWindow::event(event);
+    // A small window's caption cuts its title: the whole title is the tip of the caption, where
+    // no caption button has a tip of its own.
+    if (event->type() == QEvent::ToolTip && !QToolTip::isVisible()) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QRect caption(0, 0, width(), contentsMargins().top());
+        if (caption.contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), windowTitle(), this, caption);
+            return true;
+        }
+    }
+    return handled;
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event)

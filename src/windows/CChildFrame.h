@@ -9,6 +9,7 @@
 
 class FrameHost;
 class QIcon;
+class QMdiArea;
 namespace msg {
 enum class ForwardTo : uint32_t;
 }
@@ -64,6 +65,9 @@ public:
 protected:
     // Subclasses release what they hold first, then call this, which tells the main frame.
     virtual void OnDestroy();
+    bool event(QEvent* event) override;
+    // Where the new window appears in the area; windows cascade from the top-left.
+    virtual QPoint NewPosition(const QMdiArea& area) const;
     void closeEvent(QCloseEvent* event) override;
     FrameHost& Host() const { return m_host; }
 

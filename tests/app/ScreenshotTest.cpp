@@ -19,8 +19,8 @@ TEST(Screenshot, MainWindowWithTheListAndAnInformationWindow)
     library.StartLibrary();
     ScriptedPrompts prompts;
     auto* frame = new CMainFrame(library, prompts);
-    frame->resize(900, 560);
     frame->ShowMainWindow();
+    frame->resize(900, 560);
     msg::Post<msg::CameraAction>(frame, 102, ID_CAMERA_INFO);
     QCoreApplication::processEvents();
 

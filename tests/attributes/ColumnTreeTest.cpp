@@ -1,3 +1,4 @@
+#include "attributes/CAttrTreeView.h"
 #include "attributes/CColumnTreeCtrl.h"
 #include "attributes/CColumnTreeView.h"
 #include "attributes/ColumnLayout.h"
@@ -6,6 +7,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTest>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 
@@ -129,6 +131,76 @@ TEST_F(ColumnTreeViewTest, AnItemIsSelectedOnlyByClickingItsFirstText)
     EXPECT_EQ(view.Tree()->currentItem(), first);
     Click(QPoint(box.left() + 3, y));
     EXPECT_EQ(view.Tree()->currentItem(), second);
+}
+
+// The control window's tree: columns split 60/40 of the width less 15, and dividers that the
+// user drags with the mouse.
+class AttrTreeViewTest : public ::testing::Test {
+protected:
+    QWidget parent;
+    CAttrTreeView* view = new CAttrTreeView;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(view->Create(nullptr, &parent, 4108));
+        parent.resize(600, 400);
+        view->setGeometry(0, 0, 415, 300);
+        parent.show();
+        QApplication::processEvents();
+    }
+
+    int Width(int column) const { return view->Header()->sectionSize(column); }
+
+    // Presses on the divider after the first column, moves by dx in steps and releases, as a
+    // hand on the mouse does. Returns the first column's width the tree painted halfway.
+    int DragFirstDivider(int dx)
+    {
+        QWidget* header = view->Header()->viewport();
+        const QPoint start(Width(0) - 1, view->Header()->height() / 2);
+        QTest::mousePress(header, Qt::LeftButton, {}, start);
+        int halfway = 0;
+        constexpr int Steps = 4;
+        for (int i = 1; i <= Steps; ++i) {
+            QTest::mouseMove(header, start + QPoint(dx * i / Steps, 0));
+            if (i == Steps / 2)
+                halfway = view->Tree()->Layout().Width(0);
+        }
+        QTest::mouseRelease(header, Qt::LeftButton, {}, start + QPoint(dx, 0));
+        QApplication::processEvents();
+        return halfway;
+    }
+};
+
+TEST_F(AttrTreeViewTest, ColumnsSplitSixtyFortyOfTheWidthLessTheSlack)
+{
+    EXPECT_EQ(view->viewport()->width(), 415);
+    EXPECT_EQ(Width(0), 240); // floor(0.6 x 400)
+    EXPECT_EQ(Width(1), 160);
+    EXPECT_EQ(view->Tree()->Layout().Width(0), 240);
+}
+
+TEST_F(AttrTreeViewTest, DividerDragsWithTheMouseLastUntilTheNextResize)
+{
+    // Wider than the view: the columns follow the pointer, and the scroll bar that appears
+    // does not take the new width back.
+    EXPECT_EQ(DragFirstDivider(60), 270);
+    EXPECT_EQ(Width(0), 300);
+    EXPECT_EQ(view->Tree()->Layout().Width(0), 300);
+    EXPECT_EQ(view->Layout().Total(), 460);
+    EXPECT_GT(view->horizontalScrollBar()->maximum(), 0);
+
+    EXPECT_EQ(DragFirstDivider(-100), 250);
+    EXPECT_EQ(Width(0), 200);
+    EXPECT_EQ(Width(1), 160);
+    EXPECT_EQ(view->Tree()->Layout().Width(0), 200);
+
+    view->resize(415, 200); // only lower: the user's widths stay
+    QApplication::processEvents();
+    EXPECT_EQ(Width(0), 200);
+    view->resize(515, 200); // wider: the split is made anew
+    QApplication::processEvents();
+    EXPECT_EQ(Width(0), 300);
+    EXPECT_EQ(Width(1), 200);
 }
 
 } // namespace

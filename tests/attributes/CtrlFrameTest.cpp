@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
@@ -274,6 +275,54 @@ TEST_F(CtrlFrameTest, WideRangeSlidersGiveExactEndsAndTypingMovesThemWithoutWrit
     EXPECT_EQ(library.At("Offset").intValue, 0);
     Apply();
     EXPECT_EQ(library.At("Offset").intValue, std::numeric_limits<int64_t>::max());
+}
+
+TEST_F(CtrlFrameTest, OnlyTheSignedFieldTakesAMinusFromTheKeyboard)
+{
+    auto& offset = library.Add("Offset", Make(AttributeTypeInt64, "/Analog"));
+    offset.intMin = -1000;
+    offset.intMax = 1000;
+    Open();
+    struct Case {
+        const char* path;
+        int fieldId;
+        const char* typed;
+        const char* shown;
+    };
+    for (const Case& c :
+         {Case{"/Analog/Offset", 1031, "-250", "-250"}, Case{"/Analog/Offset", 1031, "2-5", "25"},
+          Case{"/Analog/Gain", 1007, "-25", "25"}}) {
+        Select(c.path);
+        auto* field = Control<QLineEdit>(c.fieldId);
+        ASSERT_NE(field, nullptr) << c.path;
+        field->clear();
+        QTest::keyClicks(field, c.typed);
+        EXPECT_EQ(field->text(), c.shown) << c.typed;
+    }
+    Select("/Analog/Offset");
+    Control<QLineEdit>(1031)->clear();
+    QTest::keyClicks(Control<QLineEdit>(1031), "-250");
+    Apply();
+    EXPECT_EQ(library.At("Offset").intValue, -250);
+    EXPECT_EQ(LeafText("/Analog/Offset"), "Offset\t-250");
+}
+
+TEST_F(CtrlFrameTest, ALongNameEndsInAnEllipsisWithTheWholeNameInItsTip)
+{
+    library.Add("AcquisitionModeSelector", Make(AttributeTypeUint32, "/Analog"));
+    Open();
+    for (const char* path : {"/Analog/AcquisitionModeSelector", "/Analog/Gain"}) {
+        Select(path);
+        const auto* name = Control<QLabel>(CValueView::NameId);
+        ASSERT_NE(name, nullptr);
+        const QString whole = QString::fromLatin1(path).section('/', -1);
+        EXPECT_EQ(name->toolTip(), whole);
+        EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->width()) << path;
+        if (name->fontMetrics().horizontalAdvance(whole) > name->width())
+            EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << name->text().toStdString();
+        else
+            EXPECT_EQ(name->text(), whole);
+    }
 }
 
 TEST_F(CtrlFrameTest, RefusedWriteIsReportedAndLeavesTheTexts)

@@ -7,8 +7,14 @@
 #include "core/Messages.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QTest>
 #include <QToolBar>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -170,11 +176,114 @@ TEST(CameraList, AddressLookup)
     ASSERT_EQ(f.host.recorder.Count(msg::ErrorReport::Id), 1);
     EXPECT_EQ(f.host.recorder.received.back().text, "Sorry, no such camera was detected.");
 
-    // A camera that answers is listed only when its plug notice follows.
+    // A camera that answers is listed only when its plug notice follows, and is then selected.
     f.host.prompts.addressAnswers = {camlib::sim::Ipv4(10, 0, 0, 3)};
     f.Trigger(ID_CAMERA_BY_ADDRESS);
     EXPECT_EQ(f.host.recorder.Count(msg::ErrorReport::Id), 1);
     ASSERT_TRUE(f.PumpUntil([&] { return f.Items().size() == 3; }));
     EXPECT_EQ(f.Items().last(), "SN2 (Cam2)");
+    EXPECT_EQ(f.Selected(), "SN2 (Cam2)");
     EXPECT_EQ(f.host.prompts.addressRequests, 4);
+
+    // One already listed is selected at once.
+    f.host.prompts.addressAnswers = {camlib::sim::Ipv4(10, 0, 0, 2)};
+    f.Trigger(ID_CAMERA_BY_ADDRESS);
+    EXPECT_EQ(f.Selected(), "SN1 (Cam1)");
+    EXPECT_EQ(f.host.recorder.Count(msg::ErrorReport::Id), 1);
+}
+
+namespace {
+// A double click as the window system delivers it: a click, then a press that is a double click.
+void DoubleClick(QWidget* widget, QPoint point)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, point);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, point);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, point);
+}
+
+// The centre of a camera's row in the tree's viewport.
+QPoint RowCentre(const ListFixture& f, int child)
+{
+    return f.list->Tree()->visualItemRect(f.list->Root()->child(child)).center();
+}
+
+QStringList MenuTexts(const QMenu& menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu.actions())
+        texts << action->text();
+    return texts;
+}
+} // namespace
+
+TEST(CameraList, DoubleClickOnACameraOpensItsLiveView)
+{
+    ListFixture f(Cameras(3, 3));
+    f.list->show();
+    QWidget* viewport = f.list->Tree()->viewport();
+    DoubleClick(viewport, RowCentre(f, 1));
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(f.host.recorder.Count(msg::CameraAction::Id), 1);
+    EXPECT_EQ(f.host.recorder.received.back().uniqueId, 501u);
+    EXPECT_EQ(f.host.recorder.received.back().number, ID_CAMERA_LIVE);
+
+    // On "Host" a double click only folds the tree.
+    DoubleClick(viewport, f.list->Tree()->visualItemRect(f.list->Root()).center());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(f.host.recorder.Count(msg::CameraAction::Id), 1);
+    EXPECT_EQ(f.host.recorder.Count(msg::ErrorReport::Id), 0);
+}
+
+TEST(CameraList, RightClickOnACameraOffersTheToolbarsActions)
+{
+    ListFixture f(Cameras(3, 3));
+    f.list->show();
+    QWidget* viewport = f.list->Tree()->viewport();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, RowCentre(f, 2),
+                            viewport->mapToGlobal(RowCentre(f, 2)));
+    QCoreApplication::sendEvent(viewport, &click);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QStringList toolbar;
+    for (const QAction* action : f.list->ToolBar()->actions())
+        toolbar << action->text();
+    EXPECT_EQ(MenuTexts(*menu), toolbar);
+    EXPECT_EQ(f.Selected(), "SN2 (Cam2)");
+    menu->actions()[1]->trigger(); // "Show camera's attributes"
+    menu->close();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(f.host.recorder.Count(msg::CameraAction::Id), 1);
+    EXPECT_EQ(f.host.recorder.received.back().uniqueId, 502u);
+    EXPECT_EQ(f.host.recorder.received.back().number, ID_CAMERA_CONTROLS);
+
+    // Off the cameras, only the lookup by address makes sense.
+    QMenu* elsewhere = f.list->ShowContextMenu(QPoint(5, viewport->height() - 5));
+    EXPECT_EQ(MenuTexts(*elsewhere), QStringList({"Seek a camera by using its IP address"}));
+    elsewhere->close();
+}
+
+TEST(CameraList, ACamerasTipHasItsWholeNameInterfaceAddressAndState)
+{
+    std::vector<SimCameraSpec> cameras = Cameras(2, 2);
+    cameras[1].displayName = "SimCam GigE Monochrome 5MP";
+    cameras[1].interfaceType = camlib::InterfaceFireWire;
+    ListFixture f(std::move(cameras));
+    f.list->show();
+    EXPECT_EQ(f.list->ToolTipFor(f.list->Root()->child(0)),
+              "SN0 (Cam0)\nInterface: Giga-Ethernet\nState: closed");
+
+    f.host.uses[501] = {true, true, true};
+    QWidget* viewport = f.list->Tree()->viewport();
+    QHelpEvent help(QEvent::ToolTip, RowCentre(f, 1), viewport->mapToGlobal(RowCentre(f, 1)));
+    QCoreApplication::sendEvent(viewport, &help);
+    EXPECT_EQ(QToolTip::text().toStdString(), "SN1 (SimCam GigE Monochrome 5MP)\nInterface: Firewire\n"
+                                              "State: open, read-only, streaming");
+
+    // A lookup by address tells where the camera is.
+    f.host.prompts.addressAnswers = {camlib::sim::Ipv4(10, 0, 0, 1)};
+    f.Trigger(ID_CAMERA_BY_ADDRESS);
+    f.host.uses[500] = {true, false, false};
+    EXPECT_EQ(f.list->ToolTipFor(f.list->Root()->child(0)),
+              "SN0 (Cam0)\nInterface: Giga-Ethernet\nIP address: 10.0.0.1\nState: open");
+    EXPECT_TRUE(f.list->ToolTipFor(f.list->Root()).isEmpty());
 }

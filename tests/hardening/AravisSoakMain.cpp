@@ -1,5 +1,6 @@
 // Entry point of the soak tests over a GigE Vision peer: the process enters its loopback-only
 // network namespace before Qt or Aravis start a thread.
+#include "IsolatedSettings.h"
 #include "LoopbackNetwork.h"
 
 #include <QApplication>
@@ -13,5 +14,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
+    const IsolatedSettings settings;
     return RUN_ALL_TESTS();
 }

@@ -32,6 +32,11 @@ public:
     QObject* MessageTarget() override { return m_inner.MessageTarget(); }
     QMdiArea* MdiArea() override { return m_inner.MdiArea(); }
     Prompts& GetPrompts() override { return m_prompts; }
+    void SetStatusField(StatusField field, const QString& text) override
+    {
+        m_inner.SetStatusField(field, text);
+    }
+    CameraUse UseOf(uint32_t uniqueId) override { return m_inner.UseOf(uniqueId); }
 
 private:
     FakeFrameHost& m_inner;

@@ -345,6 +345,36 @@ TEST(LiveWindowMenu, HighGainsOnlyForFourteenBitSensors)
     EXPECT_FALSE(live.frame->MenuItem(2009)->isEnabled()) << "never enabled again";
 }
 
+TEST(LiveWindowMenu, ANewWindowStartsWithTheOptionsLastChosen)
+{
+    FakeStreamLibrary library;
+    library.uints["SensorBits"] = 14;
+    {
+        LiveHarness first(library);
+        ASSERT_TRUE(first.Open(Handle));
+        for (const int command : {2002, 2003, 2011, 2010}) // ancillary, interpolation, scale, gain 6
+            first.frame->OnViewCommand(command);
+    }
+    LiveHarness second(library);
+    ASSERT_TRUE(second.Open(Handle));
+    const ConversionOptions& options = second.frame->View()->Options();
+    EXPECT_TRUE(options.showAncillary);
+    EXPECT_FALSE(options.interpolate);
+    EXPECT_EQ(options.gain, 6);
+    EXPECT_TRUE(second.frame->View()->IsStretched());
+    second.frame->PrepareContextMenu();
+    EXPECT_TRUE(second.frame->MenuItem(2010)->isChecked());
+    EXPECT_TRUE(second.frame->MenuItem(2011)->isChecked());
+    EXPECT_FALSE(second.frame->MenuItem(2003)->isChecked());
+
+    // A camera whose menu has no gain 6 starts without gain.
+    FakeStreamLibrary twelveBits;
+    LiveHarness third(twelveBits);
+    ASSERT_TRUE(third.Open(Handle));
+    EXPECT_EQ(third.frame->View()->Options().gain, 0);
+    EXPECT_TRUE(third.frame->View()->Options().showAncillary);
+}
+
 TEST(LiveWindowMenu, ScaleItemsSizeTheClientArea)
 {
     struct Case {

@@ -1,4 +1,5 @@
 #include "live/CSaveFrameDlg.h"
+#include "CutLabels.h"
 #include "core/ActiveFrameSaver.h"
 
 #include <QCoreApplication>
@@ -56,9 +57,12 @@ TEST_F(CSaveFrameDlgTest, StartsIdleWithOneVisibleButton)
 
 TEST_F(CSaveFrameDlgTest, ButtonArmsTheRequestAndWithdrawsItWhileWaiting)
 {
+    dialog.show();
+    EXPECT_EQ(CutLabels(dialog), QStringList());
     Button("1")->click();
     EXPECT_EQ(saver.requests, std::vector<bool>{true});
     EXPECT_EQ(Status(), "Waiting for a frame ...");
+    EXPECT_EQ(CutLabels(dialog), QStringList());
     EXPECT_EQ(Button("1")->text(), "Cancel");
 
     Button("1")->click();

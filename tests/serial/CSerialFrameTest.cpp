@@ -1,5 +1,6 @@
 #include "serial/CSerialFrame.h"
 
+#include "CutLabels.h"
 #include "FakeFrameHost.h"
 #include "camlib/sim/SimulatedLibrary.h"
 #include "core/Messages.h"
@@ -125,7 +126,9 @@ TEST_F(SerialWindowTest, APortOffersWhatTheCameraSupportsAndSelectsItsSettings)
     EXPECT_EQ(frame->windowTitle(), "SP-7300 (Serial Cam) - SerialIO");
     EXPECT_EQ(frame->size(), QSize(CSerialFrame::FrameWidth, CSerialFrame::FrameHeight));
     EXPECT_EQ(frame->GetState(), CSerialFrame::State::Disconnected);
+    EXPECT_EQ(frame->View()->Status(), "Not connected.");
     EXPECT_EQ(Enabled(), (std::vector<bool>{true, true, true, true, true, false, false, false, true}));
+    EXPECT_EQ(CutLabels(*frame), QStringList());
 
     CSerialView* view = frame->View();
     EXPECT_EQ(
@@ -146,6 +149,7 @@ TEST_F(SerialWindowTest, ACameraWithoutAPortLeavesOnlyTheListEnabled)
 {
     Open(PortlessCamera);
     EXPECT_EQ(frame->GetState(), CSerialFrame::State::NoPort);
+    EXPECT_EQ(frame->View()->Status(), "This camera has no serial port.");
     EXPECT_EQ(Enabled(), (std::vector<bool>{false, false, false, false, false, false, false, false, true}));
     for (SerialSetting setting : AllSerialSettings)
         EXPECT_EQ(frame->View()->SettingBox(setting)->count(), 0);
@@ -271,6 +275,7 @@ TEST_F(SerialWindowTest, ConnectAndDisconnectSwitchTheStateAndThePoll)
     for (int round = 0; round < 2; ++round) {
         frame->View()->ConnectButton()->click();
         EXPECT_EQ(frame->GetState(), CSerialFrame::State::Connected);
+        EXPECT_EQ(frame->View()->Status(), "Connected.");
         EXPECT_TRUE(frame->IsPolling());
         EXPECT_EQ(ReadRegister(serialreg::TransmitControl), 3u);
         frame->View()->DisconnectButton()->click();

@@ -9,7 +9,9 @@
 #include <QMdiArea>
 #include <QObject>
 #include <QString>
+#include <array>
 #include <functional>
+#include <map>
 #include <vector>
 
 class MessageRecorder : public QObject {
@@ -44,8 +46,21 @@ public:
     QObject* MessageTarget() override { return &recorder; }
     QMdiArea* MdiArea() override { return &area; }
     Prompts& GetPrompts() override { return prompts; }
+    void SetStatusField(StatusField field, const QString& text) override
+    {
+        statusFields[static_cast<size_t>(field)] = text;
+    }
+    CameraUse UseOf(uint32_t uniqueId) override
+    {
+        const auto found = uses.find(uniqueId);
+        return found == uses.end() ? CameraUse{} : found->second;
+    }
 
     QMdiArea area;
     MessageRecorder recorder;
     ScriptedPrompts prompts;
+    // What the windows put in the status bar's fields, by StatusField.
+    std::array<QString, 2> statusFields;
+    // How each camera is used, as the main frame would answer; unlisted ones are closed.
+    std::map<uint32_t, CameraUse> uses;
 };

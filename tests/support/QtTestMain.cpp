@@ -1,4 +1,6 @@
 // Test entry point for suites that need a QApplication (offscreen in CI).
+#include "IsolatedSettings.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -8,5 +10,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
+    const IsolatedSettings settings;
     return RUN_ALL_TESTS();
 }

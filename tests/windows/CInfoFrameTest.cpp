@@ -1,11 +1,14 @@
 #include "windows/CInfoFrame.h"
 #include "windows/CInfoView.h"
 
+#include "CutLabels.h"
 #include "FakeFrameHost.h"
 
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QLineEdit>
+#include <QToolTip>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -38,6 +41,16 @@ TEST(InfoFrame, ShowsTheDescriptionOnce)
     EXPECT_EQ(Field(frame, 1001), "VX-1360M");
     EXPECT_EQ(Field(frame, 1004), "Firewire");
     EXPECT_EQ(Field(frame, 1005), "3232235777");
+    EXPECT_EQ(CutLabels(*frame), QStringList());
+
+    // The fixed width cuts the caption; its tip is the whole title, and only the caption's.
+    const auto tipAt = [frame](QPoint point) {
+        QHelpEvent help(QEvent::ToolTip, point, frame->mapToGlobal(point));
+        QCoreApplication::sendEvent(frame, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(QPoint(frame->width() / 2, frame->height() / 2)), QString());
+    EXPECT_EQ(tipAt(QPoint(frame->width() / 3, frame->contentsMargins().top() / 2)), frame->windowTitle());
     frame->DestroyWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -1,0 +1,32 @@
+#pragma once
+// What the program keeps between runs, under the settings key "Corvane" and the program's
+// name: the main window's geometry, the folder last saved into for each kind of file, and the
+// live view's options.
+
+#include <QByteArray>
+#include <QString>
+
+class UserSettings {
+public:
+    // The options of the live view's context menu that a new live window starts with.
+    struct ViewOptions {
+        bool stretch = false;
+        bool showAncillary = false;
+        bool interpolate = true;
+        int gain = 0;
+    };
+
+    static QByteArray MainWindowGeometry();
+    static void SetMainWindowGeometry(const QByteArray& geometry);
+
+    // The folder last saved into for files with this suffix; empty when there is none yet.
+    static QString SaveFolder(const QString& suffix);
+    // Remembers the folder of a file just saved.
+    static void SetSavedFile(const QString& suffix, const QString& path);
+    // What a save dialog proposes: the proposed path as it is when it names a folder of its own,
+    // else the proposed name in the folder last saved into.
+    static QString ProposedSavePath(const QString& proposedPath, const QString& suffix);
+
+    static ViewOptions LiveViewOptions();
+    static void SetLiveViewOptions(const ViewOptions& options);
+};
