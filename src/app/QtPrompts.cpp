@@ -6,12 +6,28 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+namespace {
+QMessageBox::Icon BoxIcon(Prompts::Icon icon)
+{
+    return icon == Prompts::Icon::Critical  ? QMessageBox::Critical
+           : icon == Prompts::Icon::Warning ? QMessageBox::Warning
+                                            : QMessageBox::Information;
+}
+} // namespace
+
 void QtPrompts::ShowMessage(QWidget* owner, Icon icon, const QString& title, const QString& text)
 {
-    const auto boxIcon = icon == Icon::Critical  ? QMessageBox::Critical
-                         : icon == Icon::Warning ? QMessageBox::Warning
-                                                 : QMessageBox::Information;
-    QMessageBox box(boxIcon, title, text, QMessageBox::Ok, owner);
+    QMessageBox box(BoxIcon(icon), title, text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+void QtPrompts::ShowReport(QWidget* owner, Icon icon, const QString& title, const QString& text,
+                           const QString& details)
+{
+    QMessageBox box(BoxIcon(icon), title, text, QMessageBox::Ok, owner);
+    // Names and values come from files and cameras: never read as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setDetailedText(details);
     box.exec();
 }
 
@@ -22,6 +38,16 @@ QString QtPrompts::AskSaveFileName(QWidget* parent, const QString& caption, cons
     QFileDialog dialog(parent, caption, proposedPath, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString QtPrompts::AskOpenFileName(QWidget* parent, const QString& caption, const QString& filter)
+{
+    QFileDialog dialog(parent, caption, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

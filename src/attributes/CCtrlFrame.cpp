@@ -115,6 +115,14 @@ void CCtrlFrame::PostCtrlRefresh(PausableStream* live)
     msg::Post<msg::CtrlRefresh>(this);
 }
 
+void CCtrlFrame::RefreshValues()
+{
+    if (!m_tree)
+        return;
+    m_tree->RefreshSubtree(m_tree->Root(), 0);
+    LoadEditor();
+}
+
 bool CCtrlFrame::event(QEvent* event)
 {
     if (auto* refresh = msg::CtrlRefresh::From(event)) {

@@ -33,6 +33,7 @@ constexpr ToolButton ToolButtons[] = {
     {ID_CAMERA_SERIAL, ":/icons/serial.svg", "Access the camera's serial port"},
     {ID_CAMERA_BY_ADDRESS, ":/icons/address.svg", "Seek a camera by using its IP address"},
     {ID_CAMERA_EXPORT, ":/icons/export.svg", "Export the camera setup to a text file"},
+    {ID_CAMERA_LOAD, ":/icons/load.svg", "Load the camera's setup from a file"},
 };
 
 QString FixedText(const char* text, size_t span)

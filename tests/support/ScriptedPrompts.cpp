@@ -2,7 +2,23 @@
 
 void ScriptedPrompts::ShowMessage(QWidget*, Icon icon, const QString& title, const QString& text)
 {
-    shown.push_back({icon, title, text});
+    shown.push_back({icon, title, text, {}});
+}
+
+void ScriptedPrompts::ShowReport(QWidget*, Icon icon, const QString& title, const QString& text,
+                                 const QString& details)
+{
+    shown.push_back({icon, title, text, details});
+}
+
+QString ScriptedPrompts::AskOpenFileName(QWidget*, const QString& caption, const QString&)
+{
+    openRequests << caption;
+    if (openAnswers.empty())
+        return {};
+    QString answer = openAnswers.front();
+    openAnswers.pop_front();
+    return answer;
 }
 
 QString ScriptedPrompts::AskSaveFileName(QWidget*, const QString& caption, const QString& proposedPath,
