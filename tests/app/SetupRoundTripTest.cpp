@@ -111,8 +111,9 @@ TEST_P(SetupRoundTrip, ExportChangeLoadAndExportAgainGiveTheSameFile)
     EXPECT_TRUE(summary.text.contains("\"FirmwareVersion\": read-only attribute"))
         << summary.text.toStdString();
     for (const QString& line : summary.text.split('\n')) {
-        if (line.startsWith("Line "))
+        if (line.startsWith("Line ")) {
             EXPECT_TRUE(line.endsWith(": read-only attribute")) << line.toStdString();
+        }
     }
     // The controls window shows the loaded values, not those it read before.
     QTreeWidgetItem* width = Record().controls->Tree()->FindPath("/ImageFormat/Width", true);
