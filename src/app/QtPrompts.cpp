@@ -2,6 +2,7 @@
 
 #include "app/CAboutDlg.h"
 #include "discovery/CAddressDlg.h"
+#include "live/CRecordDlg.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -51,6 +52,15 @@ QString QtPrompts::AskOpenFileName(QWidget* parent, const QString& caption, cons
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
+}
+
+bool QtPrompts::AskRecording(QWidget* parent, RecordingRequest* request)
+{
+    CRecordDlg dialog(parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *request = dialog.Request();
+    return true;
 }
 
 bool QtPrompts::AskAddress(QWidget* parent, uint32_t* address)

@@ -11,6 +11,7 @@ public:
     QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& proposedPath,
                             const QString& filter, const QString& defaultSuffix) override;
     QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& filter) override;
+    bool AskRecording(QWidget* parent, RecordingRequest* request) override;
     bool AskAddress(QWidget* parent, uint32_t* address) override;
     void ShowAbout(QWidget* owner) override;
 };

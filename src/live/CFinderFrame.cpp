@@ -258,6 +258,14 @@ void CFinderFrame::DisplayTick()
     }
     if (completed.empty())
         return;
+    // Every good frame is recorded, those the display passes over too, and before any is
+    // shown: showing some formats changes their samples in place.
+    if (m_recorder) {
+        for (const FrameRecord* frame : completed) {
+            if (frame->status == ErrSuccess)
+                m_recorder->Offer(*frame);
+        }
+    }
     FrameRecord* newest = completed.back();
     completed.pop_back();
     ProcessFrame(newest);
@@ -339,6 +347,7 @@ void CFinderFrame::OnDestroy()
     }
     StopTimer();
     CancelQueuedRecords();
+    EndRecording();
     m_histogram = nullptr;
     // The main frame closes the camera now if this was its last window, which frees what a
     // refused clear left with the library.
@@ -388,6 +397,7 @@ void CFinderFrame::BuildMenus()
     QMenu* save = m_menu->addMenu(QStringLiteral("Save to disk ..."));
     add(save, CmdSaveTiff, QStringLiteral("as TIFF"), false);
     add(save, CmdSaveBmp, QStringLiteral("as BMP"), false);
+    add(m_menu, CmdRecord, QStringLiteral("Record..."), false);
     add(m_menu, CmdInterpolation, QStringLiteral("Color Interpolation"), true);
     add(m_menu, CmdAncillary, QStringLiteral("Show ancillary data"), true);
     add(m_menu, CmdStretch, QStringLiteral("Scale"), true);
@@ -403,7 +413,7 @@ void CFinderFrame::BuildMenus()
 
 QAction* CFinderFrame::MenuItem(int id) const
 {
-    return id >= CmdSaveTiff && id <= CmdScale10 ? m_items[id - CmdSaveTiff] : nullptr;
+    return id >= CmdSaveTiff && id <= CmdRecord ? m_items[id - CmdSaveTiff] : nullptr;
 }
 
 void CFinderFrame::PrepareContextMenu()
@@ -421,6 +431,10 @@ void CFinderFrame::PrepareContextMenu()
     MenuItem(CmdStretch)->setChecked(m_view->IsStretched());
     MenuItem(CmdInterpolation)->setChecked(options.interpolate);
     MenuItem(CmdAncillary)->setChecked(options.showAncillary);
+    // A recording that is writing its last frames can neither be stopped nor followed yet.
+    const bool recording = IsRecording();
+    MenuItem(CmdRecord)->setText(recording ? QStringLiteral("Stop recording") : QStringLiteral("Record..."));
+    MenuItem(CmdRecord)->setEnabled(recording || !m_recorder);
 }
 
 void CFinderFrame::ShowContextMenu(const QPoint& globalPos)
@@ -447,6 +461,8 @@ void CFinderFrame::OnViewCommand(int id)
         OnSaveTiff();
     else if (id == CmdSaveBmp)
         OnSaveBitmap();
+    else if (id == CmdRecord)
+        OnRecord();
     else if (id == CmdAncillary)
         options.showAncillary = !options.showAncillary;
     else if (id == CmdInterpolation)

@@ -32,6 +32,16 @@ QString ScriptedPrompts::AskSaveFileName(QWidget*, const QString& caption, const
     return answer;
 }
 
+bool ScriptedPrompts::AskRecording(QWidget*, RecordingRequest* request)
+{
+    ++recordingRequests;
+    if (recordingAnswers.empty())
+        return false;
+    *request = recordingAnswers.front();
+    recordingAnswers.pop_front();
+    return true;
+}
+
 bool ScriptedPrompts::AskAddress(QWidget*, uint32_t* address)
 {
     ++addressRequests;

@@ -2,6 +2,7 @@
 // Prompts for tests: records what would have been shown and answers from a script.
 
 #include "core/Prompts.h"
+#include "core/RecordingRequest.h"
 
 #include <QStringList>
 #include <deque>
@@ -28,6 +29,7 @@ public:
     QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& proposedPath,
                             const QString& filter, const QString& defaultSuffix) override;
     QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& filter) override;
+    bool AskRecording(QWidget* parent, RecordingRequest* request) override;
     bool AskAddress(QWidget* parent, uint32_t* address) override;
     void ShowAbout(QWidget* owner) override;
 
@@ -35,12 +37,14 @@ public:
     std::deque<QString> saveAnswers;
     std::deque<QString> openAnswers;
     std::deque<uint32_t> addressAnswers;
+    std::deque<RecordingRequest> recordingAnswers;
 
     std::vector<Shown> shown;
     std::vector<SaveRequest> saveRequests;
     // The captions of the open-file dialogs asked for.
     QStringList openRequests;
     int addressRequests = 0;
+    int recordingRequests = 0;
     int aboutShown = 0;
 
     // The texts of every box shown so far.
