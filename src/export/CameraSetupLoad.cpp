@@ -13,8 +13,10 @@ const char* const DialogTitle = "Loading camera setup ...";
 const char* const FileFilter = "TEXT Files (*.txt);;All Files (*)";
 const char* const OpenFailure = "Failed to open the camera";
 const char* const ReadOnlyCamera = "The camera is open for reading only: its setup cannot be loaded";
-// Problems listed in the box itself; all of them are in its details.
+// Problems listed in the box itself, and in its details: a file of nothing but bad lines
+// still gives a box that opens at once.
 constexpr size_t ListedProblems = 15;
+constexpr size_t DetailedProblems = 5000;
 
 // Applies the file to the open camera; nothing when it cannot be loaded, which is then reported.
 std::optional<SetupLoadReport> Apply(ExportHost& host, camlib::CameraLibrary& library, uint32_t uniqueId,
@@ -63,7 +65,7 @@ void LoadCameraSetup(ExportHost& host, camlib::CameraLibrary& library, uint32_t 
     if (!report)
         return;
     const QString details = report->problems.size() > ListedProblems
-                                ? SetupLoadSummary(fileName, *report, report->problems.size())
+                                ? SetupLoadSummary(fileName, *report, DetailedProblems)
                                 : QString();
     prompts.ShowReport(
         host.DialogOwner(), report->problems.empty() ? Prompts::Icon::Information : Prompts::Icon::Warning,

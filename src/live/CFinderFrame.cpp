@@ -431,7 +431,7 @@ void CFinderFrame::PrepareContextMenu()
     MenuItem(CmdStretch)->setChecked(m_view->IsStretched());
     MenuItem(CmdInterpolation)->setChecked(options.interpolate);
     MenuItem(CmdAncillary)->setChecked(options.showAncillary);
-    // A recording that is writing its last frames can neither be stopped nor followed yet.
+    // While a recording writes its last frames, it cannot be stopped, nor a new one started.
     const bool recording = IsRecording();
     MenuItem(CmdRecord)->setText(recording ? QStringLiteral("Stop recording") : QStringLiteral("Record..."));
     MenuItem(CmdRecord)->setEnabled(recording || !m_recorder);

@@ -62,11 +62,7 @@ bool CFinderFrame::StartRecording(const RecordingRequest& request)
         ReportError(failure, 0);
         return false;
     }
-    {
-        // The display tick offers frames under the ring's lock.
-        const std::scoped_lock lock(Lock());
-        m_recorder = std::move(recorder);
-    }
+    m_recorder = std::move(recorder);
     if (!m_recordingLabel) {
         m_recordingLabel = new QLabel(m_view);
         m_recordingLabel->setStyleSheet(QString::fromLatin1(LabelStyle));
@@ -117,10 +113,6 @@ void CFinderFrame::EndRecording()
 {
     if (m_recordingTimer)
         m_recordingTimer->stop();
-    std::unique_ptr<FrameRecorder> recorder;
-    {
-        const std::scoped_lock lock(Lock());
-        recorder = std::move(m_recorder);
-    }
-    // Outside the lock: ending waits for the frames taken to be written.
+    // Waits for the frames taken to be written.
+    m_recorder.reset();
 }
