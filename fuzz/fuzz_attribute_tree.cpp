@@ -4,6 +4,7 @@
 #include "FakeAttributeLibrary.h"
 #include "FuzzInput.h"
 #include "attributes/AttributeTree.h"
+#include "attributes/ImageImpact.h"
 
 #include <QApplication>
 #include <QTreeWidgetItem>
@@ -74,7 +75,7 @@ void CheckFoundPath(AttributeTree& tree, std::string_view path)
     Require(!exact || exact == loose, "an exact hit is where the loose walk ends");
 }
 
-void Walk(FuzzInput& input, AttributeTree& tree)
+void Walk(FuzzInput& input, AttributeTree& tree, FakeAttributeLibrary& library, camlib::CameraHandle handle)
 {
     for (int i = 0; i < MaxWalks && !input.Empty(); ++i) {
         const uint8_t operation = input.Take<uint8_t>();
@@ -93,7 +94,7 @@ void Walk(FuzzInput& input, AttributeTree& tree)
             tree.RefreshList(text);
             break;
         case 4:
-            tree.TouchesImage(text);
+            ImpactTouchesImage(library, handle, text);
             break;
         default:
             tree.RefreshSubtree(tree.Root(), operation >> 3);
@@ -123,6 +124,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int handle = 0;
     AttributeTree tree(library, &handle, &root);
     tree.BuildTree();
-    Walk(input, tree);
+    Walk(input, tree, library, &handle);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "discovery/CListFrame.h"
 #include "events/CEventsFrame.h"
 #include "export/CameraSetupExport.h"
+#include "export/CameraSetupLoad.h"
 #include "live/CFinderFrame.h"
 #include "live/CHistFrame.h"
 #include "serial/CSerialFrame.h"
@@ -276,6 +277,9 @@ void CMainFrame::OnCameraAction(uint32_t uniqueId, uint32_t action)
     switch (action) {
     case ID_CAMERA_EXPORT:
         ExportCameraSetup(*this, m_library, uniqueId);
+        break;
+    case ID_CAMERA_LOAD:
+        LoadCameraSetup(*this, m_library, uniqueId);
         break;
     case ID_CAMERA_INFO:
         OpenWindow(
@@ -602,6 +606,25 @@ bool CMainFrame::HasCameraWindow(uint32_t uniqueId)
 {
     const CameraRecord* record = FindRecord(uniqueId);
     return record && record->UsesCamera();
+}
+
+bool CMainFrame::HasFullAccess(uint32_t uniqueId)
+{
+    const CameraRecord* record = FindRecord(uniqueId);
+    return record && record->handle && record->fullAccess;
+}
+
+PausableStream* CMainFrame::LiveStreamOf(uint32_t uniqueId)
+{
+    CameraRecord* record = FindRecord(uniqueId);
+    return record ? record->live.data() : nullptr;
+}
+
+void CMainFrame::SetupLoaded(uint32_t uniqueId)
+{
+    CameraRecord* record = FindRecord(uniqueId);
+    if (record && record->controls)
+        record->controls->RefreshValues();
 }
 
 CFinderFrame* CMainFrame::ActiveLiveWindow()

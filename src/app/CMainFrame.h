@@ -48,6 +48,9 @@ public:
     bool HasCameraWindow(uint32_t uniqueId) override;
     camlib::ErrorCode EnsureCameraOpen(uint32_t uniqueId) override;
     camlib::ErrorCode ReleaseCamera(uint32_t uniqueId) override;
+    bool HasFullAccess(uint32_t uniqueId) override;
+    PausableStream* LiveStreamOf(uint32_t uniqueId) override;
+    void SetupLoaded(uint32_t uniqueId) override;
     void ShowError(const QString& text, uint32_t code) override;
     QWidget* DialogOwner() override { return this; }
 

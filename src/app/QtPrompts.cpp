@@ -3,16 +3,33 @@
 #include "app/CAboutDlg.h"
 #include "core/UserSettings.h"
 #include "discovery/CAddressDlg.h"
+#include "live/CRecordDlg.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
 
+namespace {
+QMessageBox::Icon BoxIcon(Prompts::Icon icon)
+{
+    return icon == Prompts::Icon::Critical  ? QMessageBox::Critical
+           : icon == Prompts::Icon::Warning ? QMessageBox::Warning
+                                            : QMessageBox::Information;
+}
+} // namespace
+
 void QtPrompts::ShowMessage(QWidget* owner, Icon icon, const QString& title, const QString& text)
 {
-    const auto boxIcon = icon == Icon::Critical  ? QMessageBox::Critical
-                         : icon == Icon::Warning ? QMessageBox::Warning
-                                                 : QMessageBox::Information;
-    QMessageBox box(boxIcon, title, text, QMessageBox::Ok, owner);
+    QMessageBox box(BoxIcon(icon), title, text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+void QtPrompts::ShowReport(QWidget* owner, Icon icon, const QString& title, const QString& text,
+                           const QString& details)
+{
+    QMessageBox box(BoxIcon(icon), title, text, QMessageBox::Ok, owner);
+    // Names and values come from files and cameras: never read as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setDetailedText(details);
     box.exec();
 }
 
@@ -29,6 +46,25 @@ QString QtPrompts::AskSaveFileName(QWidget* parent, const QString& caption, cons
     const QString path = dialog.selectedFiles().constFirst();
     UserSettings::SetSavedFile(defaultSuffix, path);
     return path;
+}
+
+QString QtPrompts::AskOpenFileName(QWidget* parent, const QString& caption, const QString& filter)
+{
+    QFileDialog dialog(parent, caption, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+bool QtPrompts::AskRecording(QWidget* parent, RecordingRequest* request)
+{
+    CRecordDlg dialog(parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *request = dialog.Request();
+    return true;
 }
 
 bool QtPrompts::AskAddress(QWidget* parent, uint32_t* address)

@@ -2,12 +2,16 @@
 
 #include "core/Prompts.h"
 
-// The real prompts: message boxes, the save-file dialog, the address dialog and About.
+// The real prompts: message boxes, the file dialogs, the address dialog and About.
 class QtPrompts : public Prompts {
 public:
     void ShowMessage(QWidget* owner, Icon icon, const QString& title, const QString& text) override;
+    void ShowReport(QWidget* owner, Icon icon, const QString& title, const QString& text,
+                    const QString& details) override;
     QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& proposedPath,
                             const QString& filter, const QString& defaultSuffix) override;
+    QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& filter) override;
+    bool AskRecording(QWidget* parent, RecordingRequest* request) override;
     bool AskAddress(QWidget* parent, uint32_t* address) override;
     void ShowAbout(QWidget* owner) override;
 };

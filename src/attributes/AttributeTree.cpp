@@ -13,11 +13,6 @@ using camlib::AttributeInfo;
 namespace {
 
 constexpr char Tab = '\t';
-constexpr std::string_view ImageCategory = "/Image";
-constexpr std::string_view PacketSizeName = "PacketSize";
-// A write that changes the bytes of a frame needs buffers of the new size, so the stream
-// restarts around it wherever the camera keeps its image settings.
-constexpr std::string_view PayloadSizeName = "TotalBytesPerFrame";
 
 std::string_view OrEmpty(const char* text)
 {
@@ -194,25 +189,4 @@ void AttributeTree::RefreshList(std::string_view list)
         pieces.emplace_back(piece);
     for (const std::string& piece : pieces)
         RefreshByName(piece);
-}
-
-bool AttributeTree::TouchesImage(std::string_view list)
-{
-    std::vector<std::string> pieces;
-    for (std::string_view piece : SplitList(list))
-        pieces.emplace_back(piece);
-    for (const std::string& piece : pieces) {
-        if (!piece.empty() && piece.front() == '/') {
-            if (piece == "/" || piece.find(ImageCategory) != std::string::npos)
-                return true;
-            continue;
-        }
-        if (piece == PacketSizeName || piece == PayloadSizeName)
-            return true;
-        AttributeInfo info{};
-        if (m_library.GetAttributeInfo(m_handle, piece.c_str(), &info) == camlib::ErrSuccess &&
-            OrEmpty(info.category).find(ImageCategory) != std::string_view::npos)
-            return true;
-    }
-    return false;
 }

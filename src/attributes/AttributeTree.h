@@ -40,9 +40,6 @@ public:
     void RefreshByName(std::string_view text);
     void RefreshList(std::string_view list);
 
-    // Whether writing something with this impact list can change the image format.
-    bool TouchesImage(std::string_view list);
-
     // An item's text up to its first TAB.
     static QString ItemName(const QTreeWidgetItem* item);
 

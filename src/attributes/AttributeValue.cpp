@@ -33,6 +33,14 @@ std::optional<AttributeValue> ReadNumber(CameraLibrary& library, CameraHandle ha
     return AttributeValue(value);
 }
 
+template <typename T, typename Setter>
+ErrorCode WriteNumber(CameraLibrary& library, CameraHandle handle, const char* name,
+                      const AttributeValue& value, Setter setter)
+{
+    const T* number = std::get_if<T>(&value);
+    return number ? (library.*setter)(handle, name, *number) : camlib::ErrWrongType;
+}
+
 } // namespace
 
 std::optional<AttributeValue> ReadAttributeValue(CameraLibrary& library, CameraHandle handle,
@@ -55,5 +63,27 @@ std::optional<AttributeValue> ReadAttributeValue(CameraLibrary& library, CameraH
         return ReadNumber<bool>(library, handle, name, &CameraLibrary::GetBoolValue);
     default:
         return std::nullopt;
+    }
+}
+
+ErrorCode WriteAttributeValue(CameraLibrary& library, CameraHandle handle, const char* name, uint32_t type,
+                              const AttributeValue& value)
+{
+    const auto* text = std::get_if<std::string>(&value);
+    switch (type) {
+    case camlib::AttributeTypeString:
+        return text ? library.SetStringValue(handle, name, text->c_str()) : camlib::ErrWrongType;
+    case camlib::AttributeTypeEnum:
+        return text ? library.SetEnumValue(handle, name, text->c_str()) : camlib::ErrWrongType;
+    case camlib::AttributeTypeUint32:
+        return WriteNumber<uint32_t>(library, handle, name, value, &CameraLibrary::SetUintValue);
+    case camlib::AttributeTypeFloat32:
+        return WriteNumber<float>(library, handle, name, value, &CameraLibrary::SetFloatValue);
+    case camlib::AttributeTypeInt64:
+        return WriteNumber<int64_t>(library, handle, name, value, &CameraLibrary::SetInt64Value);
+    case camlib::AttributeTypeBoolean:
+        return WriteNumber<bool>(library, handle, name, value, &CameraLibrary::SetBoolValue);
+    default:
+        return camlib::ErrWrongType;
     }
 }

@@ -8,7 +8,9 @@
 #include "attributes/CFloatValueView.h"
 #include "attributes/CIntValueView.h"
 #include "attributes/CStringValueView.h"
+#include "attributes/ImageImpact.h"
 #include "core/Messages.h"
+#include "core/StreamPause.h"
 #include "core/WaitCursor.h"
 #include "windows/CContainerView.h"
 
@@ -23,28 +25,6 @@ namespace {
 constexpr int TreeBottomGap = 32;
 constexpr int PaneHeight = 31;
 constexpr char AcquisitionCategory[] = "/Acquisition";
-constexpr char PacketSizeName[] = "PacketSize";
-
-// Stops the live stream for a write that reaches the image format and starts it again at the
-// end of the scope, whatever happened in between.
-class StreamPause {
-public:
-    explicit StreamPause(PausableStream* live) : m_live(live)
-    {
-        if (m_live)
-            m_live->StopStreaming(true);
-    }
-    ~StreamPause()
-    {
-        if (m_live)
-            m_live->StartStreaming(true);
-    }
-    StreamPause(const StreamPause&) = delete;
-    StreamPause& operator=(const StreamPause&) = delete;
-
-private:
-    PausableStream* m_live;
-};
 
 std::unique_ptr<CValueView> NewEditor(uint32_t type)
 {
@@ -133,6 +113,14 @@ void CCtrlFrame::PostCtrlRefresh(PausableStream* live)
 {
     m_live = live;
     msg::Post<msg::CtrlRefresh>(this);
+}
+
+void CCtrlFrame::RefreshValues()
+{
+    if (!m_tree)
+        return;
+    m_tree->RefreshSubtree(m_tree->Root(), 0);
+    LoadEditor();
 }
 
 bool CCtrlFrame::event(QEvent* event)
@@ -224,7 +212,7 @@ void CCtrlFrame::OnAttributeSelected(const std::string& name)
     m_selectedInfo = info;
     m_selectedInfo.category = nullptr;
     m_selectedInfo.impact = nullptr;
-    m_affectsImage = name == PacketSizeName || m_tree->TouchesImage(m_selectedImpact);
+    m_affectsImage = WriteReachesImage(m_library, m_handle, name, m_selectedImpact);
 
     const bool editable =
         (m_selectedInfo.flags & AttributeFlagWrite) || m_selectedInfo.type == AttributeTypeCommand;
@@ -265,7 +253,9 @@ void CCtrlFrame::Apply()
 {
     if (!m_tree)
         return;
-    const StreamPause pause(m_affectsImage ? m_live : nullptr);
+    StreamPause pause(m_live);
+    if (m_affectsImage)
+        pause.Hold();
     const bool refused = m_editor && FollowUp(m_editor->Apply());
     if (!refused && m_library.CheckAttributeValue(m_handle, m_selectedName.c_str()) == ErrOutOfRange)
         ReportWarning("Some side effects have made this attribute invalid.");

@@ -34,6 +34,9 @@ public:
     bool Create(camlib::CameraHandle handle, const camlib::CameraDescription& description, bool fullAccess);
     // Remembers the camera's live window (or none) and posts "CtrlRefresh" to this window.
     void PostCtrlRefresh(PausableStream* live);
+    // Reads every value again, into the tree and the editor: the camera's values were
+    // changed from elsewhere.
+    void RefreshValues();
 
     void OnForwardedCommand(const CommandNotice& notice) override;
     void OnAttributeSelected(const std::string& name) override;

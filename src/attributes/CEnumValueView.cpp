@@ -109,8 +109,9 @@ CValueView::Applied CEnumValueView::Apply()
     std::string text;
     if (!GetValue(&text))
         return {Applied::Action::NoValue, ErrSuccess};
-    const ErrorCode code = m_kind == Kind::Boolean
-                               ? Library().SetBoolValue(Handle(), Attribute(), text == TrueText)
-                               : Library().SetEnumValue(Handle(), Attribute(), text.c_str());
+    const ErrorCode code =
+        m_kind == Kind::Boolean
+            ? WriteAttributeValue(Library(), Handle(), Attribute(), AttributeTypeBoolean, text == TrueText)
+            : WriteAttributeValue(Library(), Handle(), Attribute(), AttributeTypeEnum, text);
     return {Applied::Action::WroteValue, code};
 }

@@ -1,5 +1,6 @@
 #include "attributes/CFloatValueView.h"
 
+#include "attributes/AttributeValue.h"
 #include "attributes/NumberText.h"
 
 #include <QLineEdit>
@@ -67,5 +68,6 @@ CValueView::Applied CFloatValueView::Apply()
     float value = 0;
     if (!GetValue(&value))
         return {Applied::Action::NoValue, camlib::ErrSuccess};
-    return {Applied::Action::WroteValue, Library().SetFloatValue(Handle(), Attribute(), value)};
+    return {Applied::Action::WroteValue,
+            WriteAttributeValue(Library(), Handle(), Attribute(), camlib::AttributeTypeFloat32, value)};
 }

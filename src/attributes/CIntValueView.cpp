@@ -1,5 +1,6 @@
 #include "attributes/CIntValueView.h"
 
+#include "attributes/AttributeValue.h"
 #include "attributes/NumberText.h"
 
 #include <QLineEdit>
@@ -9,19 +10,19 @@
 using namespace camlib;
 
 namespace {
-// The library's calls and the texts of each value type.
+// The library's reads, the attribute type and the texts of each value type.
 template <typename Value> struct IntValueCalls;
 template <> struct IntValueCalls<uint32_t> {
     static constexpr auto GetRange = &CameraLibrary::GetUintRange;
     static constexpr auto GetValue = &CameraLibrary::GetUintValue;
-    static constexpr auto SetValue = &CameraLibrary::SetUintValue;
+    static constexpr uint32_t Type = AttributeTypeUint32;
     static constexpr auto Parse = &ParseUint32Text;
     static constexpr auto Format = &FormatUint32;
 };
 template <> struct IntValueCalls<int64_t> {
     static constexpr auto GetRange = &CameraLibrary::GetInt64Range;
     static constexpr auto GetValue = &CameraLibrary::GetInt64Value;
-    static constexpr auto SetValue = &CameraLibrary::SetInt64Value;
+    static constexpr uint32_t Type = AttributeTypeInt64;
     static constexpr auto Parse = &ParseInt64Text;
     static constexpr auto Format = &FormatInt64;
 };
@@ -103,7 +104,7 @@ template <typename Value> CValueView::Applied CIntValueView<Value>::Apply()
     if (!GetValue(&value))
         return {Applied::Action::NoValue, ErrSuccess};
     return {Applied::Action::WroteValue,
-            (Library().*IntValueCalls<Value>::SetValue)(Handle(), Attribute(), value)};
+            WriteAttributeValue(Library(), Handle(), Attribute(), IntValueCalls<Value>::Type, value)};
 }
 
 template class CIntValueView<uint32_t>;

@@ -49,5 +49,6 @@ CValueView::Applied CStringValueView::Apply()
     std::string text;
     if (!GetValue(&text))
         return {Applied::Action::NoValue, camlib::ErrSuccess};
-    return {Applied::Action::WroteValue, Library().SetStringValue(Handle(), Attribute(), text.c_str())};
+    return {Applied::Action::WroteValue,
+            WriteAttributeValue(Library(), Handle(), Attribute(), camlib::AttributeTypeString, text)};
 }

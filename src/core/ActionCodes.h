@@ -6,6 +6,7 @@
 inline constexpr uint32_t ID_CAMERA_EXPORT = 1;
 inline constexpr uint32_t ID_CAMERA_EVENTS = 2;
 inline constexpr uint32_t ID_CAMERA_SERIAL = 3;
+inline constexpr uint32_t ID_CAMERA_LOAD = 4;
 inline constexpr uint32_t ID_CAMERA_INFO = 10;
 inline constexpr uint32_t ID_CAMERA_CONTROLS = 11;
 inline constexpr uint32_t ID_CAMERA_LIVE = 12;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class QWidget;
+struct RecordingRequest;
 
 class Prompts {
 public:
@@ -13,10 +14,17 @@ public:
 
     virtual ~Prompts() = default;
     virtual void ShowMessage(QWidget* owner, Icon icon, const QString& title, const QString& text) = 0;
+    // A message box whose `details`, when not empty, can be unfolded below the text.
+    virtual void ShowReport(QWidget* owner, Icon icon, const QString& title, const QString& text,
+                            const QString& details) = 0;
     // The save-file dialog (asking before an existing file is replaced); empty when cancelled.
     // A name typed without an extension gets `defaultSuffix`.
     virtual QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& proposedPath,
                                     const QString& filter, const QString& defaultSuffix) = 0;
+    // The open-file dialog for an existing file; empty when cancelled.
+    virtual QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& filter) = 0;
+    // The recording dialog: the folder and the optional limits; true on OK.
+    virtual bool AskRecording(QWidget* parent, RecordingRequest* request) = 0;
     // The IP address dialog; true on OK, with the address in network byte order (0 when incomplete).
     virtual bool AskAddress(QWidget* parent, uint32_t* address) = 0;
     virtual void ShowAbout(QWidget* owner) = 0;

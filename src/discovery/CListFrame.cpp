@@ -40,6 +40,7 @@ constexpr ToolButton ToolButtons[] = {
     {ID_CAMERA_SERIAL, ":/icons/serial.svg", "Access the camera's serial port"},
     {ID_CAMERA_BY_ADDRESS, ":/icons/address.svg", "Seek a camera by using its IP address"},
     {ID_CAMERA_EXPORT, ":/icons/export.svg", "Export the camera setup to a text file"},
+    {ID_CAMERA_LOAD, ":/icons/load.svg", "Load the camera's setup from a file"},
 };
 
 // Cameras' texts come as UTF-8.
@@ -86,7 +87,9 @@ bool CListFrame::Create(QMdiArea* area)
     m_toolBar = new QToolBar(client);
     m_toolBar->setObjectName(QStringLiteral("4107"));
     m_toolBar->setIconSize(QSize(16, 16));
-    m_toolBar->setContentsMargins(5, 0, 0, 0);
+    m_toolBar->setContentsMargins(2, 0, 0, 0);
+    // Every button fits in the list's fixed width, none hidden behind an overflow arrow.
+    m_toolBar->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; } QToolButton { padding: 1px; }"));
     BuildToolBar();
     m_tree = new QTreeWidget(client);
     m_tree->setObjectName(QStringLiteral("4106"));

@@ -1,10 +1,12 @@
 #include "events/CEventsFrame.h"
 
 #include "camlib/CameraLibrary.h"
+#include "core/FrameHost.h"
 #include "core/KeepForLibrary.h"
 #include "core/Messages.h"
 #include "events/CEventsView.h"
 #include "events/EventLine.h"
+#include "windows/LogFile.h"
 #include "windows/LogList.h"
 
 #include <QCheckBox>
@@ -40,6 +42,8 @@ bool CEventsFrame::Create(camlib::CameraHandle handle, const camlib::CameraDescr
     m_view->AutoScrollBox()->setChecked(true);
     connect(m_view->AutoScrollBox(), &QCheckBox::toggled, this, [this](bool on) { m_autoScroll = on; });
     connect(m_view->PauseButton(), &QPushButton::clicked, this, &CEventsFrame::TogglePause);
+    connect(m_view->SaveButton(), &QPushButton::clicked, this,
+            [this] { SaveLogToFile(*this, Host().GetPrompts(), *m_view->List(), QStringLiteral("events")); });
 
     uint32_t frequency = 0;
     if (m_library.GetUintValue(m_handle, TimeStampFrequency, &frequency) == camlib::ErrSuccess)

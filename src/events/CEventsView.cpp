@@ -33,6 +33,8 @@ CEventsView::CEventsView(QWidget* parent) : QWidget(parent)
     Place(m_clear, 1021, 12, 146, 50, 14);
     m_pause = new QPushButton(QStringLiteral("Pause"), this);
     Place(m_pause, 1022, 65, 146, 50, 14);
+    m_save = new QPushButton(QStringLiteral("Save log..."), this);
+    Place(m_save, 1026, 118, 146, 50, 14);
     m_autoScroll = new QCheckBox(QStringLiteral("Auto-scroll"), this);
     Place(m_autoScroll, 1023, 232, 148, 50, 10);
     // The form's width suits a narrower font: a longer text grows leftwards from the right edge.

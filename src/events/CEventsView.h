@@ -6,8 +6,8 @@ class QCheckBox;
 class QListWidget;
 class QPushButton;
 
-// The events form: the log list, "Clear", "Pause"/"Resume" and "Auto-scroll". It clears
-// its own list; the frame wires the other controls to its logic.
+// The events form: the log list, "Clear", "Pause"/"Resume", "Save log..." and "Auto-scroll".
+// It clears its own list; the frame wires the other controls to its logic.
 class CEventsView : public QWidget {
     Q_OBJECT
 
@@ -18,10 +18,12 @@ public:
     QPushButton* ClearButton() const { return m_clear; }
     QPushButton* PauseButton() const { return m_pause; }
     QCheckBox* AutoScrollBox() const { return m_autoScroll; }
+    QPushButton* SaveButton() const { return m_save; }
 
 private:
     QListWidget* m_list;
     QPushButton* m_clear;
     QPushButton* m_pause;
     QCheckBox* m_autoScroll;
+    QPushButton* m_save;
 };

@@ -277,6 +277,14 @@ void CFinderFrame::DisplayTick()
     UpdateNoFramesNotice();
     if (completed.empty())
         return;
+    // Every good frame is recorded, those the display passes over too, and before any is
+    // shown: showing some formats changes their samples in place.
+    if (m_recorder) {
+        for (const FrameRecord* frame : completed) {
+            if (frame->status == ErrSuccess)
+                m_recorder->Offer(*frame);
+        }
+    }
     FrameRecord* newest = completed.back();
     completed.pop_back();
     ProcessFrame(newest);
@@ -398,6 +406,7 @@ void CFinderFrame::OnDestroy()
     }
     StopTimer();
     CancelQueuedRecords();
+    EndRecording();
     m_histogram = nullptr;
     // The main frame closes the camera now if this was its last window, which frees what a
     // refused clear left with the library.
@@ -444,6 +453,7 @@ void CFinderFrame::BuildMenus()
     QMenu* save = m_menu->addMenu(QStringLiteral("Save to disk ..."));
     add(save, CmdSaveTiff, QStringLiteral("as TIFF"), false);
     add(save, CmdSaveBmp, QStringLiteral("as BMP"), false);
+    add(m_menu, CmdRecord, QStringLiteral("Record..."), false);
     add(m_menu, CmdInterpolation, QStringLiteral("Color Interpolation"), true);
     add(m_menu, CmdAncillary, QStringLiteral("Show ancillary data"), true);
     add(m_menu, CmdStretch, QStringLiteral("Scale"), true);
@@ -459,7 +469,7 @@ void CFinderFrame::BuildMenus()
 
 QAction* CFinderFrame::MenuItem(int id) const
 {
-    return id >= CmdSaveTiff && id <= CmdScale10 ? m_items[id - CmdSaveTiff] : nullptr;
+    return id >= CmdSaveTiff && id <= CmdRecord ? m_items[id - CmdSaveTiff] : nullptr;
 }
 
 bool CFinderFrame::AllowsHighGains()
@@ -500,6 +510,10 @@ void CFinderFrame::PrepareContextMenu()
     MenuItem(CmdStretch)->setChecked(m_view->IsStretched());
     MenuItem(CmdInterpolation)->setChecked(options.interpolate);
     MenuItem(CmdAncillary)->setChecked(options.showAncillary);
+    // While a recording writes its last frames, it cannot be stopped, nor a new one started.
+    const bool recording = IsRecording();
+    MenuItem(CmdRecord)->setText(recording ? QStringLiteral("Stop recording") : QStringLiteral("Record..."));
+    MenuItem(CmdRecord)->setEnabled(recording || !m_recorder);
 }
 
 void CFinderFrame::ShowContextMenu(const QPoint& globalPos)
@@ -526,6 +540,8 @@ void CFinderFrame::OnViewCommand(int id)
         OnSaveTiff();
     else if (id == CmdSaveBmp)
         OnSaveBitmap();
+    else if (id == CmdRecord)
+        OnRecord();
     else if (id == CmdAncillary)
         options.showAncillary = !options.showAncillary;
     else if (id == CmdInterpolation)

@@ -1,10 +1,12 @@
 #pragma once
 // The live window of a camera: runs the capture stream with a ring of five frame records,
 // shows the newest good frame every 22 ms through its image view, feeds an attached
-// histogram window and hands frames to the TIFF save.
+// histogram window, hands frames to the TIFF save and records every good frame on request.
 
 #include "camlib/CameraLibrary.h"
 #include "core/PausableStream.h"
+#include "core/RecordingRequest.h"
+#include "live/FrameRecorder.h"
 #include "live/FrameRing.h"
 #include "windows/CChildFrame.h"
 
@@ -16,6 +18,7 @@ class CHistFrame;
 class CImageView;
 class QLabel;
 class QMenu;
+class QTimer;
 
 class CFinderFrame : public CChildFrame, public PausableStream {
     Q_OBJECT
@@ -32,6 +35,7 @@ public:
         CmdStretch = 2011,
         CmdScale100 = 2012,
         CmdScale10 = 2021,
+        CmdRecord = 2022,
     };
     static constexpr int DisplayPeriodMs = 22;
 
@@ -60,6 +64,19 @@ public:
     // Ends the hold on a record taken for saving: it is queued again when the stream is
     // still on and no close is pending, else it stays idle in the ring.
     void ReturnGrabbedFrame(camlib::FrameRecord* frame);
+
+    // "Record...": asks for the folder and the limits, then records; "Stop recording" while
+    // it records.
+    void OnRecord();
+    // Records every good frame from now on; false, with the reason reported, when it cannot.
+    bool StartRecording(const RecordingRequest& request);
+    // Takes no more frames; those taken are still written.
+    void StopRecording();
+    // Whether frames are being taken for recording.
+    bool IsRecording();
+    // The recording's progress as last shown, and the line that shows it (hidden when none).
+    FrameRecorder::Progress RecordingProgress() const { return m_recordingProgress; }
+    QLabel* RecordingLabel() const { return m_recordingLabel; }
 
     // Shows the context menu at a screen point (the menu does not block).
     void ShowContextMenu(const QPoint& globalPos);
@@ -111,6 +128,9 @@ private:
     void StoreViewOptions();
     void ScaleTo(int id);
     void FitToClient(uint32_t width, uint32_t height);
+    // Shows the recording's progress; once it has ended, reports a failure and lets it go.
+    void UpdateRecording();
+    void EndRecording();
 
     camlib::CameraLibrary& m_library;
     camlib::CameraHandle m_handle = nullptr;
@@ -130,7 +150,11 @@ private:
     CHistFrame* m_histogram = nullptr;
     CImageView* m_view = nullptr;
     QMenu* m_menu = nullptr;
-    std::array<QAction*, CmdScale10 - CmdSaveTiff + 1> m_items{};
+    std::array<QAction*, CmdRecord - CmdSaveTiff + 1> m_items{};
     int m_checkedScale = CmdScale100;
     bool m_highGainsDisabled = false;
+    std::unique_ptr<FrameRecorder> m_recorder;
+    FrameRecorder::Progress m_recordingProgress;
+    QLabel* m_recordingLabel = nullptr;
+    QTimer* m_recordingTimer = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "live/SaveBitmap.h"
 #include "live/StagedFile.h"
 #include "live/TiffWriter.h"
+#include "windows/BusyScope.h"
 
 #include <QDir>
 #include <mutex>
@@ -25,22 +26,6 @@ const char* const TiffFilter = "TIFF Files (*.tif)";
 const char* const BitmapSuffix = "bmp";
 const char* const TiffSuffix = "tif";
 const char* const SnapshotPrefix = "NEW";
-
-// Marks the window busy for a dialog's length, then carries out a close asked for meanwhile.
-class BusyScope {
-public:
-    explicit BusyScope(CChildFrame& frame) : m_frame(frame) { m_frame.SetBusy(true); }
-    ~BusyScope()
-    {
-        m_frame.SetBusy(false);
-        m_frame.CloseIfPending();
-    }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    CChildFrame& m_frame;
-};
 
 bool IsYuv(uint32_t format)
 {

@@ -1,6 +1,8 @@
 #include "serial/CSerialFrame.h"
 
+#include "core/FrameHost.h"
 #include "serial/CSerialView.h"
+#include "windows/LogFile.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -40,6 +42,8 @@ bool CSerialFrame::Create(camlib::CameraHandle handle, const camlib::CameraDescr
     connect(m_view->ConnectButton(), &QPushButton::clicked, this, &CSerialFrame::Connect);
     connect(m_view->DisconnectButton(), &QPushButton::clicked, this, &CSerialFrame::Disconnect);
     connect(m_view->SendButton(), &QPushButton::clicked, this, &CSerialFrame::Send);
+    connect(m_view->SaveButton(), &QPushButton::clicked, this,
+            [this] { SaveLogToFile(*this, Host().GetPrompts(), *m_view->List(), QStringLiteral("serial")); });
     connect(m_view->Edit(), &QLineEdit::returnPressed, this, &CSerialFrame::Send);
 
     const SerialPortInquiry inquiry = m_port->Inquire();

@@ -65,6 +65,8 @@ CSerialView::CSerialView(QWidget* parent) : QWidget(parent)
     Place(m_connect, 1023, 281, 17, 50, 14);
     m_disconnect = new QPushButton(QStringLiteral("Disconnect"), this);
     Place(m_disconnect, 1022, 282, 34, 50, 14);
+    m_save = new QPushButton(QStringLiteral("Save log..."), this);
+    Place(m_save, 1026, 336, 34, 50, 14);
 
     m_list = new QListWidget(this);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

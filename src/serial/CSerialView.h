@@ -10,8 +10,8 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-// The serial I/O form: the four setting boxes, "Connect" and "Disconnect", the line list,
-// the edit field and "Send". The frame wires the controls to its logic.
+// The serial I/O form: the four setting boxes, "Connect" and "Disconnect", "Save log...",
+// the line list, the edit field and "Send". The frame wires the controls to its logic.
 class CSerialView : public QWidget {
     Q_OBJECT
 
@@ -23,6 +23,7 @@ public:
     QPushButton* SendButton() const { return m_send; }
     QPushButton* ConnectButton() const { return m_connect; }
     QPushButton* DisconnectButton() const { return m_disconnect; }
+    QPushButton* SaveButton() const { return m_save; }
     QComboBox* SettingBox(SerialSetting setting) const;
 
     // Adds a line and brings it into view by selecting it; a list past the log threshold is
@@ -39,5 +40,6 @@ private:
     QPushButton* m_send;
     QPushButton* m_connect;
     QPushButton* m_disconnect;
+    QPushButton* m_save;
     QComboBox* m_settingBoxes[AllSerialSettings.size()];
 };

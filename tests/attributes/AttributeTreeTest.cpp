@@ -1,6 +1,7 @@
 #include "attributes/AttributeTree.h"
 #include "FakeAttributeLibrary.h"
 #include "attributes/AttributeValue.h"
+#include "attributes/ImageImpact.h"
 
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
@@ -248,7 +249,7 @@ TEST_F(AttributeTreeTest, TouchesImage)
         {"Gain,,", false},    {"Gain,TotalBytesPerFrame", true},
     };
     for (const auto& [list, expected] : cases)
-        EXPECT_EQ(tree.TouchesImage(list), expected) << '"' << list << '"';
+        EXPECT_EQ(ImpactTouchesImage(library, nullptr, list), expected) << '"' << list << '"';
 }
 
 } // namespace

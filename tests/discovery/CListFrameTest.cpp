@@ -87,8 +87,9 @@ TEST(CameraList, ListsConnectedCamerasWithTheFirstSelected)
     EXPECT_EQ(f.Items(), QStringList({"SN0 (Cam0)", "SN1 (Cam1)", "SN2 (Cam2)"}));
     EXPECT_EQ(f.Selected(), "SN0 (Cam0)");
     EXPECT_TRUE(f.list->Root()->isExpanded());
-    EXPECT_EQ(f.list->ToolBar()->actions().size(), 8);
+    EXPECT_EQ(f.list->ToolBar()->actions().size(), 9);
     EXPECT_EQ(f.list->ToolBar()->actions()[2]->statusTip(), "Show live view from the camera");
+    EXPECT_EQ(f.list->ToolBar()->actions()[8]->statusTip(), "Load the camera's setup from a file");
 }
 
 TEST(CameraList, MoreConnectedThanListedShowsOnlyTheRoot)

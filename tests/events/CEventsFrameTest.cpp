@@ -9,8 +9,10 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using camlib::CameraEventRecord;
@@ -312,6 +314,24 @@ TEST_F(EventsWindowTest, ClosingWhileTheLibraryDeliversIsSafe)
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EventsWindowTest, SavesItsLogToATextFile)
+{
+    Open();
+    Deliver({Event(5'000'000, 7, 0xAB), Event(7'000'000, 8)});
+    QTemporaryDir dir;
+    host.prompts.saveAnswers.push_back(dir.filePath("events.txt"));
+    frame->View()->SaveButton()->click();
+    QFile saved(dir.filePath("events.txt"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll().toStdString(),
+              Line("      0.00", 7, 0xAB) + "\n" + Line("      2.00", 8) + "\n");
+    EXPECT_EQ(host.prompts.saveRequests.back().proposedPath, "EV-1-events.txt");
 }
 
 } // namespace

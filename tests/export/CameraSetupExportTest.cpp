@@ -85,6 +85,9 @@ public:
         handle = nullptr;
         return result;
     }
+    bool HasFullAccess(uint32_t) override { return handle != nullptr; }
+    PausableStream* LiveStreamOf(uint32_t) override { return nullptr; }
+    void SetupLoaded(uint32_t) override {}
     void ShowError(const QString& text, uint32_t code) override
     {
         errors.push_back({text.toStdString(), code});

@@ -282,8 +282,9 @@ TEST_F(LiveWindow, ContextMenuListsTheCommandsInOrder)
     QStringList texts;
     for (QAction* action : live.frame->ContextMenu()->actions())
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(texts.join('|').toStdString(), "Save to disk ...|Color Interpolation|Show ancillary data|Scale|"
-                                             "Digital gain ...|-|100%|90%|80%|70%|60%|50%|40%|30%|20%|10%");
+    EXPECT_EQ(texts.join('|').toStdString(),
+              "Save to disk ...|Record...|Color Interpolation|Show ancillary data|Scale|"
+              "Digital gain ...|-|100%|90%|80%|70%|60%|50%|40%|30%|20%|10%");
     EXPECT_EQ(live.frame->MenuItem(2000)->text(), "as TIFF");
     EXPECT_EQ(live.frame->MenuItem(2001)->text(), "as BMP");
     EXPECT_EQ(live.frame->MenuItem(2001)->parent(), live.frame->MenuItem(2000)->parent());

@@ -10,9 +10,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using camlib::sim::SimCameraSpec;
@@ -305,6 +307,26 @@ TEST_F(SerialWindowTest, ClosingWhileConnectedWritesNoRegister)
     EXPECT_EQ(RegisterCalls(), 0);
     EXPECT_EQ(host.recorder.Count(msg::ChildEvent::Id), 1);
     EXPECT_EQ(ReadRegister(serialreg::ReceiveControl), 3u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SerialWindowTest, SavesItsLogToATextFileWithOrWithoutAPort)
+{
+    Open(PortCamera);
+    frame->View()->ConnectButton()->click();
+    SendText(QStringLiteral("hello"));
+    ASSERT_TRUE(WaitForLines(2));
+    QTemporaryDir dir;
+    host.prompts.saveAnswers.push_back(dir.filePath("serial.txt"));
+    frame->View()->SaveButton()->click();
+    QFile saved(dir.filePath("serial.txt"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("> hello\n< hello\r\n"));
+    EXPECT_EQ(host.prompts.saveRequests.back().proposedPath, "SP-7300-serial.txt");
+    EXPECT_TRUE(frame->View()->SaveButton()->isEnabled());
 }
 
 } // namespace

@@ -2,7 +2,23 @@
 
 void ScriptedPrompts::ShowMessage(QWidget*, Icon icon, const QString& title, const QString& text)
 {
-    shown.push_back({icon, title, text});
+    shown.push_back({icon, title, text, {}});
+}
+
+void ScriptedPrompts::ShowReport(QWidget*, Icon icon, const QString& title, const QString& text,
+                                 const QString& details)
+{
+    shown.push_back({icon, title, text, details});
+}
+
+QString ScriptedPrompts::AskOpenFileName(QWidget*, const QString& caption, const QString&)
+{
+    openRequests << caption;
+    if (openAnswers.empty())
+        return {};
+    QString answer = openAnswers.front();
+    openAnswers.pop_front();
+    return answer;
 }
 
 QString ScriptedPrompts::AskSaveFileName(QWidget*, const QString& caption, const QString& proposedPath,
@@ -14,6 +30,16 @@ QString ScriptedPrompts::AskSaveFileName(QWidget*, const QString& caption, const
     QString answer = saveAnswers.front();
     saveAnswers.pop_front();
     return answer;
+}
+
+bool ScriptedPrompts::AskRecording(QWidget*, RecordingRequest* request)
+{
+    ++recordingRequests;
+    if (recordingAnswers.empty())
+        return false;
+    *request = recordingAnswers.front();
+    recordingAnswers.pop_front();
+    return true;
 }
 
 bool ScriptedPrompts::AskAddress(QWidget*, uint32_t* address)

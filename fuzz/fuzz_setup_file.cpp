@@ -1,0 +1,40 @@
+// Reading camera setup files of any bytes, and each line's value for every attribute type.
+
+#include "FuzzInput.h"
+#include "export/SetupFile.h"
+
+namespace {
+
+constexpr uint32_t LastType = 9;
+
+void CheckLine(const SetupLine& line, std::string_view text, size_t* previous)
+{
+    Require(line.number > *previous, "line numbers rise");
+    *previous = line.number;
+    if (!line.wellFormed)
+        return;
+    Require(!line.name.empty() && line.name.find('=') == std::string::npos,
+            "a name is never empty nor holds '='");
+    Require(line.name.front() != ' ' && line.name.back() != ' ', "a name has no blanks around it");
+    Require(line.name.find('\0') == std::string::npos && line.value.find('\0') == std::string::npos,
+            "a well-formed line holds no NUL");
+    Require(line.name.find('\n') == std::string::npos && line.value.find('\n') == std::string::npos,
+            "a line ends at its line end");
+    Require(text.find(line.name) != std::string_view::npos, "the name comes from the text");
+    for (uint32_t type = 0; type <= LastType; ++type) {
+        const auto value = ParseSetupValue(type, line.value);
+        if (value && (type == camlib::AttributeTypeString || type == camlib::AttributeTypeEnum))
+            Require(std::get<std::string>(*value) == line.value, "texts are taken as they are");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    size_t previous = 0;
+    for (const SetupLine& line : ParseSetupText(text))
+        CheckLine(line, text, &previous);
+    return 0;
+}

@@ -1,0 +1,73 @@
+#include "export/CameraSetupLoad.h"
+
+#include "core/Prompts.h"
+#include "core/WaitCursor.h"
+#include "export/ExportHost.h"
+#include "export/SetupLoader.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const char* const DialogTitle = "Loading camera setup ...";
+const char* const FileFilter = "TEXT Files (*.txt);;All Files (*)";
+const char* const OpenFailure = "Failed to open the camera";
+const char* const ReadOnlyCamera = "The camera is open for reading only: its setup cannot be loaded";
+// Problems listed in the box itself, and in its details: a file of nothing but bad lines
+// still gives a box that opens at once.
+constexpr size_t ListedProblems = 15;
+constexpr size_t DetailedProblems = 5000;
+
+// Applies the file to the open camera; nothing when it cannot be loaded, which is then reported.
+std::optional<SetupLoadReport> Apply(ExportHost& host, camlib::CameraLibrary& library, uint32_t uniqueId,
+                                     const std::vector<SetupLine>& lines)
+{
+    const WaitCursor wait;
+    if (const camlib::ErrorCode opened = host.EnsureCameraOpen(uniqueId); opened != camlib::ErrSuccess) {
+        host.ShowError(OpenFailure, opened);
+        return std::nullopt;
+    }
+    const bool windowOpen = host.HasCameraWindow(uniqueId);
+    if (!host.HasFullAccess(uniqueId)) {
+        if (!windowOpen)
+            host.ReleaseCamera(uniqueId);
+        host.ShowError(ReadOnlyCamera, 0);
+        return std::nullopt;
+    }
+    SetupLoadReport report =
+        ApplySetup(library, host.CameraHandleOf(uniqueId), lines, host.LiveStreamOf(uniqueId));
+    if (windowOpen)
+        host.SetupLoaded(uniqueId);
+    else
+        host.ReleaseCamera(uniqueId);
+    return report;
+}
+
+} // namespace
+
+void LoadCameraSetup(ExportHost& host, camlib::CameraLibrary& library, uint32_t uniqueId)
+{
+    if (!host.CameraDescriptionOf(uniqueId))
+        return;
+    Prompts& prompts = host.GetPrompts();
+    const QString path = prompts.AskOpenFileName(host.DialogOwner(), QString::fromLatin1(DialogTitle),
+                                                 QString::fromLatin1(FileFilter));
+    if (path.isEmpty())
+        return;
+    const QString fileName = QFileInfo(path).fileName();
+    QString error;
+    const auto lines = ReadSetupFile(path, &error);
+    if (!lines) {
+        host.ShowError(QStringLiteral("Failed to read the setup file %1: %2").arg(fileName, error), 0);
+        return;
+    }
+    const std::optional<SetupLoadReport> report = Apply(host, library, uniqueId, *lines);
+    if (!report)
+        return;
+    const QString details = report->problems.size() > ListedProblems
+                                ? SetupLoadSummary(fileName, *report, DetailedProblems)
+                                : QString();
+    prompts.ShowReport(
+        host.DialogOwner(), report->problems.empty() ? Prompts::Icon::Information : Prompts::Icon::Warning,
+        QString::fromLatin1(DialogTitle), SetupLoadSummary(fileName, *report, ListedProblems), details);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/RecordingRequest.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QDialogButtonBox;
+class QLineEdit;
+class QSpinBox;
+
+// Asks where to record a live stream's frames, and whether to stop after a number of frames
+// or seconds.
+class CRecordDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit CRecordDlg(QWidget* parent = nullptr);
+
+    // What the dialog shows; a limit left unchecked is 0.
+    RecordingRequest Request() const;
+
+    QLineEdit* FolderField() const { return m_folder; }
+    QCheckBox* FrameLimitBox() const { return m_frameLimit; }
+    QSpinBox* FramesField() const { return m_frames; }
+    QCheckBox* SecondsLimitBox() const { return m_secondsLimit; }
+    QSpinBox* SecondsField() const { return m_seconds; }
+    QDialogButtonBox* Buttons() const { return m_buttons; }
+
+private:
+    void Browse();
+
+    QLineEdit* m_folder = nullptr;
+    QCheckBox* m_frameLimit = nullptr;
+    QSpinBox* m_frames = nullptr;
+    QCheckBox* m_secondsLimit = nullptr;
+    QSpinBox* m_seconds = nullptr;
+    QDialogButtonBox* m_buttons = nullptr;
+};

@@ -1,0 +1,121 @@
+// The setup round trip over a real GigE Vision peer: Aravis's fake camera, through the Aravis
+// backend, in a loopback-only network namespace. Export, change several values, load the
+// export, export again: the same file.
+#include "FakeGigECamera.h"
+#include "LoopbackNetwork.h"
+#include "camlib/aravis/AravisLibrary.h"
+#include "export/CameraSetupExport.h"
+#include "export/SetupLoader.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <thread>
+
+using camlib::aravis::AravisLibrary;
+using camlib::aravis::test::FakeGigECamera;
+using namespace std::chrono_literals;
+
+namespace {
+
+const char* const Serial = "VL01";
+constexpr auto ListTimeout = 10s;
+
+class SetupAravisTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const std::string missing = FakeGigECamera::MissingNeeds(); !missing.empty())
+            GTEST_SKIP() << missing;
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_EQ(peer.Start(Serial), "");
+        ASSERT_EQ(library.StartLibrary(), camlib::ErrSuccess);
+        const auto deadline = std::chrono::steady_clock::now() + ListTimeout;
+        while (CameraId() == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(50ms);
+        ASSERT_NE(CameraId(), 0u) << "the peer is never listed";
+        ASSERT_EQ(library.OpenCamera(CameraId(), camlib::AccessFull, &handle), camlib::ErrSuccess);
+    }
+
+    void TearDown() override
+    {
+        if (handle)
+            library.CloseCamera(handle);
+        library.StopLibrary();
+    }
+
+    uint32_t CameraId()
+    {
+        camlib::CameraListEntry entries[8];
+        uint32_t connected = 0;
+        const uint32_t filled = library.ListCameras(entries, 8, &connected);
+        for (uint32_t i = 0; i < filled; ++i) {
+            if (std::strcmp(entries[i].serialNumber, Serial) == 0)
+                return entries[i].uniqueId;
+        }
+        return 0;
+    }
+
+    // The file without the lines of volatile attributes, whose values change by themselves.
+    std::string SteadyLines(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return "(missing)";
+        std::string steady;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            camlib::AttributeInfo info{};
+            const QByteArray name = line.left(line.indexOf(" = "));
+            if (library.GetAttributeInfo(handle, name.constData(), &info) == camlib::ErrSuccess &&
+                (info.flags & camlib::AttributeFlagVolatile))
+                continue;
+            steady += line.toStdString() + "\n";
+        }
+        return steady;
+    }
+
+    FakeGigECamera peer;
+    AravisLibrary library{std::chrono::milliseconds(200)};
+    camlib::CameraHandle handle = nullptr;
+    QTemporaryDir dir;
+};
+
+TEST_F(SetupAravisTest, ExportChangeLoadAndExportAgainGiveTheSameFile)
+{
+    const QString before = dir.filePath(QStringLiteral("before.txt"));
+    ASSERT_TRUE(WriteSetupFile(library, handle, before));
+    ASSERT_EQ(library.SetUintValue(handle, "Width", 320), camlib::ErrSuccess);
+    ASSERT_EQ(library.SetUintValue(handle, "Height", 200), camlib::ErrSuccess);
+    ASSERT_EQ(library.SetEnumValue(handle, "PixelFormat", "Mono16"), camlib::ErrSuccess);
+    ASSERT_EQ(library.SetUintValue(handle, "OffsetX", 100), camlib::ErrSuccess);
+    ASSERT_EQ(library.SetUintValue(handle, "BinningHorizontal", 2), camlib::ErrSuccess);
+    ASSERT_EQ(library.SetEnumValue(handle, "TriggerMode", "On"), camlib::ErrSuccess);
+    ASSERT_EQ(library.SetFloatValue(handle, "ExposureTimeAbs", 2500.0f), camlib::ErrSuccess);
+
+    QString error;
+    const auto lines = ReadSetupFile(before, &error);
+    ASSERT_TRUE(lines) << error.toStdString();
+    const SetupLoadReport report = ApplySetup(library, handle, *lines, nullptr);
+    std::cout << "round trip on Aravis's fake camera: "
+              << SetupLoadSummary(QStringLiteral("before.txt"), report, report.problems.size()).toStdString()
+              << "\n";
+
+    const QString after = dir.filePath(QStringLiteral("after.txt"));
+    ASSERT_TRUE(WriteSetupFile(library, handle, after));
+    EXPECT_EQ(SteadyLines(after), SteadyLines(before));
+    EXPECT_NE(SteadyLines(before).find("Width = "), std::string::npos);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // First, while the process has a single thread: the namespace is per thread.
+    camlib::aravis::test::LoopbackNetwork::Isolate();
+    QCoreApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
