@@ -57,6 +57,7 @@ public:
     virtual void StopActivity() {}
     virtual void OnForwardedCommand(const CommandNotice& notice);
 
+    const camlib::CameraDescription& Description() const { return *m_description; }
     uint32_t UniqueId() const { return m_description ? m_description->uniqueId : 0; }
     ChildKind Kind() const { return m_kind; }
 

@@ -43,14 +43,18 @@ TEST(AddressDialog, FieldsTakeOnlyAsciiDigitsInEveryLocale)
         if (!locale.IsActive())
             GTEST_SKIP() << name << " is not installed (scripts/install-deps generates it)";
         CAddressDlg dialog;
-        for (const QString& typed : {arabicIndic, QStringLiteral("1,0"), QStringLiteral("+1"), QStringLiteral(" 1")}) {
+        for (const QString& typed :
+             {arabicIndic, QStringLiteral("1,0"), QStringLiteral("+1"), QStringLiteral(" 1")}) {
             dialog.Field(0)->clear();
             dialog.Field(0)->insert(typed);
             EXPECT_TRUE(dialog.Field(0)->text().isEmpty()) << name << " took " << typed.toStdString();
         }
-        for (const QString& field : {arabicIndic, QStringLiteral("1.0"), QStringLiteral("+1"), QStringLiteral(" 1")})
-            EXPECT_EQ(CAddressDlg::PackAddress({field, "168", "7", "9"}), 0u) << name << " " << field.toStdString();
-        EXPECT_EQ(CAddressDlg::PackAddress({"10", "0", "255", "007"}), CAddressDlg::PackAddress({"10", "0", "255", "7"}))
+        for (const QString& field :
+             {arabicIndic, QStringLiteral("1.0"), QStringLiteral("+1"), QStringLiteral(" 1")})
+            EXPECT_EQ(CAddressDlg::PackAddress({field, "168", "7", "9"}), 0u)
+                << name << " " << field.toStdString();
+        EXPECT_EQ(CAddressDlg::PackAddress({"10", "0", "255", "007"}),
+                  CAddressDlg::PackAddress({"10", "0", "255", "7"}))
             << name;
     }
 }

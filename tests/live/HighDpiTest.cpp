@@ -17,8 +17,7 @@ CameraHandle const Handle = reinterpret_cast<CameraHandle>(0x1234);
 
 TEST(HighDpi, OneToOneShowsEachCameraPixelOnOneDevicePixel)
 {
-    FakeStreamLibrary library;
-    CImageView view(library, nullptr);
+    CImageView view(nullptr);
     view.resize(120, 90);
     view.show();
     constexpr uint32_t Width = 40, Height = 30;
