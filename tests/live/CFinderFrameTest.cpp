@@ -284,7 +284,11 @@ TEST_F(LiveWindow, ContextMenuListsTheCommandsInOrder)
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(texts.join('|').toStdString(),
               "Save to disk ...|Record...|Color Interpolation|Show ancillary data|Scale|"
-              "Digital gain ...|-|100%|90%|80%|70%|60%|50%|40%|30%|20%|10%");
+              "Digital gain ...|-|100%|90%|80%|70%|60%|50%|40%|30%|20%|10%|-|Show statistics|Zoom");
+    QStringList zoom;
+    for (QAction* action : live.frame->ZoomMenu()->actions())
+        zoom << action->text() + QLatin1Char('=') + action->shortcut().toString();
+    EXPECT_EQ(zoom.join('|').toStdString(), "Zoom in=Ctrl++|Zoom out=Ctrl+-|One to one=Ctrl+0|Fit=");
     EXPECT_EQ(live.frame->MenuItem(2000)->text(), "as TIFF");
     EXPECT_EQ(live.frame->MenuItem(2001)->text(), "as BMP");
     EXPECT_EQ(live.frame->MenuItem(2001)->parent(), live.frame->MenuItem(2000)->parent());

@@ -1,15 +1,12 @@
 #include "camlib/sim/TestPattern.h"
 
+#include "camlib/FormatNames.h"
+
 #include <algorithm>
 #include <array>
 
 namespace camlib::sim {
 namespace {
-
-constexpr std::array<const char*, ImageFormatCount> FormatNames = {
-    "Mono8",  "Mono16", "Bayer8", "Bayer16", "Rgb24",  "Rgb48",        "Yuv411",
-    "Yuv422", "Yuv444", "Bgr24",  "Rgba32",  "Bgra32", "Mono12Packed", "Bayer12Packed",
-};
 
 constexpr uint32_t MaxSampleBits = 16;
 constexpr uint32_t PackedBits = 12;
@@ -93,8 +90,10 @@ const char* TestPattern::FormatChoices()
 
 uint32_t TestPattern::FormatFromName(std::string_view name)
 {
-    const auto found = std::find(FormatNames.begin(), FormatNames.end(), name);
-    return uint32_t(found - FormatNames.begin());
+    uint32_t format = 0;
+    while (format < ImageFormatCount && name != ImageFormatName(format))
+        ++format;
+    return format;
 }
 
 uint64_t TestPattern::FrameBytes(uint32_t format, uint32_t width, uint32_t height)
