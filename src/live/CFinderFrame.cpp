@@ -660,7 +660,7 @@ void CFinderFrame::ShowPointer()
 bool CFinderFrame::OwnsStatusFields() const
 {
     const QMdiArea* area = mdiArea();
-    const QMdiSubWindow* active = area ? area->activeSubWindow() : nullptr;
+    const QMdiSubWindow* active = area ? area->currentSubWindow() : nullptr;
     if (active == this)
         return true;
     // With another kind of window active, the live window activated last keeps the field.

@@ -121,8 +121,10 @@ double CImageView::Scale() const
 
 void CImageView::Layout()
 {
-    const QSize client = viewport()->size();
-    if (m_fit && !m_image.IsEmpty()) {
+    // A fitted image never needs scroll bars, so it is laid out in the room without them.
+    const bool fit = m_fit && !m_stretch && !m_image.IsEmpty();
+    const QSize client = fit ? maximumViewportSize() : viewport()->size();
+    if (fit) {
         const qreal ratio = viewport()->devicePixelRatioF();
         m_zoom = std::clamp(
             std::min(client.width() * ratio / m_image.Width(), client.height() * ratio / m_image.Height()),
