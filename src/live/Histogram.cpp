@@ -1,6 +1,9 @@
 #include "live/Histogram.h"
 
+#include "live/PixelKernels.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace {
@@ -67,6 +70,122 @@ int ShiftFor(uint32_t bitDepth)
     return int(std::clamp<uint32_t>(bitDepth, 8, 16)) - 8;
 }
 
+// Colour and packed frames are counted from rows of pixels converted in pieces of this many.
+constexpr size_t PiecePixels = 2048;
+constexpr size_t Bgrx = 4;
+constexpr uint32_t PackedShift = 4; // a 12-bit sample's top 8 bits
+
+// How many whole pixels the delivered bytes hold for groups of `pixels` in `bytes`.
+uint64_t DeliveredPixels(const camlib::FrameRecord& frame, uint32_t pixels, uint32_t bytes)
+{
+    if (!frame.imageBuffer)
+        return 0;
+    const uint64_t delivered = std::min(frame.imageSize, frame.imageBufferSize);
+    return std::min(uint64_t(frame.width) * frame.height, delivered / bytes * pixels);
+}
+
+// Converts the pixels [first, first + count) of a colour frame into display pixels.
+using ColourPiece = void (*)(const camlib::FrameRecord& frame, uint64_t first, size_t count, uint8_t* dst);
+
+template <void (*Convert)(const uint8_t*, uint8_t*, size_t), size_t PixelBytes>
+void BytesPiece(const camlib::FrameRecord& frame, uint64_t first, size_t count, uint8_t* dst)
+{
+    Convert(static_cast<const uint8_t*>(frame.imageBuffer) + first * PixelBytes, dst, count);
+}
+
+template <void (*Convert)(const uint8_t*, uint64_t, size_t, uint8_t*)>
+void StreamPiece(const camlib::FrameRecord& frame, uint64_t first, size_t count, uint8_t* dst)
+{
+    Convert(static_cast<const uint8_t*>(frame.imageBuffer), first, count, dst);
+}
+
+void Rgb48Piece(const camlib::FrameRecord& frame, uint64_t first, size_t count, uint8_t* dst)
+{
+    pixel::Rgb48ToBgrx(static_cast<const uint8_t*>(frame.imageBuffer) + first * 6, dst, count,
+                       ShiftFor(frame.bitDepth));
+}
+
+struct ColourLayout {
+    ColourPiece piece;
+    uint32_t pixels; // of one group
+    uint32_t bytes;
+};
+
+bool ColourLayoutOf(uint32_t format, ColourLayout& layout)
+{
+    switch (format) {
+    case camlib::Rgb24:
+        layout = {BytesPiece<pixel::RgbToBgrx, 3>, 1, 3};
+        return true;
+    case camlib::Bgr24:
+        layout = {BytesPiece<pixel::BgrToBgrx, 3>, 1, 3};
+        return true;
+    case camlib::Rgba32:
+        layout = {BytesPiece<pixel::RgbaToBgrx, 4>, 1, 4};
+        return true;
+    case camlib::Bgra32:
+        layout = {BytesPiece<pixel::BgraToBgrx, 4>, 1, 4};
+        return true;
+    case camlib::Rgb48:
+        layout = {Rgb48Piece, 1, 6};
+        return true;
+    case camlib::Yuv411:
+        layout = {StreamPiece<pixel::Yuv411ToBgrx>, 4, 6};
+        return true;
+    case camlib::Yuv422:
+        layout = {StreamPiece<pixel::Yuv422ToBgrx>, 2, 4};
+        return true;
+    case camlib::Yuv444:
+        layout = {BytesPiece<pixel::Yuv444ToBgrx, 3>, 2, 6};
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SumLanes(const LaneBins& lanes, HistogramBins& bins)
+{
+    for (int bin = 0; bin < HistogramBinCount; ++bin) {
+        uint32_t sum = 0;
+        for (const auto& lane : lanes)
+            sum += lane[bin];
+        bins[bin] = sum;
+    }
+}
+
+void CountPacked12(const camlib::FrameRecord& frame, LaneBins& lanes)
+{
+    const uint64_t pixels = DeliveredPixels(frame, 2, 3);
+    std::array<uint8_t, PiecePixels> piece;
+    for (uint64_t first = 0; first < pixels; first += PiecePixels) {
+        const size_t count = size_t(std::min<uint64_t>(PiecePixels, pixels - first));
+        pixel::Unpack12ToBytes(static_cast<const uint8_t*>(frame.imageBuffer), first, count, piece.data(),
+                               PackedShift);
+        Count8(piece.data(), count, lanes);
+    }
+}
+
+void CountColour(const camlib::FrameRecord& frame, const ColourLayout& layout, HistogramChannels& channels)
+{
+    // One table per colour; the display pixels put blue, green and red in their first bytes.
+    std::array<std::array<uint32_t, HistogramBinCount>, 3> counts{};
+    const uint64_t pixels = DeliveredPixels(frame, layout.pixels, layout.bytes);
+    std::array<uint8_t, PiecePixels * Bgrx> piece;
+    for (uint64_t first = 0; first < pixels; first += PiecePixels) {
+        const size_t count = size_t(std::min<uint64_t>(PiecePixels, pixels - first));
+        layout.piece(frame, first, count, piece.data());
+        for (size_t i = 0; i < count; ++i) {
+            const uint8_t* at = piece.data() + i * Bgrx;
+            ++counts[0][at[2]];
+            ++counts[1][at[1]];
+            ++counts[2][at[0]];
+        }
+    }
+    channels.count = 3;
+    for (int channel = 0; channel < 3; ++channel)
+        std::copy(counts[channel].begin(), counts[channel].end(), channels.bins[channel].begin());
+}
+
 } // namespace
 
 void CountHistogram(const camlib::FrameRecord& frame, HistogramBins& bins)
@@ -82,22 +201,77 @@ void CountHistogram(const camlib::FrameRecord& frame, HistogramBins& bins)
     case camlib::Bayer16:
         Count16(pixels, CountablePixels(frame, 2), ShiftFor(frame.bitDepth), lanes);
         break;
+    case camlib::Mono12Packed:
+    case camlib::Bayer12Packed:
+        CountPacked12(frame, lanes);
+        break;
     default:
         break;
     }
-    for (int bin = 0; bin < HistogramBinCount; ++bin) {
-        uint32_t sum = 0;
-        for (const auto& lane : lanes)
-            sum += lane[bin];
-        bins[bin] = sum;
+    SumLanes(lanes, bins);
+}
+
+void CountChannels(const camlib::FrameRecord& frame, HistogramChannels& channels)
+{
+    ColourLayout layout{};
+    if (ColourLayoutOf(frame.format, layout))
+        return CountColour(frame, layout, channels);
+    CountHistogram(frame, channels.bins[0]);
+    const bool known = frame.format < camlib::ImageFormatCount;
+    channels.count = known ? 1 : 0;
+}
+
+BinSummary SummariseBins(const HistogramBins& bins)
+{
+    BinSummary summary;
+    uint64_t weighted = 0;
+    bool first = true;
+    for (int i = 0; i < HistogramBinCount; ++i) {
+        if (bins[i] == 0)
+            continue;
+        if (first)
+            summary.min = i;
+        first = false;
+        summary.max = i;
+        summary.pixels += bins[i];
+        weighted += uint64_t(bins[i]) * uint64_t(i);
     }
+    if (summary.pixels > 0)
+        summary.mean = double(weighted) / double(summary.pixels);
+    return summary;
+}
+
+uint32_t FullestBin(const HistogramBins& bins)
+{
+    return *std::max_element(bins.begin(), bins.end());
 }
 
 HistogramCurve TraceHistogram(const HistogramBins& bins, int width, int height)
 {
+    return TraceHistogram(bins, width, height, FullestBin(bins), false);
+}
+
+HistogramCurve TraceHistogram(const HistogramBins& bins, int width, int height, uint32_t fullestCount,
+                              bool logScale)
+{
+    if (logScale) {
+        // log(1 + count) against log(1 + fullest), so a single count still shows.
+        const double top = std::log1p(double(fullestCount));
+        auto lift = [&](uint32_t count) {
+            return top > 0
+                       ? std::max(count ? 1 : 0, int(std::lround(std::log1p(double(count)) / top * height)))
+                       : 0;
+        };
+        HistogramCurve curve;
+        curve[0] = QPoint(0, height - lift(bins[0]));
+        int64_t xSum = 0;
+        for (int i = 0; i < HistogramBinCount; ++i, xSum += width)
+            curve[i + 1] = QPoint(int(xSum >> 8), height - lift(bins[i]));
+        return curve;
+    }
     // The fullest bin sets the scale: counts per pixel of height, rounded up, at least 1.
     const uint64_t h = uint64_t(std::max(height, 1));
-    const uint64_t fullest = *std::max_element(bins.begin(), bins.end());
+    const uint64_t fullest = fullestCount;
     const uint64_t scale = std::max<uint64_t>((fullest + h - 1) / h, 1);
 
     HistogramCurve curve;
