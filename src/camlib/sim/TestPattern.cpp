@@ -121,18 +121,29 @@ uint32_t TestPattern::BitDepth(uint32_t format, uint32_t sensorBits)
 TestPattern::TestPattern(uint32_t format, uint32_t width, uint32_t height, uint32_t bitDepth,
                          BayerPattern bayer, uint32_t phase)
     : m_format(format), m_width(width), m_height(height),
-      m_bitDepth(std::clamp<uint32_t>(bitDepth, 8, MaxSampleBits)), m_bayer(bayer), m_phase(phase)
+      m_bitDepth(std::clamp<uint32_t>(bitDepth, 8, MaxSampleBits)), m_bayer(bayer),
+      m_scene(width, height, phase), m_row(width)
 {
+}
+
+const DemoScene::Rgb* TestPattern::SceneRow(uint32_t y) const
+{
+    if (y != m_rowY) {
+        m_scene.Row(y, m_row.data());
+        m_rowY = y;
+    }
+    return m_row.data();
 }
 
 TestPattern::Rgb TestPattern::Colour(uint32_t x, uint32_t y) const
 {
-    return {(x + 2 * m_phase) & 0xFF, (y + m_phase) & 0xFF, (255 - ((x + y) / 2 + 3 * m_phase)) & 0xFF};
+    const DemoScene::Rgb c = SceneRow(y)[x];
+    return {c.r, c.g, c.b};
 }
 
 uint32_t TestPattern::Grey(uint32_t x, uint32_t y) const
 {
-    return (x + y + 2 * m_phase) & 0xFF;
+    return DemoScene::Luma(SceneRow(y)[x]);
 }
 
 // Which colour of the 2 x 2 cell sits at (x, y), per pattern: 0 red, 1 green, 2 blue.
@@ -205,9 +216,8 @@ void TestPattern::RenderMono8(uint8_t* out) const
 {
     for (uint32_t y = 0; y < m_height; ++y) {
         uint8_t* row = out + size_t(y) * m_width;
-        const uint32_t base = y + 2 * m_phase;
         for (uint32_t x = 0; x < m_width; ++x) {
-            row[x] = uint8_t(x + base);
+            row[x] = uint8_t(Grey(x, y));
         }
     }
 }
@@ -231,27 +241,16 @@ void TestPattern::RenderSamples16(uint8_t* out) const
     }
 }
 
-// Mosaic() row by row: the sites of one colour in a row are every other pixel, each a
-// simple ramp, so a large frame renders at a camera's rate.
+// Mosaic() row by row: the sites of one colour in a row are every other pixel.
 void TestPattern::RenderBayer8(uint8_t* out) const
 {
     for (uint32_t y = 0; y < m_height; ++y) {
         uint8_t* row = out + size_t(y) * m_width;
+        const DemoScene::Rgb* scene = SceneRow(y);
         for (uint32_t first : {0u, 1u}) {
-            switch (CellColour(first, y)) {
-            case 0:
-                for (uint32_t x = first; x < m_width; x += 2)
-                    row[x] = uint8_t(x + 2 * m_phase);
-                break;
-            case 1:
-                for (uint32_t x = first; x < m_width; x += 2)
-                    row[x] = uint8_t(y + m_phase);
-                break;
-            default:
-                for (uint32_t x = first; x < m_width; x += 2)
-                    row[x] = uint8_t(255 - ((x + y) / 2 + 3 * m_phase));
-                break;
-            }
+            const uint32_t colour = CellColour(first, y);
+            for (uint32_t x = first; x < m_width; x += 2)
+                row[x] = colour == 0 ? scene[x].r : colour == 1 ? scene[x].g : scene[x].b;
         }
     }
 }
