@@ -207,7 +207,29 @@ void CImageView::SetFooter(const QString& text)
     if (text == m_footer)
         return;
     m_footer = text;
+    RenderFooter();
     viewport()->update();
+}
+
+// The line is drawn into an image of its own when it changes, twice a second, so that each
+// paint only copies it instead of laying out its text again.
+void CImageView::RenderFooter()
+{
+    if (m_footer.isEmpty()) {
+        m_footerImage = QImage();
+        return;
+    }
+    const QFontMetrics metrics(font());
+    const qreal ratio = viewport()->devicePixelRatioF();
+    const QSize box(metrics.horizontalAdvance(m_footer) + 2 * FooterPadding,
+                    metrics.height() + 2 * FooterPadding);
+    m_footerImage = QImage(box * ratio, QImage::Format_ARGB32_Premultiplied);
+    m_footerImage.setDevicePixelRatio(ratio);
+    m_footerImage.fill(QColor(0, 0, 0, 170));
+    QPainter painter(&m_footerImage);
+    painter.setFont(font());
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(QPoint(0, 0), box), Qt::AlignCenter | Qt::TextSingleLine, m_footer);
 }
 
 void CImageView::UpdatePointer(std::optional<QPointF> viewPos)
@@ -309,18 +331,8 @@ void CImageView::paintEvent(QPaintEvent*)
                          Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                          QString::fromLatin1(m_ancillaryText.data(), qsizetype(m_ancillaryText.size())));
     }
-    if (!m_footer.isEmpty())
-        PaintFooter(painter, client);
-}
-
-void CImageView::PaintFooter(QPainter& painter, const QRect& client) const
-{
-    painter.setFont(font());
-    const QFontMetrics metrics(font());
-    QRect box(0, 0, metrics.horizontalAdvance(m_footer) + 2 * FooterPadding,
-              metrics.height() + 2 * FooterPadding);
-    box.moveBottomLeft(QPoint(client.left() + FooterMargin, client.bottom() - FooterMargin));
-    painter.fillRect(box, QColor(0, 0, 0, 170));
-    painter.setPen(Qt::white);
-    painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, m_footer);
+    if (!m_footerImage.isNull()) {
+        const QSize box = m_footerImage.deviceIndependentSize().toSize();
+        painter.drawImage(QPoint(FooterMargin, client.height() - FooterMargin - box.height()), m_footerImage);
+    }
 }

@@ -86,7 +86,7 @@ private:
     QPoint ScrollPosition() const;
     void ScrollTo(QPointF position);
     void UpdatePointer(std::optional<QPointF> viewPos);
-    void PaintFooter(QPainter& painter, const QRect& client) const;
+    void RenderFooter();
 
     FrameConverter m_converter;
     DisplayImage m_image;
@@ -100,6 +100,7 @@ private:
     QSize m_scrollSize;
     QFont m_font;
     QString m_footer;
+    QImage m_footerImage;
     // Panning: where the drag began and the scroll position then.
     std::optional<QPoint> m_dragFrom;
     QPoint m_dragScroll;
