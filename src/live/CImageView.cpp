@@ -121,17 +121,20 @@ double CImageView::Scale() const
 
 void CImageView::Layout()
 {
-    // A fitted image never needs scroll bars, so it is laid out in the room without them.
+    // The room the view has without scroll bars: a fitted image never needs them, and an image
+    // that fits in it needs none either, whatever bars an earlier, larger zoom left showing.
+    const QSize room = maximumViewportSize();
     const bool fit = m_fit && !m_stretch && !m_image.IsEmpty();
-    const QSize client = fit ? maximumViewportSize() : viewport()->size();
     if (fit) {
         const qreal ratio = viewport()->devicePixelRatioF();
         m_zoom = std::clamp(
-            std::min(client.width() * ratio / m_image.Width(), client.height() * ratio / m_image.Height()),
+            std::min(room.width() * ratio / m_image.Width(), room.height() * ratio / m_image.Height()),
             MinZoom, MaxZoom);
     }
     const QSize shown = ShownSize();
     const int width = shown.width(), height = shown.height();
+    const bool fitsRoom = width <= room.width() && height <= room.height();
+    const QSize client = !m_stretch && fitsRoom ? room : viewport()->size();
     if (m_stretch) {
         m_offset = QPoint(0, 0);
         m_scrollSize = client;

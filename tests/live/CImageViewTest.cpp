@@ -133,6 +133,13 @@ TEST(ImageView, ZoomKeepsThePointUnderTheAnchorAndStaysInItsRange)
     EXPECT_EQ(view.Zoom(), CImageView::MinZoom);
     EXPECT_EQ(view.ShownSize(), QSize(7, 4)) << "rounded up, never empty";
 
+    // Back to one to one from a zoom that needed scroll bars: they go, the image is centred.
+    view.SetZoom(8);
+    view.SetZoom(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.viewport()->size(), QSize(200, 100));
+    EXPECT_EQ(view.DrawOffset(), QPoint(50, 25));
+
     // Zooming ends "Scale"; one to one is the centred drawing again.
     view.SetStretched(true);
     view.SetZoom(1);

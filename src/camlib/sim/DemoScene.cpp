@@ -62,7 +62,7 @@ DemoScene::DemoScene(uint32_t width, uint32_t height, uint32_t frameNumber)
     }
     m_counter = std::to_string(frameNumber);
     const uint32_t bandHeight = height - m_motionTop;
-    m_digitScale = std::max<uint32_t>(bandHeight / (GlyphHeight + 2), 1);
+    m_digitScale = std::max<uint32_t>(bandHeight / (2 * GlyphHeight), 1);
     const uint32_t counterWidth = uint32_t(m_counter.size()) * GlyphPitch * m_digitScale;
     m_counterLeft = width > counterWidth + m_digitScale ? width - counterWidth - m_digitScale : 0;
     m_counterTop =
