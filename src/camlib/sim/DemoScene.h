@@ -3,7 +3,8 @@
 // From top to bottom: eight colour bars of known values, a smooth and a stepped grey ramp,
 // fine detail (one-pixel lines, a one-pixel checkerboard and a zone plate, for judging
 // interpolation), and a band with an element that moves with every frame beside the frame
-// number burned in. Computed a row at a time.
+// number burned in, on a dark blue that sets the three colours apart in a histogram. Computed a
+// row at a time.
 
 #include <array>
 #include <cstdint>
@@ -19,7 +20,7 @@ public:
     };
     // Left to right: white, yellow, cyan, green, magenta, red, blue, black, at full level.
     static const std::array<Rgb, 8> Bars;
-    static constexpr Rgb MotionBackground{32, 32, 32};
+    static constexpr Rgb MotionBackground{24, 40, 72};
     static constexpr Rgb MovingColour{255, 128, 0};
     static constexpr Rgb CounterColour{255, 255, 255};
 
