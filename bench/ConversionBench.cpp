@@ -8,7 +8,6 @@
 #include "live/FrameConverter.h"
 #include "live/Histogram.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <atomic>
@@ -270,14 +269,3 @@ BENCHMARK_CAPTURE(DisplayTick, SingleScreenPaint, 0, true, true)->Apply(TickSize
 // As the live window runs it: large frames converted in bands on two threads (real time).
 BENCHMARK_CAPTURE(DisplayTick, Banded, 1, false, false)->Apply(TickSizes)->UseRealTime();
 BENCHMARK_CAPTURE(DisplayTick, BandedScreen, 1, false, true)->Apply(TickSizes)->UseRealTime();
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
