@@ -11,7 +11,6 @@
 #include "attributes/AttributeTree.h"
 #include "camlib/aravis/AravisLibrary.h"
 
-#include <QApplication>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -98,14 +97,3 @@ BENCHMARK_CAPTURE(OpenControls, HostileNesting, aravis::test::NestedCategoryDesc
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

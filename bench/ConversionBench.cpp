@@ -9,7 +9,6 @@
 #include "live/Histogram.h"
 #include "live/LiveStatistics.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <atomic>
@@ -304,14 +303,3 @@ BENCHMARK_CAPTURE(DisplayTick, BandedScreen, 1, false, true)->Apply(TickSizes)->
 BENCHMARK_CAPTURE(DisplayTick, BandedScreenStatistics, 1, false, true, TickExtras{true, 1})
     ->Apply(TickSizes)
     ->UseRealTime();
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -14,8 +14,9 @@
 #include "live/CFinderFrame.h"
 #include "live/FrameRecorder.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QIcon>
 #include <QTemporaryDir>
@@ -246,14 +247,3 @@ BENCHMARK_CAPTURE(RecorderAlone, Bayer8_2448x2048, Bayer8, 2448, 2048)
     ->Unit(benchmark::kSecond);
 BENCHMARK(RecordMonoAtLineRate)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(RecordBayerHighestRate)->Iterations(1)->Unit(benchmark::kSecond);
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -63,14 +63,3 @@ BENCHMARK(BM_AppendAfterLines)->Arg(120)->Arg(3220)->Arg(10000)->Unit(benchmark:
 BENCHMARK(BM_RepaintAfterLines)->Arg(120)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

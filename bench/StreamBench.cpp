@@ -10,8 +10,9 @@
 #include "live/CFinderFrame.h"
 #include "live/CImageView.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QIcon>
 #include <benchmark/benchmark.h>
 #include <ctime>
@@ -95,14 +96,3 @@ BENCHMARK_CAPTURE(Stream, Mono8At89, MonoCamera, "Mono8", 1360, 1024, 89.0f)
 BENCHMARK_CAPTURE(Stream, Bayer8At60, ColourCamera, "Bayer8", 2448, 2048, 60.0f)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

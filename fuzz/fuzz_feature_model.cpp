@@ -43,15 +43,15 @@ bool IsTypeCode(uint32_t type)
 void CheckAttribute(const FeatureAttribute& attribute, FeatureModel& model)
 {
     Require(!attribute.name.empty(), "an attribute has a name");
-    Require(attribute.category.empty() || attribute.category.front() == '/',
+    Require(!attribute.category || attribute.category->empty() || attribute.category->front() == '/',
             "a category path starts with '/'");
     Require(IsTypeCode(attribute.type), "an attribute has a type code");
-    // Every attribute an impact names is one the program can find.
+    // Every attribute an impact names is one the program can find; "/" stands for them all.
     size_t start = 0;
     while (start < attribute.impact.size()) {
         const size_t comma = std::min(attribute.impact.find(',', start), attribute.impact.size());
-        Require(model.Find(attribute.impact.substr(start, comma - start)) != nullptr,
-                "an impact names an attribute");
+        const std::string piece = attribute.impact.substr(start, comma - start);
+        Require(piece == "/" || model.Find(piece) != nullptr, "an impact names an attribute");
         start = comma + 1;
     }
 }

@@ -85,6 +85,16 @@ void AttributeTree::BuildTree()
     for (uint32_t i = 0; i < count; ++i)
         InsertAttribute(names[i]);
     SortRootChildren();
+    m_leaves.clear();
+    std::vector<QTreeWidgetItem*> pending{m_root};
+    while (!pending.empty()) {
+        QTreeWidgetItem* node = pending.back();
+        pending.pop_back();
+        if (node != m_root && node->childCount() == 0)
+            m_leaves.push_back(node);
+        for (int i = node->childCount() - 1; i >= 0; --i)
+            pending.push_back(node->child(i));
+    }
 }
 
 void AttributeTree::InsertAttribute(const char* name)
@@ -164,6 +174,16 @@ void AttributeTree::RefreshSubtree(QTreeWidgetItem* node, uint32_t mask)
     }
     for (int i = 0; i < node->childCount(); ++i)
         RefreshSubtree(node->child(i), mask);
+}
+
+size_t AttributeTree::RefreshLeaves(size_t first, uint32_t mask, std::chrono::steady_clock::time_point until)
+{
+    for (size_t i = first; i < m_leaves.size(); ++i) {
+        RefreshItem(m_leaves[i], mask);
+        if (std::chrono::steady_clock::now() >= until && i + 1 < m_leaves.size())
+            return i + 1;
+    }
+    return 0;
 }
 
 void AttributeTree::RefreshByName(std::string_view text)

@@ -6,9 +6,11 @@
 #include "camlib/CameraLibrary.h"
 
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QTreeWidgetItem;
 
@@ -36,6 +38,9 @@ public:
     // Rewrites the leaf's text; with a non-zero mask only when the attribute has one of its flags.
     void RefreshItem(QTreeWidgetItem* leaf, uint32_t mask);
     void RefreshSubtree(QTreeWidgetItem* node, uint32_t mask);
+    // Refreshes the leaves in tree order from the `first`-th until the walk ends or `until` has
+    // passed, whichever comes first. Returns where to go on from, or 0 once the walk is complete.
+    size_t RefreshLeaves(size_t first, uint32_t mask, std::chrono::steady_clock::time_point until);
     // An attribute name, or a category path beginning with '/'.
     void RefreshByName(std::string_view text);
     void RefreshList(std::string_view list);
@@ -50,4 +55,6 @@ private:
     camlib::CameraLibrary& m_library;
     camlib::CameraHandle m_handle;
     QTreeWidgetItem* m_root;
+    // Every attribute's leaf in tree order; the tree keeps its items from BuildTree on.
+    std::vector<QTreeWidgetItem*> m_leaves;
 };

@@ -16,7 +16,9 @@
 
 #include <QEvent>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QTreeWidgetItem>
+#include <chrono>
 
 using namespace camlib;
 
@@ -156,14 +158,26 @@ void CCtrlFrame::LayOut(const QSize& client)
 
 void CCtrlFrame::timerEvent(QTimerEvent*)
 {
-    if (!m_tree)
+    // A tick during a refresh that is still going on has nothing to add.
+    if (m_tree && m_refreshNext == 0)
+        RefreshSlice();
+}
+
+// A camera with many values to read can take longer than a tick to answer them all: the
+// refresh reads for a slice of time, lets the window thread see to its events, and goes on.
+void CCtrlFrame::RefreshSlice()
+{
+    if (!m_tree || m_timerId == 0)
         return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(RefreshSliceMs);
     if (m_readOnly) {
         WaitCursor wait;
-        m_tree->RefreshSubtree(m_tree->Root(), 0);
+        m_refreshNext = m_tree->RefreshLeaves(m_refreshNext, 0, until);
     } else {
-        m_tree->RefreshSubtree(m_tree->Root(), AttributeFlagVolatile);
+        m_refreshNext = m_tree->RefreshLeaves(m_refreshNext, AttributeFlagVolatile, until);
     }
+    if (m_refreshNext != 0)
+        QTimer::singleShot(0, this, &CCtrlFrame::RefreshSlice);
 }
 
 void CCtrlFrame::OnForwardedCommand(const CommandNotice& notice)

@@ -23,6 +23,8 @@ class CCtrlFrame : public CChildFrame, public CAttrTreeListener, public CValueVi
 public:
     static constexpr int RefreshPeriodMs = 350;
     static constexpr int ReadOnlyRefreshPeriodMs = 1000;
+    // The longest a refresh reads in one go before the window thread sees to other things.
+    static constexpr int RefreshSliceMs = 40;
     static constexpr int MinWidth = 400;
     static constexpr int MinHeight = 350;
     static constexpr int TreeId = 4108;
@@ -54,6 +56,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    void RefreshSlice();
     bool CreateViews();
     void LayOut(const QSize& client);
     void ShowTree();
@@ -83,4 +86,6 @@ private:
     PausableStream* m_live = nullptr;
     bool m_affectsImage = false;
     int m_timerId = 0;
+    // Where the refresh in progress goes on from; 0 when none is.
+    size_t m_refreshNext = 0;
 };

@@ -225,6 +225,25 @@ TEST_F(RefreshTest, MaskedSubtreeRefreshRewritesOnlyVolatileLeaves)
     EXPECT_EQ(Fresh(), "Width Height Payload Temp Gain ");
 }
 
+// A refresh cut into slices goes on where the last slice stopped, in tree order, and says
+// when the walk is complete.
+TEST_F(RefreshTest, SlicedRefreshGoesOnWhereItStopped)
+{
+    const auto past = std::chrono::steady_clock::now(); // one leaf a slice
+    EXPECT_EQ(tree->RefreshLeaves(0, 0, past), 1u);
+    EXPECT_EQ(Fresh(), "Gain ");
+    std::vector<size_t> next;
+    for (size_t at = 1; at != 0 && next.size() < 10;)
+        next.push_back(at = tree->RefreshLeaves(at, 0, past));
+    EXPECT_EQ(next, (std::vector<size_t>{2, 3, 4, 0}));
+    EXPECT_EQ(Fresh(), "Width Height Payload Temp Gain ");
+
+    Rebuild();
+    EXPECT_EQ(tree->RefreshLeaves(0, AttributeFlagVolatile, std::chrono::steady_clock::time_point::max()),
+              0u);
+    EXPECT_EQ(Fresh(), "Temp ");
+}
+
 TEST_F(RefreshTest, LeafWhoseInfoFailsKeepsItsTextAndFailedReadsShowUnavailable)
 {
     library.At("Gain").infoFailure = ErrUnplugged;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <unistd.h>
 
 namespace camlib::aravis::test {
 namespace {
@@ -86,7 +88,8 @@ std::string NestedCategoryDescription(int depth)
 
 std::string WriteDescriptionFile(const std::string& text, const std::string& name)
 {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
     return path.string();
 }

@@ -18,7 +18,8 @@ std::string VolatileDescription(int features);
 // `depth` categories, each holding one integer and the next category.
 std::string NestedCategoryDescription(int depth);
 
-// Writes the text to a file in the temporary directory and returns its path.
+// Writes the text to a file in the temporary directory and returns its path. The name gets
+// the process id, since tests of other processes may write a description of the same name.
 std::string WriteDescriptionFile(const std::string& text, const std::string& name);
 
 } // namespace camlib::aravis::test
