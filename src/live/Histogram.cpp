@@ -1,5 +1,6 @@
 #include "live/Histogram.h"
 
+#include "camlib/PixelFormats.h"
 #include "live/PixelKernels.h"
 
 #include <algorithm>
@@ -75,13 +76,14 @@ constexpr size_t PiecePixels = 2048;
 constexpr size_t Bgrx = 4;
 constexpr uint32_t PackedShift = 4; // a 12-bit sample's top 8 bits
 
-// How many whole pixels the delivered bytes hold for groups of `pixels` in `bytes`.
-uint64_t DeliveredPixels(const camlib::FrameRecord& frame, uint32_t pixels, uint32_t bytes)
+// How many pixels, from the first, the delivered bytes hold whole (in whole groups).
+uint64_t DeliveredPixels(const camlib::FrameRecord& frame)
 {
-    if (!frame.imageBuffer)
+    const camlib::PixelGroup group = camlib::PixelGroupOf(frame.format);
+    if (!frame.imageBuffer || group.pixels == 0)
         return 0;
     const uint64_t delivered = std::min(frame.imageSize, frame.imageBufferSize);
-    return std::min(uint64_t(frame.width) * frame.height, delivered / bytes * pixels);
+    return std::min(uint64_t(frame.width) * frame.height, delivered / group.bytes * group.pixels);
 }
 
 // Converts the pixels [first, first + count) of a colour frame into display pixels.
@@ -105,41 +107,28 @@ void Rgb48Piece(const camlib::FrameRecord& frame, uint64_t first, size_t count, 
                        ShiftFor(frame.bitDepth));
 }
 
-struct ColourLayout {
-    ColourPiece piece;
-    uint32_t pixels; // of one group
-    uint32_t bytes;
-};
-
-bool ColourLayoutOf(uint32_t format, ColourLayout& layout)
+// The conversion of a colour format's pixels; null for the others.
+ColourPiece ColourPieceOf(uint32_t format)
 {
     switch (format) {
     case camlib::Rgb24:
-        layout = {BytesPiece<pixel::RgbToBgrx, 3>, 1, 3};
-        return true;
+        return BytesPiece<pixel::RgbToBgrx, 3>;
     case camlib::Bgr24:
-        layout = {BytesPiece<pixel::BgrToBgrx, 3>, 1, 3};
-        return true;
+        return BytesPiece<pixel::BgrToBgrx, 3>;
     case camlib::Rgba32:
-        layout = {BytesPiece<pixel::RgbaToBgrx, 4>, 1, 4};
-        return true;
+        return BytesPiece<pixel::RgbaToBgrx, 4>;
     case camlib::Bgra32:
-        layout = {BytesPiece<pixel::BgraToBgrx, 4>, 1, 4};
-        return true;
+        return BytesPiece<pixel::BgraToBgrx, 4>;
     case camlib::Rgb48:
-        layout = {Rgb48Piece, 1, 6};
-        return true;
+        return Rgb48Piece;
     case camlib::Yuv411:
-        layout = {StreamPiece<pixel::Yuv411ToBgrx>, 4, 6};
-        return true;
+        return StreamPiece<pixel::Yuv411ToBgrx>;
     case camlib::Yuv422:
-        layout = {StreamPiece<pixel::Yuv422ToBgrx>, 2, 4};
-        return true;
+        return StreamPiece<pixel::Yuv422ToBgrx>;
     case camlib::Yuv444:
-        layout = {BytesPiece<pixel::Yuv444ToBgrx, 3>, 2, 6};
-        return true;
+        return BytesPiece<pixel::Yuv444ToBgrx, 3>;
     default:
-        return false;
+        return nullptr;
     }
 }
 
@@ -155,7 +144,7 @@ void SumLanes(const LaneBins& lanes, HistogramBins& bins)
 
 void CountPacked12(const camlib::FrameRecord& frame, LaneBins& lanes)
 {
-    const uint64_t pixels = DeliveredPixels(frame, 2, 3);
+    const uint64_t pixels = DeliveredPixels(frame);
     std::array<uint8_t, PiecePixels> piece;
     for (uint64_t first = 0; first < pixels; first += PiecePixels) {
         const size_t count = size_t(std::min<uint64_t>(PiecePixels, pixels - first));
@@ -165,15 +154,15 @@ void CountPacked12(const camlib::FrameRecord& frame, LaneBins& lanes)
     }
 }
 
-void CountColour(const camlib::FrameRecord& frame, const ColourLayout& layout, HistogramChannels& channels)
+void CountColour(const camlib::FrameRecord& frame, ColourPiece convert, HistogramChannels& channels)
 {
     // One table per colour; the display pixels put blue, green and red in their first bytes.
     std::array<std::array<uint32_t, HistogramBinCount>, 3> counts{};
-    const uint64_t pixels = DeliveredPixels(frame, layout.pixels, layout.bytes);
+    const uint64_t pixels = DeliveredPixels(frame);
     std::array<uint8_t, PiecePixels * Bgrx> piece;
     for (uint64_t first = 0; first < pixels; first += PiecePixels) {
         const size_t count = size_t(std::min<uint64_t>(PiecePixels, pixels - first));
-        layout.piece(frame, first, count, piece.data());
+        convert(frame, first, count, piece.data());
         for (size_t i = 0; i < count; ++i) {
             const uint8_t* at = piece.data() + i * Bgrx;
             ++counts[0][at[2]];
@@ -213,9 +202,8 @@ void CountHistogram(const camlib::FrameRecord& frame, HistogramBins& bins)
 
 void CountChannels(const camlib::FrameRecord& frame, HistogramChannels& channels)
 {
-    ColourLayout layout{};
-    if (ColourLayoutOf(frame.format, layout))
-        return CountColour(frame, layout, channels);
+    if (const ColourPiece convert = ColourPieceOf(frame.format))
+        return CountColour(frame, convert, channels);
     CountHistogram(frame, channels.bins[0]);
     const bool known = frame.format < camlib::ImageFormatCount;
     channels.count = known ? 1 : 0;

@@ -1,6 +1,6 @@
 #include "live/LiveStatistics.h"
 
-#include "camlib/FormatNames.h"
+#include "camlib/PixelFormats.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "live/PixelProbe.h"
 
-#include "camlib/FormatNames.h"
+#include "camlib/PixelFormats.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,42 +8,6 @@
 using namespace camlib;
 
 namespace {
-
-struct Layout {
-    uint32_t pixels; // pixels of one group
-    uint32_t bytes;  // bytes of one group
-};
-
-Layout LayoutOf(uint32_t format)
-{
-    switch (format) {
-    case Mono8:
-    case Bayer8:
-        return {1, 1};
-    case Mono16:
-    case Bayer16:
-        return {1, 2};
-    case Rgb24:
-    case Bgr24:
-        return {1, 3};
-    case Rgb48:
-        return {1, 6};
-    case Rgba32:
-    case Bgra32:
-        return {1, 4};
-    case Yuv411:
-        return {4, 6};
-    case Yuv422:
-        return {2, 4};
-    case Yuv444:
-        return {2, 6};
-    case Mono12Packed:
-    case Bayer12Packed:
-        return {2, 3};
-    default:
-        return {0, 0};
-    }
-}
 
 uint32_t Get16(const uint8_t* at)
 {
@@ -114,9 +78,8 @@ QString Samples(uint32_t format, uint32_t pattern, uint32_t x, uint32_t y, uint3
         const uint32_t values[] = {group[index == 0 ? 1 : 3], group[0], group[2]};
         return Channels("YUV", values);
     }
-    default: { // Yuv444: U1, Y1, V1, U2, Y2, V2
-        const uint8_t* pixel = group + 3 * index;
-        const uint32_t values[] = {pixel[1], pixel[0], pixel[2]};
+    default: { // Yuv444: U, Y, V
+        const uint32_t values[] = {group[1], group[0], group[2]};
         return Channels("YUV", values);
     }
     }
@@ -143,7 +106,7 @@ QString PixelProbe::Describe(uint32_t x, uint32_t y) const
 QString PixelProbe::Describe(const FrameRecord& geometry, const uint8_t* bytes, uint64_t size, uint32_t x,
                              uint32_t y)
 {
-    const Layout layout = LayoutOf(geometry.format);
+    const PixelGroup layout = PixelGroupOf(geometry.format);
     if (layout.pixels == 0 || x >= geometry.width || y >= geometry.height)
         return {};
     // Packed and YUV groups run over the frame's pixels in order, across row ends.

@@ -1,6 +1,6 @@
 #include "camlib/sim/TestPattern.h"
 
-#include "camlib/FormatNames.h"
+#include "camlib/PixelFormats.h"
 
 #include <algorithm>
 #include <array>
@@ -11,43 +11,6 @@ namespace {
 constexpr uint32_t MaxSampleBits = 16;
 constexpr uint32_t PackedBits = 12;
 constexpr uint8_t OpaqueAlpha = 0xFF;
-
-// Pixels and bytes of one group of the formats that pack several pixels together.
-struct Group {
-    uint32_t pixels;
-    uint32_t bytes;
-};
-
-constexpr Group GroupOf(uint32_t format)
-{
-    switch (format) {
-    case Mono8:
-    case Bayer8:
-        return {1, 1};
-    case Mono16:
-    case Bayer16:
-        return {1, 2};
-    case Rgb24:
-    case Bgr24:
-        return {1, 3};
-    case Rgb48:
-        return {1, 6};
-    case Rgba32:
-    case Bgra32:
-        return {1, 4};
-    case Yuv411:
-        return {4, 6};
-    case Yuv422:
-        return {2, 4};
-    case Yuv444:
-        return {2, 6};
-    case Mono12Packed:
-    case Bayer12Packed:
-        return {2, 3};
-    default:
-        return {1, 0};
-    }
-}
 
 inline void Put16(uint8_t* at, uint32_t value)
 {
@@ -98,7 +61,10 @@ uint32_t TestPattern::FormatFromName(std::string_view name)
 
 uint64_t TestPattern::FrameBytes(uint32_t format, uint32_t width, uint32_t height)
 {
-    const Group group = GroupOf(format);
+    const PixelGroup group = PixelGroupOf(format);
+    if (group.pixels == 0) {
+        return 0;
+    }
     const uint64_t pixels = uint64_t(width) * height;
     return (pixels + group.pixels - 1) / group.pixels * group.bytes;
 }
@@ -257,7 +223,7 @@ void TestPattern::RenderBayer8(uint8_t* out) const
 
 void TestPattern::RenderBytesPerPixel(uint8_t* out) const
 {
-    const uint32_t bytes = GroupOf(m_format).bytes;
+    const uint32_t bytes = PixelGroupOf(m_format).bytes;
     for (uint32_t y = 0; y < m_height; ++y) {
         uint8_t* at = out + size_t(y) * m_width * bytes;
         for (uint32_t x = 0; x < m_width; ++x, at += bytes) {
@@ -294,7 +260,7 @@ void TestPattern::RenderPacked12(uint8_t* out) const
 
 void TestPattern::RenderYuv(uint8_t* out) const
 {
-    const Group group = GroupOf(m_format);
+    const PixelGroup group = PixelGroupOf(m_format);
     const uint64_t pixels = uint64_t(m_width) * m_height;
     PixelWalk walk(m_width);
     for (uint64_t i = 0; i < pixels; i += group.pixels, out += group.bytes) {
@@ -313,8 +279,8 @@ void TestPattern::RenderYuv(uint8_t* out) const
         case Yuv422: // U, Y1, V, Y2
             out[0] = u[0], out[1] = y[0], out[2] = v[0], out[3] = y[1];
             break;
-        default: // U1, Y1, V1, U2, Y2, V2
-            out[0] = u[0], out[1] = y[0], out[2] = v[0], out[3] = u[1], out[4] = y[1], out[5] = v[1];
+        default: // U, Y, V
+            out[0] = u[0], out[1] = y[0], out[2] = v[0];
             break;
         }
     }
