@@ -226,9 +226,10 @@ void CImageView::RenderFooter()
     const qreal ratio = viewport()->devicePixelRatioF();
     const QSize box(metrics.horizontalAdvance(m_footer) + 2 * FooterPadding,
                     metrics.height() + 2 * FooterPadding);
-    m_footerImage = QImage(box * ratio, QImage::Format_ARGB32_Premultiplied);
+    // Opaque, so that each paint copies it without blending.
+    m_footerImage = QImage(box * ratio, QImage::Format_RGB32);
     m_footerImage.setDevicePixelRatio(ratio);
-    m_footerImage.fill(QColor(0, 0, 0, 170));
+    m_footerImage.fill(Qt::black);
     QPainter painter(&m_footerImage);
     painter.setFont(font());
     painter.setPen(Qt::white);
