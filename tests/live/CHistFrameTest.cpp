@@ -3,7 +3,9 @@
 #include "TestFrames.h"
 #include "live/CHistView.h"
 
+#include <QAction>
 #include <QImage>
+#include <QMenu>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -48,6 +50,15 @@ TEST_F(CHistFrameTest, OpensAt234By104WithTheHistogramTitleAndMayBeEnlarged)
     EXPECT_GT(frame->maximumSize().width(), frame->width());
     EXPECT_FALSE(frame->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(CountColour(Client(), White), 234 * 104); // no frame yet: the curve lies on the bottom edge
+
+    QStringList items;
+    for (QAction* action : frame->ContextMenu()->actions())
+        items << action->text();
+    EXPECT_EQ(items.join('|').toStdString(), "Log scale|Show min, max and mean");
+    frame->ContextMenu()->actions()[0]->trigger();
+    EXPECT_TRUE(frame->IsLogScale());
+    frame->ContextMenu()->actions()[1]->trigger();
+    EXPECT_TRUE(frame->IsShowingSummary());
 }
 
 TEST_F(CHistFrameTest, DrawsAPeakForAOneGreyFrame)
