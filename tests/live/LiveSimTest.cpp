@@ -116,8 +116,10 @@ TEST_F(LiveOnSimulator, TheLiveWindowActivatedLastFillsTheStatisticsField)
     ASSERT_EQ(library.SetUintValue(monoHandle, "Width", 32), ErrSuccess);
     ASSERT_EQ(library.SetUintValue(monoHandle, "Height", 16), ErrSuccess);
     ASSERT_TRUE(live->Open(handle, 64, 48));
+    // The window keeps the description it was made with, as the registry's entry lives on.
+    const CameraDescription monoDescription = DescribeCamera(MonoCamera);
     QPointer<CFinderFrame> mono = new CFinderFrame(live->host, library);
-    ASSERT_TRUE(mono->Create(monoHandle, DescribeCamera(MonoCamera), 32, 16));
+    ASSERT_TRUE(mono->Create(monoHandle, monoDescription, 32, 16));
     mono->ShowAndActivate(QIcon());
     const QString& field = live->host.statusFields[size_t(FrameHost::StatusField::Statistics)];
     ASSERT_TRUE(LiveHarness::PumpUntil([&] {
