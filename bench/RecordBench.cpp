@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QIcon>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <thread>
@@ -57,12 +58,12 @@ uint32_t ReadUint(CameraLibrary& library, CameraHandle handle, const char* name)
     return value;
 }
 
+// Waits in an event loop as the program does: processEvents with a time limit polls instead.
 void Pump(int milliseconds)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    QEventLoop running;
+    QTimer::singleShot(milliseconds, &running, &QEventLoop::quit);
+    running.exec();
 }
 
 struct Outcome {

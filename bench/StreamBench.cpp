@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QIcon>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <ctime>
 
@@ -70,8 +71,10 @@ void Stream(benchmark::State& state, uint32_t camera, const char* format, uint32
         clock.start();
         const double threadStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         const double processStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-        while (clock.elapsed() < seconds * 1000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        // Waits in an event loop as the program does: processEvents with a time limit polls instead.
+        QEventLoop running;
+        QTimer::singleShot(seconds * 1000, &running, &QEventLoop::quit);
+        running.exec();
         const double wall = clock.elapsed() / 1000.0;
         const double cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
         const double process = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;

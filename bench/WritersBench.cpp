@@ -51,9 +51,10 @@ camlib::FrameRecord Record(std::vector<uint8_t>& data, uint32_t format, uint32_t
     return frame;
 }
 
-// The yardstick: the bytes written to a new file in one write, closed and renamed over
-// the target.
-void PlainWrite(benchmark::State& state, uint64_t bytes)
+// The yardsticks: the bytes written to a new file in one write, closed and renamed over
+// the target; and the same flushed to disk before the rename, as the savers do so that a
+// crash after a save never leaves an empty file.
+void PlainWrite(benchmark::State& state, uint64_t bytes, bool flush)
 {
     const std::vector<uint8_t> data = Noise(bytes);
     QTemporaryDir dir;
@@ -62,7 +63,8 @@ void PlainWrite(benchmark::State& state, uint64_t bytes)
     for (auto _ : state) {
         const int file = ::open(staged.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (file < 0 || ::write(file, data.data(), data.size()) != ssize_t(data.size()) ||
-            ::close(file) != 0 || std::rename(staged.constData(), target.constData()) != 0)
+            (flush && ::fsync(file) != 0) || ::close(file) != 0 ||
+            std::rename(staged.constData(), target.constData()) != 0)
             state.SkipWithError("not written");
     }
     state.SetBytesProcessed(state.iterations() * int64_t(bytes));
@@ -141,22 +143,37 @@ void TiffPeakMemory(benchmark::State& state, uint32_t format)
 
 } // namespace
 
-BENCHMARK_CAPTURE(PlainWrite, Mono8, uint64_t(Width) * Height * FileBytesPerPixel[camlib::Mono8])
+BENCHMARK_CAPTURE(PlainWrite, Mono8, uint64_t(Width) * Height * FileBytesPerPixel[camlib::Mono8], false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainWrite, SyncedMono8, uint64_t(Width) * Height * FileBytesPerPixel[camlib::Mono8], true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(WriteTiff, Mono8, camlib::Mono8)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PlainWrite, Mono16, uint64_t(Width) * Height * FileBytesPerPixel[camlib::Mono16])
+BENCHMARK_CAPTURE(PlainWrite, Mono16, uint64_t(Width) * Height * FileBytesPerPixel[camlib::Mono16], false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainWrite, SyncedMono16, uint64_t(Width) * Height * FileBytesPerPixel[camlib::Mono16],
+                  true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(WriteTiff, Mono16, camlib::Mono16)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PlainWrite, Rgb48, uint64_t(Width) * Height * FileBytesPerPixel[camlib::Rgb48])
+BENCHMARK_CAPTURE(PlainWrite, Rgb48, uint64_t(Width) * Height * FileBytesPerPixel[camlib::Rgb48], false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainWrite, SyncedRgb48, uint64_t(Width) * Height * FileBytesPerPixel[camlib::Rgb48], true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(WriteTiff, Rgb48, camlib::Rgb48)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PlainWrite, Bayer8, uint64_t(Width) * Height * FileBytesPerPixel[camlib::Bayer8])
+BENCHMARK_CAPTURE(PlainWrite, Bayer8, uint64_t(Width) * Height * FileBytesPerPixel[camlib::Bayer8], false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainWrite, SyncedBayer8, uint64_t(Width) * Height * FileBytesPerPixel[camlib::Bayer8],
+                  true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(WriteTiff, Bayer8, camlib::Bayer8)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PlainWrite, Bayer16, uint64_t(Width) * Height * FileBytesPerPixel[camlib::Bayer16])
+BENCHMARK_CAPTURE(PlainWrite, Bayer16, uint64_t(Width) * Height * FileBytesPerPixel[camlib::Bayer16], false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainWrite, SyncedBayer16, uint64_t(Width) * Height * FileBytesPerPixel[camlib::Bayer16],
+                  true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(WriteTiff, Bayer16, camlib::Bayer16)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PlainWrite, Colour, BitmapHeadersBytes + BitmapRowBytes(Width) * Height)
+BENCHMARK_CAPTURE(PlainWrite, Colour, BitmapHeadersBytes + BitmapRowBytes(Width) * Height, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainWrite, SyncedColour, BitmapHeadersBytes + BitmapRowBytes(Width) * Height, true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(WriteBitmap, Colour, ImageKind::Colour)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TiffPeakMemory, Bayer16, camlib::Bayer16)->Iterations(1)->Unit(benchmark::kMillisecond);

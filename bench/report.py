@@ -136,11 +136,14 @@ def writers(best, counters):
     rows = [n for n in best if n.startswith("WriteTiff/") or n.startswith("WriteBitmap/")]
     if not rows:
         return
-    print("\nWriters against writing the same bytes to a new file and renaming it, CPU time (ms)")
+    print("\nWriters against writing the same bytes to a new file and renaming it (plain), and the same"
+          " flushed to disk first as the savers do (synced), CPU time (ms)")
     for name in sorted(rows):
         case = name.split("/", 1)[1]
-        plain = best.get(f"PlainWrite/{case}")
-        ratio = f" plain {plain[0]:.3f} = {best[name][0] / plain[0]:.2f}x" if plain else ""
+        ratio = ""
+        for label, key in (("plain", f"PlainWrite/{case}"), ("synced", f"PlainWrite/Synced{case}")):
+            if key in best:
+                ratio += f" {label} {best[key][0]:.3f} = {best[name][0] / best[key][0]:.2f}x"
         print(f"{name:28} {ms(best[name][0])}{ratio}")
     for name in sorted(n for n in counters if n.startswith("TiffPeakMemory/")):
         c = counters[name]
