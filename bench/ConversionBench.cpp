@@ -7,6 +7,7 @@
 #include "live/CImageView.h"
 #include "live/FrameConverter.h"
 #include "live/Histogram.h"
+#include "live/LiveStatistics.h"
 
 #include <QImage>
 #include <QPainter>
@@ -142,10 +143,20 @@ void OpenCvScale(benchmark::State& state, int sourceType)
 }
 #endif
 
+// What a tick does beside converting and painting: the live statistics (counted every tick,
+// sampled and shown in the view's line every 22nd tick, twice a second at the 22 ms tick),
+// and the zoom the view is painted at.
+struct TickExtras {
+    bool statistics = false;
+    double zoom = 1;
+};
+
 // Convert, count the histogram and paint the view offscreen, as one tick does, or the
 // paint alone; the view as large as the image, or as a 1280 x 1024 screen allows.
-void DisplayTick(benchmark::State& state, unsigned helpers, bool paintOnly, bool screenSized)
+void DisplayTick(benchmark::State& state, unsigned helpers, bool paintOnly, bool screenSized,
+                 TickExtras extras = {})
 {
+    constexpr int TicksPerSample = 22;
     const auto& size = Sizes[state.range(0)];
     Frame frame(Bayer8, size[0], size[1]);
     CImageView view(nullptr, helpers);
@@ -154,10 +165,25 @@ void DisplayTick(benchmark::State& state, unsigned helpers, bool paintOnly, bool
     HistogramBins bins{};
     QImage canvas(client, QImage::Format_RGB32);
     view.DisplayFrame(frame.record);
+    if (extras.zoom != 1)
+        view.SetZoom(extras.zoom, QPointF(client.width() / 2.0, client.height() / 2.0));
+    LiveStatistics statistics;
+    statistics.Restart(LiveStatistics::Clock::now());
+    int ticks = 0;
     for (auto _ : state) {
+        if (extras.statistics) {
+            statistics.CountReceived(frame.record);
+            if (++ticks % TicksPerSample == 0) {
+                const camlib::StreamStatistics stream{};
+                view.SetFooter(
+                    LiveStatistics::Text(statistics.TakeSample(LiveStatistics::Clock::now(), &stream)));
+            }
+        }
         if (!paintOnly) {
             CountHistogram(frame.record, bins);
             view.DisplayFrame(frame.record);
+            if (extras.statistics)
+                statistics.CountShown();
         }
         view.viewport()->render(&canvas);
         benchmark::DoNotOptimize(canvas.constBits());
@@ -266,6 +292,14 @@ BENCHMARK_CAPTURE(DisplayTick, Single, 0, false, false)->Apply(TickSizes);
 BENCHMARK_CAPTURE(DisplayTick, SinglePaint, 0, true, false)->Apply(TickSizes);
 BENCHMARK_CAPTURE(DisplayTick, SingleScreen, 0, false, true)->Apply(TickSizes);
 BENCHMARK_CAPTURE(DisplayTick, SingleScreenPaint, 0, true, true)->Apply(TickSizes);
+// The same with the live statistics counted and shown in the view's line, and zoomed in and out.
+BENCHMARK_CAPTURE(DisplayTick, SingleScreenStatistics, 0, false, true, TickExtras{true, 1})->Apply(TickSizes);
+BENCHMARK_CAPTURE(DisplayTick, SingleScreenZoom8, 0, false, true, TickExtras{false, 8})->Apply(TickSizes);
+BENCHMARK_CAPTURE(DisplayTick, SingleScreenZoomQuarter, 0, false, true, TickExtras{false, 0.25})
+    ->Apply(TickSizes);
 // As the live window runs it: large frames converted in bands on two threads (real time).
 BENCHMARK_CAPTURE(DisplayTick, Banded, 1, false, false)->Apply(TickSizes)->UseRealTime();
 BENCHMARK_CAPTURE(DisplayTick, BandedScreen, 1, false, true)->Apply(TickSizes)->UseRealTime();
+BENCHMARK_CAPTURE(DisplayTick, BandedScreenStatistics, 1, false, true, TickExtras{true, 1})
+    ->Apply(TickSizes)
+    ->UseRealTime();

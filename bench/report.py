@@ -108,6 +108,17 @@ def tick(best):
             t = best.get(f"{name}/{arg}")
             if t:
                 print(f"{size:10} {view:28} tick in bands on two threads: {t[1]:.3f} real time, {t[0]:.3f} CPU")
+    print("\nThe same tick with the live statistics on, and zoomed (view of a 1280x1024 screen); "
+          "ratio = with / without")
+    for label, base, variant, column in (
+            ("statistics, one thread, CPU", "DisplayTick/SingleScreen", "DisplayTick/SingleScreenStatistics", 0),
+            ("statistics, bands, real time", "DisplayTick/BandedScreen", "DisplayTick/BandedScreenStatistics", 1),
+            ("zoom 8, one thread, CPU", "DisplayTick/SingleScreen", "DisplayTick/SingleScreenZoom8", 0),
+            ("zoom 1/4, one thread, CPU", "DisplayTick/SingleScreen", "DisplayTick/SingleScreenZoomQuarter", 0)):
+        for arg, size in SIZES.items():
+            b, v = best.get(f"{base}/{arg}"), best.get(f"{variant}/{arg}")
+            if b and v:
+                print(f"{size:10} {label:30} {b[column]:.3f} -> {v[column]:.3f} = {v[column] / b[column]:.3f}x")
 
 
 def histogram(best):

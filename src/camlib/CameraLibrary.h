@@ -72,6 +72,9 @@ public:
     virtual ErrorCode QueueFrame(CameraHandle handle, FrameRecord* frame, FrameDoneCallback callback) = 0;
     virtual ErrorCode ClearFrameQueue(CameraHandle handle) = 0;
     virtual ErrorCode NegotiatePacketSize(CameraHandle handle, uint32_t largestPacket) = 0;
+    // The counters of the capture running on this open since its StartCapture; ErrBadSequence
+    // when none runs.
+    virtual ErrorCode GetStreamStatistics(CameraHandle handle, StreamStatistics* statistics) = 0;
 
     // Demosaics a Bayer8 or Bayer16 record into interleaved outputs; see InterpolateBayer.h.
     virtual ErrorCode InterpolateBayer(const FrameRecord* frame, void* red, void* green, void* blue,

@@ -140,6 +140,14 @@ static_assert(offsetof(FrameRecord, bitDepth) == 128);
 static_assert(offsetof(FrameRecord, frameCount) == 132);
 static_assert(offsetof(FrameRecord, reserved1) == 148);
 
+// What a capture stream counted since StartCapture. Not one of the fixed records: only the
+// program's statistics read it.
+struct StreamStatistics {
+    uint64_t completed = 0;  // frames handed back whole
+    uint64_t incomplete = 0; // frames handed back with data missing or another failure
+    uint64_t lost = 0;       // frames the camera sent while no record was queued to take them
+};
+
 // One event a camera raised, delivered in contiguous arrays.
 struct CameraEventRecord {
     uint32_t eventId;

@@ -16,6 +16,7 @@ constexpr char StretchKey[] = "LiveView/stretch";
 constexpr char AncillaryKey[] = "LiveView/showAncillary";
 constexpr char InterpolateKey[] = "LiveView/interpolate";
 constexpr char GainKey[] = "LiveView/gain";
+constexpr char StatisticsKey[] = "LiveView/showStatistics";
 constexpr int HighestGain = 6;
 
 std::unique_ptr<QSettings> Settings()
@@ -71,6 +72,7 @@ UserSettings::ViewOptions UserSettings::LiveViewOptions()
     options.showAncillary = settings->value(QLatin1String(AncillaryKey), defaults.showAncillary).toBool();
     options.interpolate = settings->value(QLatin1String(InterpolateKey), defaults.interpolate).toBool();
     options.gain = std::clamp(settings->value(QLatin1String(GainKey), defaults.gain).toInt(), 0, HighestGain);
+    options.showStatistics = settings->value(QLatin1String(StatisticsKey), defaults.showStatistics).toBool();
     return options;
 }
 
@@ -81,4 +83,5 @@ void UserSettings::SetLiveViewOptions(const ViewOptions& options)
     settings->setValue(QLatin1String(AncillaryKey), options.showAncillary);
     settings->setValue(QLatin1String(InterpolateKey), options.interpolate);
     settings->setValue(QLatin1String(GainKey), options.gain);
+    settings->setValue(QLatin1String(StatisticsKey), options.showStatistics);
 }

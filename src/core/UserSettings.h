@@ -14,6 +14,7 @@ public:
         bool showAncillary = false;
         bool interpolate = true;
         int gain = 0;
+        bool showStatistics = false;
     };
 
     static QByteArray MainWindowGeometry();

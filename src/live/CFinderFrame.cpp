@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
+#include <QTimer>
 #include <QTimerEvent>
 #include <algorithm>
 #include <cmath>
@@ -74,9 +75,14 @@ bool CFinderFrame::Create(CameraHandle handle, const CameraDescription& descript
     m_noFrames->setStyleSheet(
         QStringLiteral("QLabel { background: rgba(0, 0, 0, 160); color: white; padding: 4px; }"));
     m_noFrames->hide();
+    connect(m_view, &CImageView::PointerChanged, this, &CFinderFrame::ShowPointer);
     RestoreViewOptions();
     FitToClient(width, height);
     BuildMenus();
+    auto* statisticsTimer = new QTimer(this);
+    statisticsTimer->setInterval(LiveStatistics::Period);
+    connect(statisticsTimer, &QTimer::timeout, this, &CFinderFrame::UpdateStatistics);
+    statisticsTimer->start();
     msg::Post<msg::LiveStart>(this);
     return true;
 }
@@ -169,6 +175,7 @@ void CFinderFrame::StartSequence()
     }
     m_lastFrame = std::chrono::steady_clock::now();
     m_frameInterval = {};
+    m_statistics.Restart(m_lastFrame);
     const ErrorCode code = m_library.RunCommand(m_handle, "AcquisitionStart");
     if (code != ErrSuccess && code != ErrForbidden)
         return ReportError("Some error occured when starting acquisition", code);
@@ -279,11 +286,12 @@ void CFinderFrame::DisplayTick()
         return;
     // Every good frame is recorded, those the display passes over too, and before any is
     // shown: showing some formats changes their samples in place.
-    if (m_recorder) {
-        for (const FrameRecord* frame : completed) {
-            if (frame->status == ErrSuccess)
-                m_recorder->Offer(*frame);
-        }
+    for (const FrameRecord* frame : completed) {
+        if (frame->status == ErrCancelled)
+            continue;
+        m_statistics.CountReceived(*frame);
+        if (m_recorder && frame->status == ErrSuccess)
+            m_recorder->Offer(*frame);
     }
     FrameRecord* newest = completed.back();
     completed.pop_back();
@@ -369,8 +377,10 @@ void CFinderFrame::HandleGoodFrame(FrameRecord* frame)
         m_histogram->UpdateHistogram(*frame);
     // Showing these formats narrows the raw samples in place, and the raw frame is what is saved.
     const bool keepRaw = m_ring->saveRequest && (frame->format == Bayer16 || frame->format == Bayer12Packed);
-    if (m_view && isVisible() && !isMinimized() && !keepRaw)
+    if (m_view && isVisible() && !isMinimized() && !keepRaw) {
         m_view->DisplayFrame(*frame);
+        m_statistics.CountShown();
+    }
     if (m_ring->saveRequest) {
         m_ring->saveRequest = false;
         m_ring->SetHeld(frame, true);
@@ -407,6 +417,7 @@ void CFinderFrame::OnDestroy()
     StopTimer();
     CancelQueuedRecords();
     EndRecording();
+    LeaveStatusFields();
     m_histogram = nullptr;
     // The main frame closes the camera now if this was its last window, which frees what a
     // refused clear left with the library.
@@ -463,13 +474,33 @@ void CFinderFrame::BuildMenus()
     m_menu->addSeparator();
     for (int k = 0; k <= CmdScale10 - CmdScale100; ++k)
         add(m_menu, CmdScale100 + k, QStringLiteral("%1%").arg(100 - 10 * k), true);
+    // The program's own items follow the fixed ones.
+    m_menu->addSeparator();
+    add(m_menu, CmdStatistics, QStringLiteral("Show statistics"), true);
+    m_zoomMenu = m_menu->addMenu(QStringLiteral("Zoom"));
+    add(m_zoomMenu, CmdZoomIn, QStringLiteral("Zoom in"), false);
+    add(m_zoomMenu, CmdZoomOut, QStringLiteral("Zoom out"), false);
+    add(m_zoomMenu, CmdOneToOne, QStringLiteral("One to one"), false);
+    add(m_zoomMenu, CmdFit, QStringLiteral("Fit"), true);
+    // The keys work wherever the focus is in this window, with the menu closed.
+    const std::pair<int, QList<QKeySequence>> keys[] = {
+        {CmdZoomIn, QKeySequence::keyBindings(QKeySequence::ZoomIn)},
+        {CmdZoomOut, QKeySequence::keyBindings(QKeySequence::ZoomOut)},
+        {CmdOneToOne, {QKeySequence(Qt::CTRL | Qt::Key_0)}},
+    };
+    for (const auto& [id, sequences] : keys) {
+        QAction* action = MenuItem(id);
+        action->setShortcuts(sequences);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+    }
     MenuItem(CmdInterpolation)->setChecked(true);
     MenuItem(CmdScale100)->setChecked(true);
 }
 
 QAction* CFinderFrame::MenuItem(int id) const
 {
-    return id >= CmdSaveTiff && id <= CmdRecord ? m_items[id - CmdSaveTiff] : nullptr;
+    return id >= CmdSaveTiff && id <= CmdFit ? m_items[id - CmdSaveTiff] : nullptr;
 }
 
 bool CFinderFrame::AllowsHighGains()
@@ -489,13 +520,14 @@ void CFinderFrame::RestoreViewOptions()
     // A gain kept from a 14-bit camera is one this camera's menu may not offer.
     options.gain = stored.gain < HighGainFirst - CmdGain0 || AllowsHighGains() ? stored.gain : 0;
     m_view->SetStretched(stored.stretch);
+    m_showStatistics = stored.showStatistics;
 }
 
 void CFinderFrame::StoreViewOptions()
 {
     const ConversionOptions& options = m_view->Options();
     UserSettings::SetLiveViewOptions(
-        {m_view->IsStretched(), options.showAncillary, options.interpolate, options.gain});
+        {m_view->IsStretched(), options.showAncillary, options.interpolate, options.gain, m_showStatistics});
 }
 
 void CFinderFrame::PrepareContextMenu()
@@ -510,6 +542,8 @@ void CFinderFrame::PrepareContextMenu()
     MenuItem(CmdStretch)->setChecked(m_view->IsStretched());
     MenuItem(CmdInterpolation)->setChecked(options.interpolate);
     MenuItem(CmdAncillary)->setChecked(options.showAncillary);
+    MenuItem(CmdStatistics)->setChecked(m_showStatistics);
+    MenuItem(CmdFit)->setChecked(m_view->IsFitted());
     // While a recording writes its last frames, it cannot be stopped, nor a new one started.
     const bool recording = IsRecording();
     MenuItem(CmdRecord)->setText(recording ? QStringLiteral("Stop recording") : QStringLiteral("Record..."));
@@ -552,8 +586,18 @@ void CFinderFrame::OnViewCommand(int id)
         m_view->SetStretched(!m_view->IsStretched());
     else if (id >= CmdScale100 && id <= CmdScale10)
         ScaleTo(id);
+    else if (id == CmdStatistics)
+        ToggleStatistics();
+    else if (id == CmdZoomIn)
+        m_view->ZoomIn();
+    else if (id == CmdZoomOut)
+        m_view->ZoomOut();
+    else if (id == CmdOneToOne)
+        m_view->SetZoom(1);
+    else if (id == CmdFit)
+        m_view->FitToView();
     // The next live window starts with the options last chosen, in this run or a later one.
-    if (id >= CmdAncillary && id <= CmdStretch)
+    if ((id >= CmdAncillary && id <= CmdStretch) || id == CmdStatistics)
         StoreViewOptions();
 }
 
@@ -576,4 +620,58 @@ void CFinderFrame::FitToClient(uint32_t width, uint32_t height)
     const qreal ratio = devicePixelRatioF();
     FitClientArea(int(std::ceil(width / ratio)), int(std::ceil(height / ratio)));
     setMinimumSize(std::min(MinimumWidth, this->width()), std::min(MinimumHeight, this->height()));
+}
+
+void CFinderFrame::UpdateStatistics()
+{
+    if (!m_view)
+        return;
+    StreamStatistics stream;
+    const bool counted = m_library.GetStreamStatistics(m_handle, &stream) == ErrSuccess;
+    LiveStatistics::Sample sample =
+        m_statistics.TakeSample(std::chrono::steady_clock::now(), counted ? &stream : nullptr);
+    if (m_recorder)
+        sample.recorderDropped = m_recordingProgress.dropped;
+    m_statisticsText = LiveStatistics::Text(sample);
+    m_view->SetFooter(m_showStatistics ? m_statisticsText : QString());
+    m_statisticsInStatusBar = OwnsStatusFields();
+    if (m_statisticsInStatusBar)
+        Host().SetStatusField(FrameHost::StatusField::Statistics, m_statisticsText);
+}
+
+void CFinderFrame::ToggleStatistics()
+{
+    m_showStatistics = !m_showStatistics;
+    m_view->SetFooter(m_showStatistics ? m_statisticsText : QString());
+}
+
+void CFinderFrame::ShowPointer()
+{
+    if (!m_view)
+        return;
+    const QString text = m_view->PointerText();
+    // Another window's pointer text is left alone while this view has none.
+    if (text.isEmpty() && !m_pointerInStatusBar)
+        return;
+    m_pointerInStatusBar = !text.isEmpty();
+    Host().SetStatusField(FrameHost::StatusField::Pixel, text);
+}
+
+bool CFinderFrame::OwnsStatusFields() const
+{
+    const QMdiArea* area = mdiArea();
+    const QMdiSubWindow* active = area ? area->currentSubWindow() : nullptr;
+    if (active == this)
+        return true;
+    // With another kind of window active, the live window activated last keeps the field.
+    return m_statisticsInStatusBar && !qobject_cast<const CFinderFrame*>(active);
+}
+
+void CFinderFrame::LeaveStatusFields()
+{
+    if (m_statisticsInStatusBar)
+        Host().SetStatusField(FrameHost::StatusField::Statistics, QString());
+    if (m_pointerInStatusBar)
+        Host().SetStatusField(FrameHost::StatusField::Pixel, QString());
+    m_statisticsInStatusBar = m_pointerInStatusBar = false;
 }

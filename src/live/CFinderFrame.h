@@ -8,6 +8,7 @@
 #include "core/RecordingRequest.h"
 #include "live/FrameRecorder.h"
 #include "live/FrameRing.h"
+#include "live/LiveStatistics.h"
 #include "windows/CChildFrame.h"
 
 #include <array>
@@ -36,6 +37,11 @@ public:
         CmdScale100 = 2012,
         CmdScale10 = 2021,
         CmdRecord = 2022,
+        CmdStatistics = 2023,
+        CmdZoomIn = 2024,
+        CmdZoomOut = 2025,
+        CmdOneToOne = 2026,
+        CmdFit = 2027,
     };
     static constexpr int DisplayPeriodMs = 22;
 
@@ -84,9 +90,17 @@ public:
     void PrepareContextMenu();
     void OnViewCommand(int id);
 
+    // Twice a second: the statistics into the view's line and, while this is the live window
+    // last activated, the main status bar's field.
+    void UpdateStatistics();
+    const QString& StatisticsText() const { return m_statisticsText; }
+    bool IsShowingStatistics() const { return m_showStatistics; }
+
     CImageView* View() const { return m_view; }
     QMenu* ContextMenu() const { return m_menu; }
     QAction* MenuItem(int id) const;
+    // "Zoom": the pop-up of the zoom commands.
+    QMenu* ZoomMenu() const { return m_zoomMenu; }
     bool IsStreaming();
     bool IsDisplayTimerRunning() const { return m_timerId != 0; }
     // The line over the picture telling since when no frame came, or null when it is hidden.
@@ -131,6 +145,11 @@ private:
     // Shows the recording's progress; once it has ended, reports a failure and lets it go.
     void UpdateRecording();
     void EndRecording();
+    void ShowPointer();
+    // Whether the status bar's fields are this window's to fill.
+    bool OwnsStatusFields() const;
+    void ToggleStatistics();
+    void LeaveStatusFields();
 
     camlib::CameraLibrary& m_library;
     camlib::CameraHandle m_handle = nullptr;
@@ -150,11 +169,18 @@ private:
     CHistFrame* m_histogram = nullptr;
     CImageView* m_view = nullptr;
     QMenu* m_menu = nullptr;
-    std::array<QAction*, CmdRecord - CmdSaveTiff + 1> m_items{};
+    QMenu* m_zoomMenu = nullptr;
+    std::array<QAction*, CmdFit - CmdSaveTiff + 1> m_items{};
     int m_checkedScale = CmdScale100;
     bool m_highGainsDisabled = false;
     std::unique_ptr<FrameRecorder> m_recorder;
     FrameRecorder::Progress m_recordingProgress;
     QLabel* m_recordingLabel = nullptr;
     QTimer* m_recordingTimer = nullptr;
+    LiveStatistics m_statistics;
+    QString m_statisticsText;
+    bool m_showStatistics = false;
+    // This window filled the status bar's statistics field last.
+    bool m_statisticsInStatusBar = false;
+    bool m_pointerInStatusBar = false;
 };

@@ -1,9 +1,11 @@
 #pragma once
-// Draws the histogram window's curve in dark blue on white.
+// Draws the histogram window's curves on white: dark blue for a single channel, red, green
+// and blue for a colour stream, with each channel's summary over them when asked and always
+// in the tool tip.
+
+#include "live/CHistFrame.h"
 
 #include <QWidget>
-
-class CHistFrame;
 
 class CHistView : public QWidget {
     Q_OBJECT
@@ -11,9 +13,15 @@ class CHistView : public QWidget {
 public:
     explicit CHistView(CHistFrame& frame);
 
+    // "min 0 max 255 mean 127.5", one line per channel, each starting with its colour's
+    // letter for a colour stream; empty while nothing was counted.
+    static QString SummaryText(const CHistFrame::Picture& picture);
+
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     CHistFrame& m_frame;
+    CHistFrame::Picture m_painted; // what the last paint drew, for the tool tip
 };

@@ -1,8 +1,12 @@
 #include "live/CImageView.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -10,6 +14,14 @@ namespace {
 constexpr int InitialScrollSize = 10;
 constexpr int TextMargin = 2;
 constexpr int TextPixelHeight = 11;
+constexpr int FooterMargin = 6;
+constexpr int FooterPadding = 3;
+// The steps of zooming in and out: whole factors above one, so camera pixels stay equal squares.
+constexpr std::array<double, 19> ZoomLevels = {
+    1.0 / 16, 1.0 / 12, 1.0 / 8, 1.0 / 6, 1.0 / 4, 1.0 / 3, 1.0 / 2, 2.0 / 3, 1, 1.5,
+    2,        3,        4,       6,       8,       12,      16,      24,      32};
+// A zoom this close to a level counts as on it.
+constexpr double LevelTolerance = 1e-6;
 } // namespace
 
 CImageView::CImageView(QWidget* parent, unsigned bandHelpers)
@@ -21,12 +33,17 @@ CImageView::CImageView(QWidget* parent, unsigned bandHelpers)
     setFrameShape(QFrame::NoFrame);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
+    viewport()->setMouseTracking(true);
     horizontalScrollBar()->setRange(0, 0);
     verticalScrollBar()->setRange(0, 0);
 }
 
 void CImageView::DisplayFrame(const camlib::FrameRecord& record)
 {
+    // The raw samples are only worth a copy while someone points at them, and must be taken
+    // before the conversion, which narrows some formats in place.
+    if (m_pointer)
+        m_probe.Take(record);
     const ConversionResult result = m_converter.Convert(record, m_options, m_image, m_ancillaryText);
     if (!result.changed)
         return;
@@ -35,6 +52,8 @@ void CImageView::DisplayFrame(const camlib::FrameRecord& record)
         Layout();
     }
     viewport()->update();
+    if (m_pointer)
+        emit PointerChanged();
 }
 
 void CImageView::SetStretched(bool on)
@@ -42,6 +61,45 @@ void CImageView::SetStretched(bool on)
     m_stretch = on;
     Layout();
     viewport()->update();
+}
+
+void CImageView::SetZoom(double zoom, std::optional<QPointF> anchor)
+{
+    const QPointF at = anchor.value_or(QRectF(viewport()->rect()).center());
+    // The image point under the anchor, kept there by the new scroll position.
+    const double scale = m_stretch ? 0 : Scale();
+    const QPointF imagePoint = scale > 0 ? (at - QPointF(m_offset - ScrollPosition())) / scale : QPointF();
+    m_stretch = false;
+    m_fit = false;
+    m_zoom = std::clamp(zoom, MinZoom, MaxZoom);
+    Layout();
+    if (scale > 0)
+        ScrollTo(imagePoint * Scale() + QPointF(m_offset) - at);
+    viewport()->update();
+    UpdatePointer(m_pointer);
+}
+
+void CImageView::ZoomIn(std::optional<QPointF> anchor)
+{
+    const auto next = std::find_if(ZoomLevels.begin(), ZoomLevels.end(),
+                                   [this](double level) { return level > m_zoom * (1 + LevelTolerance); });
+    SetZoom(next != ZoomLevels.end() ? *next : MaxZoom, anchor);
+}
+
+void CImageView::ZoomOut(std::optional<QPointF> anchor)
+{
+    const auto next = std::find_if(ZoomLevels.rbegin(), ZoomLevels.rend(),
+                                   [this](double level) { return level < m_zoom * (1 - LevelTolerance); });
+    SetZoom(next != ZoomLevels.rend() ? *next : MinZoom, anchor);
+}
+
+void CImageView::FitToView()
+{
+    m_stretch = false;
+    m_fit = true;
+    Layout();
+    viewport()->update();
+    UpdatePointer(m_pointer);
 }
 
 void CImageView::WrapImage()
@@ -56,11 +114,27 @@ void CImageView::WrapImage()
                        QImage::Format_RGB32);
 }
 
+double CImageView::Scale() const
+{
+    return m_zoom / viewport()->devicePixelRatioF();
+}
+
 void CImageView::Layout()
 {
-    const QSize client = viewport()->size();
+    // The room the view has without scroll bars: a fitted image never needs them, and an image
+    // that fits in it needs none either, whatever bars an earlier, larger zoom left showing.
+    const QSize room = maximumViewportSize();
+    const bool fit = m_fit && !m_stretch && !m_image.IsEmpty();
+    if (fit) {
+        const qreal ratio = viewport()->devicePixelRatioF();
+        m_zoom = std::clamp(
+            std::min(room.width() * ratio / m_image.Width(), room.height() * ratio / m_image.Height()),
+            MinZoom, MaxZoom);
+    }
     const QSize shown = ShownSize();
     const int width = shown.width(), height = shown.height();
+    const bool fitsRoom = width <= room.width() && height <= room.height();
+    const QSize client = !m_stretch && fitsRoom ? room : viewport()->size();
     if (m_stretch) {
         m_offset = QPoint(0, 0);
         m_scrollSize = client;
@@ -79,8 +153,95 @@ void CImageView::Layout()
 
 QSize CImageView::ShownSize() const
 {
+    const double scale = Scale();
+    return {int(std::ceil(m_image.Width() * scale)), int(std::ceil(m_image.Height() * scale))};
+}
+
+QPoint CImageView::ScrollPosition() const
+{
+    return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+}
+
+void CImageView::ScrollTo(QPointF position)
+{
+    horizontalScrollBar()->setValue(int(std::lround(position.x())));
+    verticalScrollBar()->setValue(int(std::lround(position.y())));
+}
+
+std::optional<QPoint> CImageView::ImagePixelAt(QPointF viewPos) const
+{
+    if (m_image.IsEmpty())
+        return std::nullopt;
+    QPointF image;
+    if (m_stretch) {
+        const QSize client = viewport()->size();
+        if (client.isEmpty())
+            return std::nullopt;
+        image = QPointF(viewPos.x() * m_image.Width() / client.width(),
+                        viewPos.y() * m_image.Height() / client.height());
+    } else {
+        image = (viewPos - QPointF(m_offset - ScrollPosition())) / Scale();
+    }
+    const double x = std::floor(image.x()), y = std::floor(image.y());
+    if (x < 0 || y < 0 || x >= m_image.Width() || y >= m_image.Height())
+        return std::nullopt;
+    return QPoint(int(x), int(y));
+}
+
+QString CImageView::PointerText() const
+{
+    const std::optional<QPoint> pixel = m_pointer ? ImagePixelAt(*m_pointer) : std::nullopt;
+    if (!pixel)
+        return {};
+    QString text = QStringLiteral("(%1, %2)").arg(pixel->x()).arg(pixel->y());
+    const QString raw = m_probe.Describe(uint32_t(pixel->x()), uint32_t(pixel->y()));
+    if (!raw.isEmpty())
+        text += QLatin1Char(' ') + raw;
+    const uint8_t* shown = m_image.Row(uint32_t(pixel->y())) + size_t(pixel->x()) * DisplayImage::PixelBytes;
+    if (m_image.Kind() == ImageKind::Grey)
+        text += QStringLiteral(", shown %1").arg(shown[0]);
+    else
+        text += QStringLiteral(", shown R %1 G %2 B %3").arg(shown[2]).arg(shown[1]).arg(shown[0]);
+    return text;
+}
+
+void CImageView::SetFooter(const QString& text)
+{
+    if (text == m_footer)
+        return;
+    m_footer = text;
+    RenderFooter();
+    viewport()->update();
+}
+
+// The line is drawn into an image of its own when it changes, twice a second, so that each
+// paint only copies it instead of laying out its text again.
+void CImageView::RenderFooter()
+{
+    if (m_footer.isEmpty()) {
+        m_footerImage = QImage();
+        return;
+    }
+    const QFontMetrics metrics(font());
     const qreal ratio = viewport()->devicePixelRatioF();
-    return {int(std::ceil(m_image.Width() / ratio)), int(std::ceil(m_image.Height() / ratio))};
+    const QSize box(metrics.horizontalAdvance(m_footer) + 2 * FooterPadding,
+                    metrics.height() + 2 * FooterPadding);
+    // Opaque, so that each paint copies it without blending.
+    m_footerImage = QImage(box * ratio, QImage::Format_RGB32);
+    m_footerImage.setDevicePixelRatio(ratio);
+    m_footerImage.fill(Qt::black);
+    QPainter painter(&m_footerImage);
+    painter.setFont(font());
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(QPoint(0, 0), box), Qt::AlignCenter | Qt::TextSingleLine, m_footer);
+}
+
+void CImageView::UpdatePointer(std::optional<QPointF> viewPos)
+{
+    if (!viewPos && !m_pointer)
+        return;
+    m_pointer = viewPos;
+    emit PointerChanged();
 }
 
 void CImageView::resizeEvent(QResizeEvent* event)
@@ -92,26 +253,80 @@ void CImageView::resizeEvent(QResizeEvent* event)
 void CImageView::scrollContentsBy(int, int)
 {
     viewport()->update();
+    UpdatePointer(m_pointer);
+}
+
+void CImageView::wheelEvent(QWheelEvent* event)
+{
+    const int delta = event->angleDelta().y();
+    if (delta == 0)
+        return QAbstractScrollArea::wheelEvent(event);
+    delta > 0 ? ZoomIn(event->position()) : ZoomOut(event->position());
+    event->accept();
+}
+
+void CImageView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QAbstractScrollArea::mousePressEvent(event);
+    m_dragFrom = event->position().toPoint();
+    m_dragScroll = ScrollPosition();
+    viewport()->setCursor(Qt::ClosedHandCursor);
+    event->accept();
+}
+
+void CImageView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragFrom)
+        ScrollTo(m_dragScroll - (event->position().toPoint() - *m_dragFrom));
+    UpdatePointer(event->position());
+}
+
+void CImageView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_dragFrom)
+        return QAbstractScrollArea::mouseReleaseEvent(event);
+    m_dragFrom.reset();
+    viewport()->unsetCursor();
+    event->accept();
+}
+
+bool CImageView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Leave)
+        UpdatePointer(std::nullopt);
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 void CImageView::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
     const QRect client = viewport()->rect();
-    // Rows and columns are dropped or repeated when stretching, never blended.
+    // Rows and columns are dropped or repeated when stretching or zooming, never blended.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (m_stretch && !m_painted.isNull()) {
         painter.drawImage(client, m_painted);
     } else {
-        const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
-        const QRect picture(m_offset - scroll, ShownSize());
+        const QPoint origin = m_offset - ScrollPosition();
+        const QRect picture(origin, ShownSize());
         const QRegion border = QRegion(client).subtracted(picture);
         for (const QRect& rect : border)
             painter.fillRect(rect, Qt::black);
-        if (!m_painted.isNull())
-            painter.drawImage(
-                QRectF(picture.topLeft(), QSizeF(m_painted.size()) / viewport()->devicePixelRatioF()),
-                m_painted);
+        const QRect visible = picture.intersected(client);
+        if (!m_painted.isNull() && !visible.isEmpty()) {
+            // Only the image pixels that reach the view are drawn, so a deep zoom costs no more
+            // than the view's own size.
+            const double scale = Scale();
+            const auto first = [scale](int from, int origin) { return std::floor((from - origin) / scale); };
+            const auto last = [scale](int to, int origin) { return std::ceil((to - origin) / scale); };
+            const double x0 = std::max(0.0, first(visible.left(), origin.x()));
+            const double y0 = std::max(0.0, first(visible.top(), origin.y()));
+            const double x1 = std::min(double(m_image.Width()), last(visible.right() + 1, origin.x()));
+            const double y1 = std::min(double(m_image.Height()), last(visible.bottom() + 1, origin.y()));
+            painter.drawImage(QRectF(origin.x() + x0 * scale, origin.y() + y0 * scale, (x1 - x0) * scale,
+                                     (y1 - y0) * scale),
+                              m_painted, QRectF(x0, y0, x1 - x0, y1 - y0));
+        }
     }
     if (m_options.showAncillary && !m_ancillaryText.empty()) {
         painter.setFont(m_font);
@@ -119,5 +334,9 @@ void CImageView::paintEvent(QPaintEvent*)
         painter.drawText(QRect(TextMargin, TextMargin, client.width(), client.height()),
                          Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                          QString::fromLatin1(m_ancillaryText.data(), qsizetype(m_ancillaryText.size())));
+    }
+    if (!m_footerImage.isNull()) {
+        const QSize box = m_footerImage.deviceIndependentSize().toSize();
+        painter.drawImage(QPoint(FooterMargin, client.height() - FooterMargin - box.height()), m_footerImage);
     }
 }

@@ -1,20 +1,27 @@
 #pragma once
 // The live window's picture: the display image drawn one to one and centred on black, or
-// stretched over the whole view, with the frame's ancillary bytes in red when asked.
+// stretched over the whole view, with the frame's ancillary bytes in red when asked. Beside
+// those, the user may zoom (around the pointer with the wheel), drag the picture to pan, and
+// fit it to the view keeping its aspect; the pixel under the pointer is inspected.
 
 #include "camlib/Records.h"
 #include "live/DisplayImage.h"
 #include "live/FrameConverter.h"
+#include "live/PixelProbe.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>
 #include <QImage>
+#include <optional>
 #include <string>
 
 class CImageView : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
+    static constexpr double MinZoom = 1.0 / 16;
+    static constexpr double MaxZoom = 32;
+
     // `bandHelpers`: threads beside the window thread that convert large frames in bands.
     explicit CImageView(QWidget* parent, unsigned bandHelpers = FrameConverter::DefaultHelpers());
 
@@ -30,21 +37,56 @@ public:
     bool IsStretched() const { return m_stretch; }
     void SetStretched(bool on);
 
+    // Camera pixels per device pixel; 1 is one to one. Zooming ends stretching and fitting.
+    double Zoom() const { return m_zoom; }
+    bool IsFitted() const { return m_fit; }
+    // Zooms keeping the image point under `anchor` (view coordinates) in place; the view's
+    // centre when none is given. The zoom is brought into MinZoom to MaxZoom.
+    void SetZoom(double zoom, std::optional<QPointF> anchor = std::nullopt);
+    // One step up or down the zoom levels.
+    void ZoomIn(std::optional<QPointF> anchor = std::nullopt);
+    void ZoomOut(std::optional<QPointF> anchor = std::nullopt);
+    // The whole image in the view, its aspect kept, until the next zoom.
+    void FitToView();
+
     // The image's top-left corner when drawn one to one, and the scrolling size, in pixels.
     QPoint DrawOffset() const { return m_offset; }
     QSize ScrollSize() const { return m_scrollSize; }
-    // The image's size one to one: one camera pixel on each device pixel, whatever the screen's
-    // scale, so in the view's own pixels the camera's size over the device pixel ratio.
+    // The image's size as drawn at the zoom, in the view's own pixels: at zoom 1 one camera
+    // pixel on each device pixel, whatever the screen's scale.
     QSize ShownSize() const;
+
+    // The image pixel under a point of the view, if any.
+    std::optional<QPoint> ImagePixelAt(QPointF viewPos) const;
+    // "(x, y) <raw samples>, shown R G B" for the pixel under the pointer; empty when none.
+    QString PointerText() const;
+    // A line drawn over the bottom of the picture; empty for none.
+    void SetFooter(const QString& text);
+    const QString& Footer() const { return m_footer; }
+
+signals:
+    // The pixel under the pointer, or what it holds, changed; PointerText tells it.
+    void PointerChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void Layout();
     void WrapImage();
+    // View pixels per image pixel at the zoom.
+    double Scale() const;
+    QPoint ScrollPosition() const;
+    void ScrollTo(QPointF position);
+    void UpdatePointer(std::optional<QPointF> viewPos);
+    void RenderFooter();
 
     FrameConverter m_converter;
     DisplayImage m_image;
@@ -52,7 +94,17 @@ private:
     std::string m_ancillaryText;
     ConversionOptions m_options;
     bool m_stretch = false;
+    double m_zoom = 1;
+    bool m_fit = false;
     QPoint m_offset;
     QSize m_scrollSize;
     QFont m_font;
+    QString m_footer;
+    QImage m_footerImage;
+    // Panning: where the drag began and the scroll position then.
+    std::optional<QPoint> m_dragFrom;
+    QPoint m_dragScroll;
+    // The pointer over the view, and the raw copy of the last frame while it is there.
+    std::optional<QPointF> m_pointer;
+    PixelProbe m_probe;
 };

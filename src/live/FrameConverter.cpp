@@ -1,6 +1,7 @@
 #include "live/FrameConverter.h"
 
 #include "camlib/InterpolateBayer.h"
+#include "camlib/PixelFormats.h"
 #include "live/BandPool.h"
 #include "live/PixelKernels.h"
 
@@ -24,29 +25,8 @@ uint64_t AvailableBytes(const FrameRecord& record)
 // pixels of whole groups for the packed layouts (which may end inside a row).
 uint64_t DeliveredPixels(uint32_t format, uint64_t bytes)
 {
-    switch (format) {
-    case Mono16:
-    case Bayer16:
-        return bytes / 2;
-    case Rgb24:
-    case Bgr24:
-    case Yuv444:
-        return bytes / 3;
-    case Rgb48:
-        return bytes / 6;
-    case Rgba32:
-    case Bgra32:
-        return bytes / 4;
-    case Yuv411:
-        return bytes / 6 * 4;
-    case Yuv422:
-        return bytes / 4 * 2;
-    case Mono12Packed:
-    case Bayer12Packed:
-        return bytes / 3 * 2;
-    default:
-        return bytes;
-    }
+    const PixelGroup group = PixelGroupOf(format);
+    return group.pixels ? bytes / group.bytes * group.pixels : bytes;
 }
 
 bool IsMosaic(uint32_t format)

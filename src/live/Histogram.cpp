@@ -1,6 +1,10 @@
 #include "live/Histogram.h"
 
+#include "camlib/PixelFormats.h"
+#include "live/PixelKernels.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace {
@@ -67,6 +71,110 @@ int ShiftFor(uint32_t bitDepth)
     return int(std::clamp<uint32_t>(bitDepth, 8, 16)) - 8;
 }
 
+// Colour and packed frames are counted from rows of pixels converted in pieces of this many.
+constexpr size_t PiecePixels = 2048;
+constexpr size_t Bgrx = 4;
+constexpr uint32_t PackedShift = 4; // a 12-bit sample's top 8 bits
+
+// How many pixels, from the first, the delivered bytes hold whole (in whole groups).
+uint64_t DeliveredPixels(const camlib::FrameRecord& frame)
+{
+    const camlib::PixelGroup group = camlib::PixelGroupOf(frame.format);
+    if (!frame.imageBuffer || group.pixels == 0)
+        return 0;
+    const uint64_t delivered = std::min(frame.imageSize, frame.imageBufferSize);
+    return std::min(uint64_t(frame.width) * frame.height, delivered / group.bytes * group.pixels);
+}
+
+// Converts the pixels [first, first + count) of a colour frame into display pixels.
+using ColourPiece = void (*)(const camlib::FrameRecord& frame, uint64_t first, size_t count, uint8_t* dst);
+
+template <void (*Convert)(const uint8_t*, uint8_t*, size_t), size_t PixelBytes>
+void BytesPiece(const camlib::FrameRecord& frame, uint64_t first, size_t count, uint8_t* dst)
+{
+    Convert(static_cast<const uint8_t*>(frame.imageBuffer) + first * PixelBytes, dst, count);
+}
+
+template <void (*Convert)(const uint8_t*, uint64_t, size_t, uint8_t*)>
+void StreamPiece(const camlib::FrameRecord& frame, uint64_t first, size_t count, uint8_t* dst)
+{
+    Convert(static_cast<const uint8_t*>(frame.imageBuffer), first, count, dst);
+}
+
+void Rgb48Piece(const camlib::FrameRecord& frame, uint64_t first, size_t count, uint8_t* dst)
+{
+    pixel::Rgb48ToBgrx(static_cast<const uint8_t*>(frame.imageBuffer) + first * 6, dst, count,
+                       ShiftFor(frame.bitDepth));
+}
+
+// The conversion of a colour format's pixels; null for the others.
+ColourPiece ColourPieceOf(uint32_t format)
+{
+    switch (format) {
+    case camlib::Rgb24:
+        return BytesPiece<pixel::RgbToBgrx, 3>;
+    case camlib::Bgr24:
+        return BytesPiece<pixel::BgrToBgrx, 3>;
+    case camlib::Rgba32:
+        return BytesPiece<pixel::RgbaToBgrx, 4>;
+    case camlib::Bgra32:
+        return BytesPiece<pixel::BgraToBgrx, 4>;
+    case camlib::Rgb48:
+        return Rgb48Piece;
+    case camlib::Yuv411:
+        return StreamPiece<pixel::Yuv411ToBgrx>;
+    case camlib::Yuv422:
+        return StreamPiece<pixel::Yuv422ToBgrx>;
+    case camlib::Yuv444:
+        return BytesPiece<pixel::Yuv444ToBgrx, 3>;
+    default:
+        return nullptr;
+    }
+}
+
+void SumLanes(const LaneBins& lanes, HistogramBins& bins)
+{
+    for (int bin = 0; bin < HistogramBinCount; ++bin) {
+        uint32_t sum = 0;
+        for (const auto& lane : lanes)
+            sum += lane[bin];
+        bins[bin] = sum;
+    }
+}
+
+void CountPacked12(const camlib::FrameRecord& frame, LaneBins& lanes)
+{
+    const uint64_t pixels = DeliveredPixels(frame);
+    std::array<uint8_t, PiecePixels> piece;
+    for (uint64_t first = 0; first < pixels; first += PiecePixels) {
+        const size_t count = size_t(std::min<uint64_t>(PiecePixels, pixels - first));
+        pixel::Unpack12ToBytes(static_cast<const uint8_t*>(frame.imageBuffer), first, count, piece.data(),
+                               PackedShift);
+        Count8(piece.data(), count, lanes);
+    }
+}
+
+void CountColour(const camlib::FrameRecord& frame, ColourPiece convert, HistogramChannels& channels)
+{
+    // One table per colour; the display pixels put blue, green and red in their first bytes.
+    std::array<std::array<uint32_t, HistogramBinCount>, 3> counts{};
+    const uint64_t pixels = DeliveredPixels(frame);
+    std::array<uint8_t, PiecePixels * Bgrx> piece;
+    for (uint64_t first = 0; first < pixels; first += PiecePixels) {
+        const size_t count = size_t(std::min<uint64_t>(PiecePixels, pixels - first));
+        convert(frame, first, count, piece.data());
+        for (size_t i = 0; i < count; ++i) {
+            const uint8_t* at = piece.data() + i * Bgrx;
+            ++counts[0][at[2]];
+            ++counts[1][at[1]];
+            ++counts[2][at[0]];
+        }
+    }
+    channels.count = 3;
+    for (int channel = 0; channel < 3; ++channel)
+        std::copy(counts[channel].begin(), counts[channel].end(), channels.bins[channel].begin());
+}
+
 } // namespace
 
 void CountHistogram(const camlib::FrameRecord& frame, HistogramBins& bins)
@@ -82,22 +190,76 @@ void CountHistogram(const camlib::FrameRecord& frame, HistogramBins& bins)
     case camlib::Bayer16:
         Count16(pixels, CountablePixels(frame, 2), ShiftFor(frame.bitDepth), lanes);
         break;
+    case camlib::Mono12Packed:
+    case camlib::Bayer12Packed:
+        CountPacked12(frame, lanes);
+        break;
     default:
         break;
     }
-    for (int bin = 0; bin < HistogramBinCount; ++bin) {
-        uint32_t sum = 0;
-        for (const auto& lane : lanes)
-            sum += lane[bin];
-        bins[bin] = sum;
+    SumLanes(lanes, bins);
+}
+
+void CountChannels(const camlib::FrameRecord& frame, HistogramChannels& channels)
+{
+    if (const ColourPiece convert = ColourPieceOf(frame.format))
+        return CountColour(frame, convert, channels);
+    CountHistogram(frame, channels.bins[0]);
+    const bool known = frame.format < camlib::ImageFormatCount;
+    channels.count = known ? 1 : 0;
+}
+
+BinSummary SummariseBins(const HistogramBins& bins)
+{
+    BinSummary summary;
+    uint64_t weighted = 0;
+    bool first = true;
+    for (int i = 0; i < HistogramBinCount; ++i) {
+        if (bins[i] == 0)
+            continue;
+        if (first)
+            summary.min = i;
+        first = false;
+        summary.max = i;
+        summary.pixels += bins[i];
+        weighted += uint64_t(bins[i]) * uint64_t(i);
     }
+    if (summary.pixels > 0)
+        summary.mean = double(weighted) / double(summary.pixels);
+    return summary;
+}
+
+uint32_t FullestBin(const HistogramBins& bins)
+{
+    return *std::max_element(bins.begin(), bins.end());
 }
 
 HistogramCurve TraceHistogram(const HistogramBins& bins, int width, int height)
 {
+    return TraceHistogram(bins, width, height, FullestBin(bins), false);
+}
+
+HistogramCurve TraceHistogram(const HistogramBins& bins, int width, int height, uint32_t fullestCount,
+                              bool logScale)
+{
+    if (logScale) {
+        // log(1 + count) against log(1 + fullest), so a single count still shows.
+        const double top = std::log1p(double(fullestCount));
+        auto lift = [&](uint32_t count) {
+            return top > 0
+                       ? std::max(count ? 1 : 0, int(std::lround(std::log1p(double(count)) / top * height)))
+                       : 0;
+        };
+        HistogramCurve curve;
+        curve[0] = QPoint(0, height - lift(bins[0]));
+        int64_t xSum = 0;
+        for (int i = 0; i < HistogramBinCount; ++i, xSum += width)
+            curve[i + 1] = QPoint(int(xSum >> 8), height - lift(bins[i]));
+        return curve;
+    }
     // The fullest bin sets the scale: counts per pixel of height, rounded up, at least 1.
     const uint64_t h = uint64_t(std::max(height, 1));
-    const uint64_t fullest = *std::max_element(bins.begin(), bins.end());
+    const uint64_t fullest = fullestCount;
     const uint64_t scale = std::max<uint64_t>((fullest + h - 1) / h, 1);
 
     HistogramCurve curve;

@@ -13,11 +13,35 @@ using HistogramBins = std::array<uint32_t, HistogramBinCount>;
 
 // Replaces the bins with the counts of the frame's pixels. Mono8 and Bayer8 count each
 // byte; Mono16 and Bayer16 each sample shifted down to its top 8 significant bits, leaving
-// out samples above the bit depth. Other formats count nothing. Only the bytes the frame
-// delivered are read, and never past its buffer.
+// out samples above the bit depth; the 12-bit packed formats their top 8 bits. A Bayer
+// frame's three colours count together. Colour formats count nothing here. Only the bytes
+// the frame delivered are read, and never past its buffer.
 void CountHistogram(const camlib::FrameRecord& frame, HistogramBins& bins);
+
+// A frame's histogram in as many channels as it has: none for an unknown format, one for
+// grey and mosaic frames, red, green and blue for colour frames (counted from the colours
+// the view shows without gain, so a YUV frame counts as converted).
+struct HistogramChannels {
+    int count = 0;
+    std::array<HistogramBins, 3> bins{};
+};
+void CountChannels(const camlib::FrameRecord& frame, HistogramChannels& channels);
+
+// The least, the largest and the mean bin of the counted pixels; all zero when none counted.
+struct BinSummary {
+    int min = 0;
+    int max = 0;
+    double mean = 0;
+    uint64_t pixels = 0;
+};
+BinSummary SummariseBins(const HistogramBins& bins);
 
 // The curve in a client area of width x height: a start point, then one point per bin,
 // each bin scaled so the fullest fits the height and a non-empty one shows at least 1 px.
+// `fullest` is the count that reaches the top, when several curves share a scale; on a log
+// scale heights follow log(1 + count).
 using HistogramCurve = std::array<QPoint, HistogramBinCount + 1>;
 HistogramCurve TraceHistogram(const HistogramBins& bins, int width, int height);
+HistogramCurve TraceHistogram(const HistogramBins& bins, int width, int height, uint32_t fullest,
+                              bool logScale);
+uint32_t FullestBin(const HistogramBins& bins);

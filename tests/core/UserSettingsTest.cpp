@@ -21,13 +21,15 @@ TEST(UserSettings, ViewOptionsStartAsTheMenuDoesAndComeBackAsStored)
     EXPECT_FALSE(defaults.showAncillary);
     EXPECT_TRUE(defaults.interpolate);
     EXPECT_EQ(defaults.gain, 0);
+    EXPECT_FALSE(defaults.showStatistics);
 
-    UserSettings::SetLiveViewOptions({true, true, false, 4});
+    UserSettings::SetLiveViewOptions({true, true, false, 4, true});
     const UserSettings::ViewOptions stored = UserSettings::LiveViewOptions();
     EXPECT_TRUE(stored.stretch);
     EXPECT_TRUE(stored.showAncillary);
     EXPECT_FALSE(stored.interpolate);
     EXPECT_EQ(stored.gain, 4);
+    EXPECT_TRUE(stored.showStatistics);
 
     // A value edited by hand out of range comes back within it.
     QSettings(QStringLiteral("Corvane"), QStringLiteral("Vistrel")).setValue("LiveView/gain", 40);

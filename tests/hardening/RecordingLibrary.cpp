@@ -212,6 +212,11 @@ ErrorCode RecordingLibrary::EndCapture(CameraHandle handle)
     return Note("EndCapture", nullptr, m_target.EndCapture(handle));
 }
 
+ErrorCode RecordingLibrary::GetStreamStatistics(CameraHandle handle, StreamStatistics* statistics)
+{
+    return Note("GetStreamStatistics", nullptr, m_target.GetStreamStatistics(handle, statistics));
+}
+
 ErrorCode RecordingLibrary::QueryCapture(CameraHandle handle, bool* started)
 {
     return Note("QueryCapture", nullptr, m_target.QueryCapture(handle, started));

@@ -77,6 +77,8 @@ public:
     camlib::ErrorCode SetBoolValue(camlib::CameraHandle handle, const char* name, bool value) override;
     camlib::ErrorCode StartCapture(camlib::CameraHandle handle) override;
     camlib::ErrorCode EndCapture(camlib::CameraHandle handle) override;
+    camlib::ErrorCode GetStreamStatistics(camlib::CameraHandle handle,
+                                          camlib::StreamStatistics* statistics) override;
     camlib::ErrorCode QueryCapture(camlib::CameraHandle handle, bool* started) override;
     camlib::ErrorCode QueueFrame(camlib::CameraHandle handle, camlib::FrameRecord* frame,
                                  camlib::FrameDoneCallback callback) override;

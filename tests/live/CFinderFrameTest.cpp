@@ -5,6 +5,7 @@
 #include "live/CImageView.h"
 
 #include <QMenu>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace camlib;
@@ -284,7 +285,11 @@ TEST_F(LiveWindow, ContextMenuListsTheCommandsInOrder)
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(texts.join('|').toStdString(),
               "Save to disk ...|Record...|Color Interpolation|Show ancillary data|Scale|"
-              "Digital gain ...|-|100%|90%|80%|70%|60%|50%|40%|30%|20%|10%");
+              "Digital gain ...|-|100%|90%|80%|70%|60%|50%|40%|30%|20%|10%|-|Show statistics|Zoom");
+    QStringList zoom;
+    for (QAction* action : live.frame->ZoomMenu()->actions())
+        zoom << action->text() + QLatin1Char('=') + action->shortcut().toString();
+    EXPECT_EQ(zoom.join('|').toStdString(), "Zoom in=Ctrl++|Zoom out=Ctrl+-|One to one=Ctrl+0|Fit=");
     EXPECT_EQ(live.frame->MenuItem(2000)->text(), "as TIFF");
     EXPECT_EQ(live.frame->MenuItem(2001)->text(), "as BMP");
     EXPECT_EQ(live.frame->MenuItem(2001)->parent(), live.frame->MenuItem(2000)->parent());
@@ -396,4 +401,35 @@ TEST(LiveWindowMenu, ScaleItemsSizeTheClientArea)
         EXPECT_TRUE(live.frame->MenuItem(c.command)->isChecked());
         EXPECT_EQ(live.frame->MenuItem(2012)->isChecked(), c.command == 2012);
     }
+}
+
+TEST_F(LiveWindow, StatisticsFillTheStatusFieldAndOnRequestALineInTheView)
+{
+    using Field = FrameHost::StatusField;
+    auto field = [&](Field which) { return live.host.statusFields[size_t(which)].toStdString(); };
+    library.streamStatistics = StreamStatistics{2, 1, 3};
+    library.Complete(ErrSuccess);
+    library.Complete(ErrDataMissing);
+    library.Complete(ErrSuccess, Mono8, 4, 2);
+    live.Tick();
+    live.frame->UpdateStatistics();
+    const std::string text = live.frame->StatisticsText().toStdString();
+    const QRegularExpression expected(
+        QStringLiteral("^Received [0-9.]+ fps, shown [0-9.]+ fps, [0-9.]+ MB/s, "
+                       "1 incomplete, 3 lost, 4 x 2 Mono8$"));
+    EXPECT_TRUE(expected.match(QString::fromStdString(text)).hasMatch()) << text;
+    EXPECT_EQ(field(Field::Statistics), text) << "the active live window fills the field";
+    EXPECT_TRUE(live.frame->View()->Footer().isEmpty());
+
+    live.frame->OnViewCommand(CFinderFrame::CmdStatistics);
+    EXPECT_EQ(live.frame->View()->Footer().toStdString(), text);
+    // The library stops answering once its capture ended: the last counts stay.
+    library.streamStatistics.reset();
+    live.frame->UpdateStatistics();
+    EXPECT_TRUE(live.frame->StatisticsText().contains(QStringLiteral("1 incomplete, 3 lost")));
+    live.frame->OnViewCommand(CFinderFrame::CmdStatistics);
+    EXPECT_TRUE(live.frame->View()->Footer().isEmpty());
+
+    live.frame->DestroyWindow();
+    EXPECT_EQ(field(Field::Statistics), "") << "a closed window leaves no statistics behind";
 }

@@ -2,8 +2,11 @@
 
 #include "TestFrames.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace camlib;
@@ -83,4 +86,140 @@ TEST(ImageView, AncillaryTextIsDrawnInRedAtTheTopLeft)
     shown.view.DisplayFrame(frame.record);
     EXPECT_EQ(shown.view.AncillaryText(), "01A0");
     EXPECT_GT(redPixels(), 5);
+}
+
+namespace {
+
+// A 100 x 50 grey frame whose pixel (x, y) holds x + y.
+void ShowRamp(CImageView& view)
+{
+    TestFrame frame = MakeFrame(Mono8, 100, 50, 8);
+    for (uint32_t y = 0; y < 50; ++y)
+        for (uint32_t x = 0; x < 100; ++x)
+            frame.pixels[y * 100 + x] = uint8_t(x + y);
+    view.DisplayFrame(frame.record);
+}
+
+void SendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QMouseEvent event(type, at, target->mapToGlobal(at), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+TEST(ImageView, ZoomKeepsThePointUnderTheAnchorAndStaysInItsRange)
+{
+    CImageView view(nullptr);
+    view.resize(200, 100);
+    view.show();
+    ShowRamp(view);
+    const QPointF anchor(130, 40);
+    // While the image is smaller than the view it stays centred; larger, it grows around the anchor.
+    view.SetZoom(3);
+    EXPECT_EQ(view.ShownSize(), QSize(300, 150));
+    const std::optional<QPoint> before = view.ImagePixelAt(anchor);
+    ASSERT_TRUE(before);
+    for (int step = 0; step < 3; ++step) {
+        view.ZoomIn(anchor);
+        EXPECT_EQ(view.ImagePixelAt(anchor), before) << "zoom " << view.Zoom();
+    }
+    EXPECT_EQ(view.Zoom(), 8);
+    for (int step = 0; step < 30; ++step)
+        view.ZoomIn();
+    EXPECT_EQ(view.Zoom(), CImageView::MaxZoom);
+    for (int step = 0; step < 40; ++step)
+        view.ZoomOut();
+    EXPECT_EQ(view.Zoom(), CImageView::MinZoom);
+    EXPECT_EQ(view.ShownSize(), QSize(7, 4)) << "rounded up, never empty";
+
+    // Back to one to one from a zoom that needed scroll bars: they go, the image is centred.
+    view.SetZoom(8);
+    view.SetZoom(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.viewport()->size(), QSize(200, 100));
+    EXPECT_EQ(view.DrawOffset(), QPoint(50, 25));
+
+    // Zooming ends "Scale"; one to one is the centred drawing again.
+    view.SetStretched(true);
+    view.SetZoom(1);
+    EXPECT_FALSE(view.IsStretched());
+    EXPECT_EQ(view.DrawOffset(), QPoint(50, 25));
+}
+
+TEST(ImageView, ZoomedPixelsAreSquaresAndFitKeepsTheAspect)
+{
+    CImageView view(nullptr);
+    view.resize(200, 100);
+    view.show();
+    ShowRamp(view);
+    view.SetZoom(8, QPointF(0, 0));
+    // The image's top-left stays under the anchor: pixel (x, y) covers 8 x 8 view pixels.
+    const QImage zoomed = view.viewport()->grab().toImage();
+    for (QPoint at : {QPoint(0, 0), QPoint(7, 7), QPoint(8, 0), QPoint(23, 17), QPoint(199, 99)})
+        EXPECT_EQ(qGray(zoomed.pixel(at)), at.x() / 8 + at.y() / 8) << at.x() << "," << at.y();
+
+    view.resize(300, 300);
+    view.FitToView();
+    EXPECT_TRUE(view.IsFitted());
+    EXPECT_EQ(view.Zoom(), 3);
+    EXPECT_EQ(view.DrawOffset(), QPoint(0, 75));
+    QCoreApplication::processEvents(); // the scroll bars go
+    EXPECT_EQ(view.viewport()->size(), QSize(300, 300));
+    const QImage fitted = view.viewport()->grab().toImage();
+    EXPECT_TRUE(IsBlack(fitted.pixel(150, 74)));
+    EXPECT_EQ(qGray(fitted.pixel(299, 224)), 99 + 49);
+    view.resize(800, 300); // fitting lasts through resizes
+    EXPECT_EQ(view.Zoom(), 6);
+}
+
+TEST(ImageView, WheelZoomsAroundThePointerAndDraggingPans)
+{
+    CImageView view(nullptr);
+    view.resize(200, 100);
+    view.show();
+    ShowRamp(view);
+    QWidget* viewport = view.viewport();
+    view.SetZoom(4);
+    const QPoint pointer(120, 30);
+    const std::optional<QPoint> under = view.ImagePixelAt(pointer);
+    QWheelEvent wheel(pointer, viewport->mapToGlobal(pointer), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(viewport, &wheel);
+    EXPECT_EQ(view.Zoom(), 6);
+    EXPECT_EQ(view.ImagePixelAt(pointer), under);
+
+    view.SetZoom(4, QPointF(0, 0));
+    const QPoint scroll(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value());
+    SendMouse(viewport, QEvent::MouseButtonPress, {100, 50}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(viewport, QEvent::MouseMove, {70, 30}, Qt::NoButton, Qt::LeftButton);
+    SendMouse(viewport, QEvent::MouseButtonRelease, {70, 30}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(QPoint(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value()),
+              scroll + QPoint(30, 20))
+        << "the picture follows the pointer";
+    SendMouse(viewport, QEvent::MouseMove, {10, 10}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(view.horizontalScrollBar()->value(), scroll.x() + 30) << "no drag without the button";
+}
+
+TEST(ImageView, PointerTextTellsThePixelItsRawSamplesAndTheShownColour)
+{
+    CImageView view(nullptr);
+    view.resize(40, 40);
+    view.show();
+    int changes = 0;
+    QObject::connect(&view, &CImageView::PointerChanged, [&] { ++changes; });
+    SendMouse(view.viewport(), QEvent::MouseMove, {20, 19}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(view.PointerText(), "") << "no image yet";
+    // A 2 x 2 Mono12Packed frame, centred at (19, 19): samples 0xABC, 0x123, 0x456, 0x789.
+    TestFrame frame = MakeFrame(Mono12Packed, 2, 2, 12);
+    frame.pixels = {0xAB, 0xC3, 0x12, 0x45, 0x69, 0x78};
+    frame.Attach();
+    view.DisplayFrame(frame.record);
+    EXPECT_GT(changes, 1) << "a new frame under the pointer is told";
+    EXPECT_EQ(view.PointerText(), "(1, 0) Mono12Packed 291, shown 18");
+    SendMouse(view.viewport(), QEvent::MouseMove, {19, 20}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(view.PointerText(), "(0, 1) Mono12Packed 1110, shown 69");
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(view.viewport(), &leave);
+    EXPECT_EQ(view.PointerText(), "");
 }

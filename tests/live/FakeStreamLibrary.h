@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ public:
         {"TotalBytesPerFrame", 16}, {"PacketSize", 1500}, {"SensorBits", 12}};
     std::map<std::string, ErrorCode> failures; // operation or attribute name -> code
     std::vector<std::string> calls;
+    // The stream's counters; none makes GetStreamStatistics answer as with no capture.
+    std::optional<camlib::StreamStatistics> streamStatistics;
 
     // A library that goes away hands back what it still holds, as a real one does on close.
     ~FakeStreamLibrary() override
@@ -64,6 +67,13 @@ public:
     }
 
     ErrorCode RunCommand(Handle, const char* name) override { return Fail(name); }
+    ErrorCode GetStreamStatistics(Handle, camlib::StreamStatistics* statistics) override
+    {
+        if (!streamStatistics)
+            return camlib::ErrBadSequence;
+        *statistics = *streamStatistics;
+        return camlib::ErrSuccess;
+    }
     ErrorCode GetUintValue(Handle, const char* name, uint32_t* value) override
     {
         if (const ErrorCode code = Fail(name))

@@ -73,7 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"Mono16Depth24", camlib::Mono16, 24, {0xFFFF, 0x00FF}, {{255, 1}, {0, 1}}},
         CountCase{"Rgb24IsFlat", camlib::Rgb24, 8, {1, 2, 3}, {}},
         CountCase{"Yuv422IsFlat", camlib::Yuv422, 8, {1, 2}, {}},
-        CountCase{"Mono12PackedIsFlat", camlib::Mono12Packed, 12, {1, 2}, {}},
+        // Three pixels in two groups: the bytes give 0x123 and 0x455, the third pixel is 0;
+        // their top 8 bits count.
+        CountCase{
+            "Mono12Packed", camlib::Mono12Packed, 12, {0x12, 0x35, 0x45}, {{0x12, 1}, {0x45, 1}, {0, 1}}},
+        CountCase{"Bayer12Packed", camlib::Bayer12Packed, 12, {0xFF, 0xF0, 0x00}, {{0xFF, 1}, {0, 2}}},
         CountCase{"UnknownFormatIsFlat", 99, 8, {1, 2}, {}}),
     [](const testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
 
@@ -101,6 +105,65 @@ TEST(HistogramCount, ReadsOnlyTheDeliveredBytesWithinTheBuffer)
     frame.record.imageBuffer = nullptr;
     CountHistogram(frame.record, bins);
     EXPECT_TRUE(NonEmpty(bins).empty());
+}
+
+TEST(HistogramChannels, ColourFormatsCountTheShownRedGreenAndBlue)
+{
+    struct Case {
+        uint32_t format;
+        std::vector<uint8_t> bytes; // two pixels
+        std::array<Counts, 3> expected;
+    };
+    const Case cases[] = {
+        {camlib::Rgb24,
+         {10, 20, 30, 10, 21, 31},
+         {Counts{{10, 2}}, Counts{{20, 1}, {21, 1}}, Counts{{30, 1}, {31, 1}}}},
+        {camlib::Bgra32,
+         {30, 20, 10, 255, 30, 20, 10, 255},
+         {Counts{{10, 2}}, Counts{{20, 2}}, Counts{{30, 2}}}},
+        // 12 significant bits: shifted down by 4.
+        {camlib::Rgb48,
+         {0xF0, 0x0F, 0, 0, 0x10, 0, 0, 0, 0, 0, 0, 0},
+         {Counts{{255, 1}, {0, 1}}, Counts{{0, 2}}, Counts{{1, 1}, {0, 1}}}},
+        // Luma 100 with neutral chroma is grey 100.
+        {camlib::Yuv422, {128, 100, 128, 100}, {Counts{{100, 2}}, Counts{{100, 2}}, Counts{{100, 2}}}},
+    };
+    for (const Case& c : cases) {
+        TestFrame frame = MakeFrame(c.format, 2, 1, c.format == camlib::Rgb48 ? 12 : 8);
+        frame.pixels = c.bytes;
+        frame.Attach();
+        HistogramChannels channels;
+        CountChannels(frame.record, channels);
+        ASSERT_EQ(channels.count, 3) << c.format;
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_EQ(NonEmpty(channels.bins[channel]), c.expected[channel])
+                << c.format << " channel " << channel;
+    }
+
+    // A short colour frame counts only its whole delivered pixels.
+    TestFrame shortFrame = MakeFrame(camlib::Rgb24, 4, 1, 8);
+    shortFrame.record.imageSize = 7;
+    HistogramChannels channels;
+    CountChannels(shortFrame.record, channels);
+    EXPECT_EQ(NonEmpty(channels.bins[0]), (Counts{{0, 2}}));
+
+    TestFrame grey = MakeFrame(camlib::Mono8, 2, 1, 8);
+    CountChannels(grey.record, channels);
+    EXPECT_EQ(channels.count, 1);
+    EXPECT_EQ(NonEmpty(channels.bins[0]), (Counts{{0, 2}}));
+}
+
+TEST(HistogramSummary, TellsTheLeastLargestAndMeanBin)
+{
+    HistogramBins bins{};
+    EXPECT_EQ(SummariseBins(bins).pixels, 0u);
+    bins[3] = 1;
+    bins[200] = 3;
+    const BinSummary summary = SummariseBins(bins);
+    EXPECT_EQ(summary.min, 3);
+    EXPECT_EQ(summary.max, 200);
+    EXPECT_DOUBLE_EQ(summary.mean, (3 + 600) / 4.0);
+    EXPECT_EQ(summary.pixels, 4u);
 }
 
 TEST(HistogramCurve, ScalesTheFullestBinToTheHeight)

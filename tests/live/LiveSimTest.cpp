@@ -107,3 +107,38 @@ TEST_F(LiveOnSimulator, ClosingWhileStreamingReturnsEveryRecord)
     EXPECT_EQ(library.QueryCapture(handle, &started), ErrSuccess);
     EXPECT_FALSE(started);
 }
+
+TEST_F(LiveOnSimulator, TheLiveWindowActivatedLastFillsTheStatisticsField)
+{
+    constexpr uint32_t MonoCamera = 101;
+    CameraHandle monoHandle = nullptr;
+    ASSERT_EQ(library.OpenCamera(MonoCamera, AccessFull, &monoHandle), ErrSuccess);
+    ASSERT_EQ(library.SetUintValue(monoHandle, "Width", 32), ErrSuccess);
+    ASSERT_EQ(library.SetUintValue(monoHandle, "Height", 16), ErrSuccess);
+    ASSERT_TRUE(live->Open(handle, 64, 48));
+    // The window keeps the description it was made with, as the registry's entry lives on.
+    const CameraDescription monoDescription = DescribeCamera(MonoCamera);
+    QPointer<CFinderFrame> mono = new CFinderFrame(live->host, library);
+    ASSERT_TRUE(mono->Create(monoHandle, monoDescription, 32, 16));
+    mono->ShowAndActivate(QIcon());
+    const QString& field = live->host.statusFields[size_t(FrameHost::StatusField::Statistics)];
+    ASSERT_TRUE(LiveHarness::PumpUntil([&] {
+        live->frame->UpdateStatistics();
+        mono->UpdateStatistics();
+        return field.contains(QStringLiteral("32 x 16 Mono8"));
+    })) << field.toStdString();
+    EXPECT_TRUE(field.contains(QStringLiteral(" incomplete, "))) << "the simulator's counters";
+
+    // The colour window activated again takes the field; the other no longer writes it.
+    live->host.area.setActiveSubWindow(live->frame);
+    ASSERT_TRUE(LiveHarness::PumpUntil([&] {
+        mono->UpdateStatistics();
+        live->frame->UpdateStatistics();
+        mono->UpdateStatistics();
+        return field.contains(QStringLiteral("64 x 48 Bayer8"));
+    })) << field.toStdString();
+    mono->DestroyWindow();
+    EXPECT_TRUE(field.contains(QStringLiteral("64 x 48 Bayer8"))) << "closing the other window leaves it";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    library.CloseCamera(monoHandle);
+}

@@ -76,6 +76,10 @@ public:
 
     ErrorCode StartCapture(Handle) override { return camlib::ErrBadSequence; }
     ErrorCode EndCapture(Handle) override { return camlib::ErrBadSequence; }
+    ErrorCode GetStreamStatistics(Handle, camlib::StreamStatistics*) override
+    {
+        return camlib::ErrBadSequence;
+    }
     ErrorCode QueryCapture(Handle, bool* started) override
     {
         *started = false;

@@ -504,6 +504,13 @@ ErrorCode AravisLibrary::EndCapture(CameraHandle handle)
         handle, [](CameraConnection& camera) { return camera.EndCapture(); }, true);
 }
 
+ErrorCode AravisLibrary::GetStreamStatistics(CameraHandle handle, StreamStatistics* statistics)
+{
+    if (statistics == nullptr)
+        return ErrBadParameter;
+    return Locally(handle, [&](CameraConnection& camera) { return camera.GetStreamStatistics(statistics); });
+}
+
 ErrorCode AravisLibrary::QueryCapture(CameraHandle handle, bool* started)
 {
     if (started == nullptr)

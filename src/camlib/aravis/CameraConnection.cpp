@@ -240,6 +240,15 @@ bool CameraConnection::CaptureStarted()
     return m_stream != nullptr;
 }
 
+ErrorCode CameraConnection::GetStreamStatistics(StreamStatistics* statistics)
+{
+    std::scoped_lock lock(m_streamMutex);
+    if (!m_stream)
+        return ErrBadSequence;
+    *statistics = m_stream->Statistics();
+    return ErrSuccess;
+}
+
 ErrorCode CameraConnection::QueueFrame(FrameRecord* frame, FrameDoneCallback callback)
 {
     std::scoped_lock lock(m_streamMutex);

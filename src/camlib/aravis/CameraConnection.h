@@ -74,6 +74,7 @@ public:
     // Records still queued stay lent until ClearQueue hands them back.
     ErrorCode EndCapture();
     bool CaptureStarted();
+    ErrorCode GetStreamStatistics(StreamStatistics* statistics);
     ErrorCode QueueFrame(FrameRecord* frame, FrameDoneCallback callback);
     // Every lent record, to be completed as cancelled by the caller outside its locks.
     std::vector<QueuedFrame> ClearQueue();

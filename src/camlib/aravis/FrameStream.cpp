@@ -123,6 +123,13 @@ void FrameStream::Deliver()
     }
 }
 
+StreamStatistics FrameStream::Statistics() const
+{
+    guint64 completed = 0, failures = 0, underruns = 0;
+    arv_stream_get_statistics(m_stream.get(), &completed, &failures, &underruns);
+    return {completed, failures, underruns};
+}
+
 std::vector<QueuedFrame> FrameStream::TakeQueued()
 {
     arv_stream_stop_thread(m_stream.get(), TRUE);

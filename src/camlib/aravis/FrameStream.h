@@ -42,6 +42,10 @@ public:
     // any more. Only the destruction, which tells the camera, is left.
     std::vector<QueuedFrame> Stop();
 
+    // Aravis's own counters: failed buffers are the incomplete frames, underruns those that
+    // found no buffer queued.
+    StreamStatistics Statistics() const;
+
     // Fills a record from a completed buffer that wrapped its image buffer.
     static void FillRecord(ArvBuffer* buffer, FrameRecord& frame);
 

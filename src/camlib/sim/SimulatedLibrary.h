@@ -114,6 +114,7 @@ public:
     ErrorCode SetBoolValue(CameraHandle handle, const char* name, bool value) override;
     ErrorCode StartCapture(CameraHandle handle) override;
     ErrorCode EndCapture(CameraHandle handle) override;
+    ErrorCode GetStreamStatistics(CameraHandle handle, StreamStatistics* statistics) override;
     ErrorCode QueryCapture(CameraHandle handle, bool* started) override;
     ErrorCode QueueFrame(CameraHandle handle, FrameRecord* frame, FrameDoneCallback callback) override;
     ErrorCode ClearFrameQueue(CameraHandle handle) override;

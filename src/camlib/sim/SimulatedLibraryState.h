@@ -13,6 +13,7 @@ struct SimulatedLibrary::Session {
     bool dead = false; // the camera was unplugged while open
     std::vector<std::pair<EventCallback, void*>> listeners;
     bool captureStarted = false;
+    StreamStatistics statistics; // since the last StartCapture
     FrameQueue queued;
     std::vector<FrameQueue::Entry> cancelling; // cleared, waiting for their callbacks
     uint64_t clearRequested = 0;

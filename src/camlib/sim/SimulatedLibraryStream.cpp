@@ -78,7 +78,25 @@ ErrorCode SimulatedLibrary::StartCapture(CameraHandle handle)
         return ErrBadSequence;
     }
     session->captureStarted = true;
+    session->statistics = {};
     slot.captureSession = handle;
+    return ErrSuccess;
+}
+
+ErrorCode SimulatedLibrary::GetStreamStatistics(CameraHandle handle, StreamStatistics* statistics)
+{
+    Lock lock(m_mutex);
+    Session* session = nullptr;
+    if (const ErrorCode code = Begin("GetStreamStatistics", handle, &session)) {
+        return code;
+    }
+    if (statistics == nullptr) {
+        return ErrBadParameter;
+    }
+    if (!session->captureStarted) {
+        return ErrBadSequence;
+    }
+    *statistics = session->statistics;
     return ErrSuccess;
 }
 
@@ -208,6 +226,9 @@ void SimulatedLibrary::StreamLoop(CameraSlot& slot)
         Session* session = FindSession(slot.captureSession);
         if (session == nullptr || !session->captureStarted || session->queued.Empty()) {
             camera.CountDropped();
+            if (session != nullptr && session->captureStarted) {
+                ++session->statistics.lost;
+            }
             continue;
         }
         DeliverFrame(lock, slot, *session, number);
@@ -224,6 +245,8 @@ void SimulatedLibrary::DeliverFrame(Lock& lock, CameraSlot& slot, Session& sessi
     if (status == ErrSuccess) {
         camera.CountDelivered();
     }
+    const bool whole = status == ErrSuccess && entry.record->imageBufferSize >= shape.bytes;
+    ++(whole ? session.statistics.completed : session.statistics.incomplete);
     ++slot.callbacksRunning;
     lock.unlock();
     FillRecord(*entry.record, shape, status, number, ticks, camera.Pattern());

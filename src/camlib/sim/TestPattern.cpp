@@ -1,56 +1,16 @@
 #include "camlib/sim/TestPattern.h"
 
+#include "camlib/PixelFormats.h"
+
 #include <algorithm>
 #include <array>
 
 namespace camlib::sim {
 namespace {
 
-constexpr std::array<const char*, ImageFormatCount> FormatNames = {
-    "Mono8",  "Mono16", "Bayer8", "Bayer16", "Rgb24",  "Rgb48",        "Yuv411",
-    "Yuv422", "Yuv444", "Bgr24",  "Rgba32",  "Bgra32", "Mono12Packed", "Bayer12Packed",
-};
-
 constexpr uint32_t MaxSampleBits = 16;
 constexpr uint32_t PackedBits = 12;
 constexpr uint8_t OpaqueAlpha = 0xFF;
-
-// Pixels and bytes of one group of the formats that pack several pixels together.
-struct Group {
-    uint32_t pixels;
-    uint32_t bytes;
-};
-
-constexpr Group GroupOf(uint32_t format)
-{
-    switch (format) {
-    case Mono8:
-    case Bayer8:
-        return {1, 1};
-    case Mono16:
-    case Bayer16:
-        return {1, 2};
-    case Rgb24:
-    case Bgr24:
-        return {1, 3};
-    case Rgb48:
-        return {1, 6};
-    case Rgba32:
-    case Bgra32:
-        return {1, 4};
-    case Yuv411:
-        return {4, 6};
-    case Yuv422:
-        return {2, 4};
-    case Yuv444:
-        return {2, 6};
-    case Mono12Packed:
-    case Bayer12Packed:
-        return {2, 3};
-    default:
-        return {1, 0};
-    }
-}
 
 inline void Put16(uint8_t* at, uint32_t value)
 {
@@ -93,13 +53,18 @@ const char* TestPattern::FormatChoices()
 
 uint32_t TestPattern::FormatFromName(std::string_view name)
 {
-    const auto found = std::find(FormatNames.begin(), FormatNames.end(), name);
-    return uint32_t(found - FormatNames.begin());
+    uint32_t format = 0;
+    while (format < ImageFormatCount && name != ImageFormatName(format))
+        ++format;
+    return format;
 }
 
 uint64_t TestPattern::FrameBytes(uint32_t format, uint32_t width, uint32_t height)
 {
-    const Group group = GroupOf(format);
+    const PixelGroup group = PixelGroupOf(format);
+    if (group.pixels == 0) {
+        return 0;
+    }
     const uint64_t pixels = uint64_t(width) * height;
     return (pixels + group.pixels - 1) / group.pixels * group.bytes;
 }
@@ -122,18 +87,29 @@ uint32_t TestPattern::BitDepth(uint32_t format, uint32_t sensorBits)
 TestPattern::TestPattern(uint32_t format, uint32_t width, uint32_t height, uint32_t bitDepth,
                          BayerPattern bayer, uint32_t phase)
     : m_format(format), m_width(width), m_height(height),
-      m_bitDepth(std::clamp<uint32_t>(bitDepth, 8, MaxSampleBits)), m_bayer(bayer), m_phase(phase)
+      m_bitDepth(std::clamp<uint32_t>(bitDepth, 8, MaxSampleBits)), m_bayer(bayer),
+      m_scene(width, height, phase), m_row(width)
 {
+}
+
+const DemoScene::Rgb* TestPattern::SceneRow(uint32_t y) const
+{
+    if (y != m_rowY) {
+        m_scene.Row(y, m_row.data());
+        m_rowY = y;
+    }
+    return m_row.data();
 }
 
 TestPattern::Rgb TestPattern::Colour(uint32_t x, uint32_t y) const
 {
-    return {(x + 2 * m_phase) & 0xFF, (y + m_phase) & 0xFF, (255 - ((x + y) / 2 + 3 * m_phase)) & 0xFF};
+    const DemoScene::Rgb c = SceneRow(y)[x];
+    return {c.r, c.g, c.b};
 }
 
 uint32_t TestPattern::Grey(uint32_t x, uint32_t y) const
 {
-    return (x + y + 2 * m_phase) & 0xFF;
+    return DemoScene::Luma(SceneRow(y)[x]);
 }
 
 // Which colour of the 2 x 2 cell sits at (x, y), per pattern: 0 red, 1 green, 2 blue.
@@ -206,9 +182,8 @@ void TestPattern::RenderMono8(uint8_t* out) const
 {
     for (uint32_t y = 0; y < m_height; ++y) {
         uint8_t* row = out + size_t(y) * m_width;
-        const uint32_t base = y + 2 * m_phase;
         for (uint32_t x = 0; x < m_width; ++x) {
-            row[x] = uint8_t(x + base);
+            row[x] = uint8_t(Grey(x, y));
         }
     }
 }
@@ -232,34 +207,23 @@ void TestPattern::RenderSamples16(uint8_t* out) const
     }
 }
 
-// Mosaic() row by row: the sites of one colour in a row are every other pixel, each a
-// simple ramp, so a large frame renders at a camera's rate.
+// Mosaic() row by row: the sites of one colour in a row are every other pixel.
 void TestPattern::RenderBayer8(uint8_t* out) const
 {
     for (uint32_t y = 0; y < m_height; ++y) {
         uint8_t* row = out + size_t(y) * m_width;
+        const DemoScene::Rgb* scene = SceneRow(y);
         for (uint32_t first : {0u, 1u}) {
-            switch (CellColour(first, y)) {
-            case 0:
-                for (uint32_t x = first; x < m_width; x += 2)
-                    row[x] = uint8_t(x + 2 * m_phase);
-                break;
-            case 1:
-                for (uint32_t x = first; x < m_width; x += 2)
-                    row[x] = uint8_t(y + m_phase);
-                break;
-            default:
-                for (uint32_t x = first; x < m_width; x += 2)
-                    row[x] = uint8_t(255 - ((x + y) / 2 + 3 * m_phase));
-                break;
-            }
+            const uint32_t colour = CellColour(first, y);
+            for (uint32_t x = first; x < m_width; x += 2)
+                row[x] = colour == 0 ? scene[x].r : colour == 1 ? scene[x].g : scene[x].b;
         }
     }
 }
 
 void TestPattern::RenderBytesPerPixel(uint8_t* out) const
 {
-    const uint32_t bytes = GroupOf(m_format).bytes;
+    const uint32_t bytes = PixelGroupOf(m_format).bytes;
     for (uint32_t y = 0; y < m_height; ++y) {
         uint8_t* at = out + size_t(y) * m_width * bytes;
         for (uint32_t x = 0; x < m_width; ++x, at += bytes) {
@@ -296,7 +260,7 @@ void TestPattern::RenderPacked12(uint8_t* out) const
 
 void TestPattern::RenderYuv(uint8_t* out) const
 {
-    const Group group = GroupOf(m_format);
+    const PixelGroup group = PixelGroupOf(m_format);
     const uint64_t pixels = uint64_t(m_width) * m_height;
     PixelWalk walk(m_width);
     for (uint64_t i = 0; i < pixels; i += group.pixels, out += group.bytes) {
@@ -315,8 +279,8 @@ void TestPattern::RenderYuv(uint8_t* out) const
         case Yuv422: // U, Y1, V, Y2
             out[0] = u[0], out[1] = y[0], out[2] = v[0], out[3] = y[1];
             break;
-        default: // U1, Y1, V1, U2, Y2, V2
-            out[0] = u[0], out[1] = y[0], out[2] = v[0], out[3] = u[1], out[4] = y[1], out[5] = v[1];
+        default: // U, Y, V
+            out[0] = u[0], out[1] = y[0], out[2] = v[0];
             break;
         }
     }

@@ -1,12 +1,15 @@
 #pragma once
-// The moving picture a simulated camera delivers: colour and grey ramps that shift with
-// every frame, in any of the fourteen pixel formats. Bayer and YUV frames are sampled
-// from the colour scene, so interpolation and colour conversion show on screen.
+// The picture a simulated camera delivers: the demo scene in any of the fourteen pixel
+// formats. Grey formats carry its luma; Bayer and YUV frames are sampled from the colour
+// scene, so interpolation and colour conversion show on screen; samples wider than 8 bits
+// carry a fine ramp in their low bits, so the extra depth shows with digital gain.
 
 #include "camlib/Records.h"
+#include "camlib/sim/DemoScene.h"
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace camlib::sim {
 
@@ -39,6 +42,8 @@ private:
     uint32_t CellColour(uint32_t x, uint32_t y) const;
     uint32_t Mosaic(uint32_t x, uint32_t y) const;
     uint32_t Widen(uint32_t value, uint32_t x, uint32_t bits) const;
+    // The scene's row y, computed once while the walk stays on it.
+    const DemoScene::Rgb* SceneRow(uint32_t y) const;
 
     void RenderMono8(uint8_t* out) const;
     void RenderSamples16(uint8_t* out) const;
@@ -52,7 +57,9 @@ private:
     uint32_t m_height;
     uint32_t m_bitDepth;
     BayerPattern m_bayer;
-    uint32_t m_phase;
+    DemoScene m_scene;
+    mutable std::vector<DemoScene::Rgb> m_row;
+    mutable uint32_t m_rowY = UINT32_MAX;
 };
 
 } // namespace camlib::sim

@@ -410,7 +410,13 @@ TEST_F(AravisPeerTest, LostPacketsGiveMissingDataAndEveryRecordComesBack)
     EXPECT_GT(statuses.count(ErrDataMissing), 0u) << "lost packets show as missing data";
     for (const auto& [status, count] : statuses)
         EXPECT_TRUE(status == ErrSuccess || status == ErrDataMissing || status == ErrTimeout) << status;
+    // The stream's own counters agree with what came back.
+    StreamStatistics counted;
+    ASSERT_EQ(m_library->GetStreamStatistics(handle, &counted), ErrSuccess);
+    EXPECT_GE(counted.completed, uint64_t(statuses.count(ErrSuccess) ? statuses.at(ErrSuccess) : 0));
+    EXPECT_GE(counted.incomplete, uint64_t(statuses.at(ErrDataMissing)));
     EndAndAccount(handle, ring);
+    EXPECT_EQ(m_library->GetStreamStatistics(handle, &counted), ErrBadSequence) << "no capture runs";
     EXPECT_EQ(m_library->CloseCamera(handle), ErrSuccess);
 }
 

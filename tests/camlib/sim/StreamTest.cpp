@@ -277,6 +277,32 @@ TEST_F(Streaming, AnInjectedStatusGoesToTheNextFrame)
     EXPECT_EQ(sink.done[1].status, ErrSuccess);
 }
 
+TEST_F(Streaming, StatisticsCountWholeIncompleteAndLostFramesSinceStartCapture)
+{
+    Shape(8, 8, "Mono8");
+    StreamStatistics counted;
+    EXPECT_EQ(library.GetStreamStatistics(camera, &counted), ErrBadSequence);
+    for (int run = 0; run < 2; ++run) {
+        library.QueueFrameStatus(ColourGigE, ErrDataMissing);
+        ASSERT_EQ(library.StartCapture(camera), ErrSuccess);
+        auto first = Queued(64);
+        auto second = Queued(64);
+        ASSERT_EQ(library.RunCommand(camera, "AcquisitionStart"), ErrSuccess);
+        ASSERT_TRUE(sink.WaitForCount(2 * (run + 1)));
+        // With nothing queued, the next frames the camera makes are lost.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        do {
+            ASSERT_EQ(library.GetStreamStatistics(camera, &counted), ErrSuccess);
+        } while (counted.lost < 2 && std::chrono::steady_clock::now() < deadline);
+        EXPECT_EQ(counted.completed, 1u) << "run " << run;
+        EXPECT_EQ(counted.incomplete, 1u) << "run " << run;
+        EXPECT_GE(counted.lost, 2u);
+        ASSERT_EQ(library.RunCommand(camera, "AcquisitionStop"), ErrSuccess);
+        ASSERT_EQ(library.EndCapture(camera), ErrSuccess);
+        EXPECT_EQ(library.GetStreamStatistics(camera, &counted), ErrBadSequence);
+    }
+}
+
 TEST_F(Streaming, UnplugStopsTheStreamAndLeavesTheQueueToBeCleared)
 {
     Shape(8, 8, "Mono8");
