@@ -2,6 +2,7 @@
 // every demo camera, export, change several values, load the export, export again, and the
 // two files are the same, with the camera streaming meanwhile.
 #include "AppFixture.h"
+#include "SteadyLines.h"
 
 #include "attributes/AttributeTree.h"
 #include "attributes/CCtrlFrame.h"
@@ -21,24 +22,6 @@ constexpr uint32_t DemoMono = 101;
 constexpr uint32_t DemoRemote = 106;
 constexpr uint32_t DemoMonitor = 104;
 const char* const LoadTitle = "Loading camera setup ...";
-
-// The file without the lines of volatile attributes, whose values change by themselves.
-std::string SteadyLines(camlib::CameraLibrary& library, camlib::CameraHandle handle, const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "(missing)";
-    std::string steady;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        camlib::AttributeInfo info{};
-        const QByteArray name = line.left(line.indexOf(" = "));
-        if (library.GetAttributeInfo(handle, name.constData(), &info) == camlib::ErrSuccess &&
-            (info.flags & camlib::AttributeFlagVolatile))
-            continue;
-        steady += line.toStdString() + "\n";
-    }
-    return steady;
-}
 
 class SetupRoundTrip : public testing::TestWithParam<uint32_t> {
 protected:

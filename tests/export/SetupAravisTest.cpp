@@ -3,12 +3,12 @@
 // export, export again: the same file.
 #include "FakeGigECamera.h"
 #include "LoopbackNetwork.h"
+#include "SteadyLines.h"
 #include "camlib/aravis/AravisLibrary.h"
 #include "export/CameraSetupExport.h"
 #include "export/SetupLoader.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstring>
@@ -59,24 +59,6 @@ protected:
         return 0;
     }
 
-    // The file without the lines of volatile attributes, whose values change by themselves.
-    std::string SteadyLines(const QString& path)
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return "(missing)";
-        std::string steady;
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            camlib::AttributeInfo info{};
-            const QByteArray name = line.left(line.indexOf(" = "));
-            if (library.GetAttributeInfo(handle, name.constData(), &info) == camlib::ErrSuccess &&
-                (info.flags & camlib::AttributeFlagVolatile))
-                continue;
-            steady += line.toStdString() + "\n";
-        }
-        return steady;
-    }
-
     FakeGigECamera peer;
     AravisLibrary library{std::chrono::milliseconds(200)};
     camlib::CameraHandle handle = nullptr;
@@ -105,8 +87,8 @@ TEST_F(SetupAravisTest, ExportChangeLoadAndExportAgainGiveTheSameFile)
 
     const QString after = dir.filePath(QStringLiteral("after.txt"));
     ASSERT_TRUE(WriteSetupFile(library, handle, after));
-    EXPECT_EQ(SteadyLines(after), SteadyLines(before));
-    EXPECT_NE(SteadyLines(before).find("Width = "), std::string::npos);
+    EXPECT_EQ(SteadyLines(library, handle, after), SteadyLines(library, handle, before));
+    EXPECT_NE(SteadyLines(library, handle, before).find("Width = "), std::string::npos);
 }
 
 } // namespace
