@@ -1,7 +1,6 @@
 #include "live/DisplayImage.h"
 
 #include <algorithm>
-#include <new>
 
 namespace {
 // Pixels no frame has reached yet show black.
@@ -17,7 +16,7 @@ bool DisplayImage::Prepare(uint32_t width, uint32_t height, ImageKind kind, bool
     const uint64_t pixels = uint64_t(width) * height;
     if (pixels == 0 || pixels * PixelBytes > MaxBytes)
         return false;
-    m_pixels.reset(new (std::nothrow) uint32_t[pixels]);
+    m_pixels = AllocateLargeBuffer<uint32_t>(size_t(pixels) * PixelBytes);
     if (!m_pixels)
         return false;
     std::fill_n(m_pixels.get(), pixels, OpaqueBlack);

@@ -3,8 +3,9 @@
 // 0xFF, the layout the painter draws fastest. A grey image has its three colours equal. The
 // BMP writer turns it into the file's 24-bit rows.
 
+#include "live/LargeBuffer.h"
+
 #include <cstdint>
-#include <memory>
 
 enum class ImageKind : uint8_t { Grey, Colour };
 
@@ -33,7 +34,7 @@ public:
 private:
     void Release();
 
-    std::unique_ptr<uint32_t[]> m_pixels; // whole pixels, so every row starts aligned
+    LargeBuffer<uint32_t> m_pixels; // whole pixels, so every row starts aligned
     uint32_t m_width = 0;
     uint32_t m_height = 0;
     ImageKind m_kind = ImageKind::Grey;

@@ -68,7 +68,7 @@ bool FrameRing::AllocateBuffers(uint32_t imageBytes)
             m_images[i].reset();
             record.imageBuffer = nullptr;
             record.imageBufferSize = 0;
-            m_images[i].reset(new (std::nothrow) uint8_t[imageBytes]);
+            m_images[i] = AllocateLargeBuffer<uint8_t>(imageBytes);
             if (!m_images[i])
                 return false;
             record.imageBuffer = m_images[i].get();

@@ -8,6 +8,7 @@
 // its camera is closed, whichever comes first, and a completion after that does nothing.
 
 #include "camlib/Records.h"
+#include "live/LargeBuffer.h"
 
 #include <array>
 #include <cstdint>
@@ -87,7 +88,7 @@ private:
     // then takes its own (CHistFrame::m_lock); nothing takes the two the other way round.
     std::mutex m_lock;
     std::array<camlib::FrameRecord, Size> m_records{};
-    std::array<std::unique_ptr<uint8_t[]>, Size> m_images;
+    std::array<LargeBuffer<uint8_t>, Size> m_images;
     std::array<std::unique_ptr<uint8_t[]>, Size> m_ancillary;
     std::array<bool, Size> m_queued{};
     std::array<bool, Size> m_held{};
