@@ -1,11 +1,23 @@
 #include "live/BandPool.h"
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
 
 namespace {
 constexpr unsigned MaxHelpers = 3;
 constexpr uint32_t BandMask = 0xFFFFFFFFu;
+// How long the caller watches for the last band before it sleeps. The last band is most
+// often a helper's and a few microseconds from done, while a sleep and its wake-up take
+// tens of microseconds, more than a band of a cheap format.
+constexpr std::chrono::microseconds WatchBeforeSleep{50};
+
+void Pause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
 } // namespace
 
 BandPool::BandPool(unsigned helpers)
@@ -51,6 +63,9 @@ void BandPool::RunJob(const Job& job)
     }
     m_wake.notify_all();
     RunBands(generation, job, 0);
+    const auto until = std::chrono::steady_clock::now() + WatchBeforeSleep;
+    while (m_unfinished.load(std::memory_order_acquire) != 0 && std::chrono::steady_clock::now() < until)
+        Pause();
     std::unique_lock lock(m_mutex);
     m_finished.wait(lock, [this] { return m_unfinished.load(std::memory_order_acquire) == 0; });
 }
