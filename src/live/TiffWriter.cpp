@@ -45,8 +45,10 @@ constexpr std::array<FormatPlan, camlib::ImageFormatCount> Plans{{
     {Fill::Bayer12, 3, 16, 0},  // Bayer12Packed
 }};
 
-// Converted samples are made a band at a time in a buffer that stays in the cache.
-constexpr size_t BandBytes = size_t(256) << 10;
+// Converted samples are made a band at a time in one buffer, small beside a frame that needs
+// converting. Each band is one write, and a write costs the kernel a fixed amount on top of
+// its bytes, which bands of a few hundred KiB paid often enough to show.
+constexpr size_t BandBytes = size_t(4) << 20;
 // A classic TIFF addresses its bytes with 32-bit offsets; the header and the directory
 // need a little room beside the samples.
 constexpr uint64_t ClassicTiffSampleBytes = 0xFFFFFFFFu - 4096;

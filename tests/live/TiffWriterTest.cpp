@@ -175,11 +175,11 @@ INSTANTIATE_TEST_SUITE_P(
                     TiffCase{"Bayer16Depth12", camlib::Bayer16, 6, 4, 12, 16, 3, PHOTOMETRIC_RGB,
                              [](const TestFrame& f) { return FlatColour(f, 4); }},
                     // Large enough to be converted in several bands, with an odd number of pixels.
-                    TiffCase{"Rgb48Banded", camlib::Rgb48, 301, 299, 12, 16, 3, PHOTOMETRIC_RGB,
-                             [](const TestFrame& f) { return Shifted(f, 3 * 301 * 299, 4); }},
-                    TiffCase{"Mono12PackedBanded", camlib::Mono12Packed, 701, 399, 12, 16, 1,
+                    TiffCase{"Rgb48Banded", camlib::Rgb48, 301, 2501, 12, 16, 3, PHOTOMETRIC_RGB,
+                             [](const TestFrame& f) { return Shifted(f, 3 * 301 * 2501, 4); }},
+                    TiffCase{"Mono12PackedBanded", camlib::Mono12Packed, 701, 3199, 12, 16, 1,
                              PHOTOMETRIC_MINISBLACK,
-                             [](const TestFrame& f) { return Unpacked12(f, 701 * 399, 4); }},
+                             [](const TestFrame& f) { return Unpacked12(f, 701 * 3199, 4); }},
                     // Seven pixels a row: packed groups straddle the rows.
                     TiffCase{"Bayer12Packed", camlib::Bayer12Packed, 7, 4, 12, 16, 3, PHOTOMETRIC_RGB,
                              [](const TestFrame& f) { return FlatColour(f, 4); }}),
@@ -215,7 +215,7 @@ TEST(TiffWriter, MosaicsInBandsMatchTheWholeFrame)
 {
     for (uint32_t format : {camlib::Bayer8, camlib::Bayer16, camlib::Bayer12Packed}) {
         SCOPED_TRACE(testing::Message() << "format " << format);
-        TestFrame frame = MakeFrame(format, 301, 500, format == camlib::Bayer8 ? 8 : 12);
+        TestFrame frame = MakeFrame(format, 301, 4801, format == camlib::Bayer8 ? 8 : 12);
         frame.record.bayerPattern = camlib::BayerGRBG;
         frame.Randomise(format);
         QTemporaryDir dir;
