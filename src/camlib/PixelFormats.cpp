@@ -1,7 +1,6 @@
 #include "camlib/PixelFormats.h"
 
-#include "camlib/Records.h"
-
+#include <algorithm>
 #include <array>
 
 namespace camlib {
@@ -43,6 +42,15 @@ PixelGroup PixelGroupOf(uint32_t format)
     default:
         return {0, 0};
     }
+}
+
+uint64_t DeliveredPixels(const FrameRecord& frame)
+{
+    const PixelGroup group = PixelGroupOf(frame.format);
+    if (!frame.imageBuffer || group.pixels == 0)
+        return 0;
+    const uint64_t delivered = std::min(frame.imageSize, frame.imageBufferSize);
+    return std::min(uint64_t(frame.width) * frame.height, delivered / group.bytes * group.pixels);
 }
 
 } // namespace camlib

@@ -16,19 +16,6 @@ namespace {
 constexpr uint32_t MinBandRows = 16;
 constexpr uint32_t BandsPerThread = 8;
 
-uint64_t AvailableBytes(const FrameRecord& record)
-{
-    return record.imageBuffer ? std::min(record.imageSize, record.imageBufferSize) : 0;
-}
-
-// The pixels, from the first, that the delivered bytes hold whole: whole pixels, or the
-// pixels of whole groups for the packed layouts (which may end inside a row).
-uint64_t DeliveredPixels(uint32_t format, uint64_t bytes)
-{
-    const PixelGroup group = PixelGroupOf(format);
-    return group.pixels ? bytes / group.bytes * group.pixels : bytes;
-}
-
 bool IsMosaic(uint32_t format)
 {
     return format == Bayer8 || format == Bayer16 || format == Bayer12Packed;
@@ -174,8 +161,7 @@ ConversionResult FrameConverter::Convert(const FrameRecord& record, const Conver
     }
     const uint32_t width = image.Width();
     const int shift = SampleShift(record.bitDepth, options.gain);
-    uint64_t pixels =
-        std::min(uint64_t(width) * image.Height(), DeliveredPixels(record.format, AvailableBytes(record)));
+    uint64_t pixels = DeliveredPixels(record);
     const bool interpolate = options.interpolate && IsMosaic(record.format);
     if (interpolate)
         pixels -= pixels % width;

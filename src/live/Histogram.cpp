@@ -16,14 +16,6 @@ constexpr size_t Lanes = 8;
 constexpr uint32_t OverflowBin = HistogramBinCount;
 using LaneBins = std::array<std::array<uint32_t, HistogramBinCount + 1>, Lanes>;
 
-size_t CountablePixels(const camlib::FrameRecord& frame, size_t bytesPerSample)
-{
-    if (!frame.imageBuffer)
-        return 0;
-    const uint64_t delivered = std::min(frame.imageSize, frame.imageBufferSize);
-    return std::min(uint64_t(frame.width) * frame.height, delivered / bytesPerSample);
-}
-
 void Count8(const uint8_t* pixels, size_t count, LaneBins& lanes)
 {
     size_t i = 0;
@@ -75,16 +67,6 @@ int ShiftFor(uint32_t bitDepth)
 constexpr size_t PiecePixels = 2048;
 constexpr size_t Bgrx = 4;
 constexpr uint32_t PackedShift = 4; // a 12-bit sample's top 8 bits
-
-// How many pixels, from the first, the delivered bytes hold whole (in whole groups).
-uint64_t DeliveredPixels(const camlib::FrameRecord& frame)
-{
-    const camlib::PixelGroup group = camlib::PixelGroupOf(frame.format);
-    if (!frame.imageBuffer || group.pixels == 0)
-        return 0;
-    const uint64_t delivered = std::min(frame.imageSize, frame.imageBufferSize);
-    return std::min(uint64_t(frame.width) * frame.height, delivered / group.bytes * group.pixels);
-}
 
 // Converts the pixels [first, first + count) of a colour frame into display pixels.
 using ColourPiece = void (*)(const camlib::FrameRecord& frame, uint64_t first, size_t count, uint8_t* dst);
@@ -144,7 +126,7 @@ void SumLanes(const LaneBins& lanes, HistogramBins& bins)
 
 void CountPacked12(const camlib::FrameRecord& frame, LaneBins& lanes)
 {
-    const uint64_t pixels = DeliveredPixels(frame);
+    const uint64_t pixels = camlib::DeliveredPixels(frame);
     std::array<uint8_t, PiecePixels> piece;
     for (uint64_t first = 0; first < pixels; first += PiecePixels) {
         const size_t count = size_t(std::min<uint64_t>(PiecePixels, pixels - first));
@@ -158,7 +140,7 @@ void CountColour(const camlib::FrameRecord& frame, ColourPiece convert, Histogra
 {
     // One table per colour; the display pixels put blue, green and red in their first bytes.
     std::array<std::array<uint32_t, HistogramBinCount>, 3> counts{};
-    const uint64_t pixels = DeliveredPixels(frame);
+    const uint64_t pixels = camlib::DeliveredPixels(frame);
     std::array<uint8_t, PiecePixels * Bgrx> piece;
     for (uint64_t first = 0; first < pixels; first += PiecePixels) {
         const size_t count = size_t(std::min<uint64_t>(PiecePixels, pixels - first));
@@ -184,11 +166,11 @@ void CountHistogram(const camlib::FrameRecord& frame, HistogramBins& bins)
     switch (frame.format) {
     case camlib::Mono8:
     case camlib::Bayer8:
-        Count8(pixels, CountablePixels(frame, 1), lanes);
+        Count8(pixels, size_t(camlib::DeliveredPixels(frame)), lanes);
         break;
     case camlib::Mono16:
     case camlib::Bayer16:
-        Count16(pixels, CountablePixels(frame, 2), ShiftFor(frame.bitDepth), lanes);
+        Count16(pixels, size_t(camlib::DeliveredPixels(frame)), ShiftFor(frame.bitDepth), lanes);
         break;
     case camlib::Mono12Packed:
     case camlib::Bayer12Packed:
