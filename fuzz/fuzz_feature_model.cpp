@@ -1,6 +1,8 @@
 // A camera's GenICam description, which the camera hands over and the program believes: read
 // by Aravis into a node map, then walked into the program's attributes, their categories and
-// impacts. Registers the description points at are those of Aravis's fake camera.
+// impacts. Registers the description points at are those of Aravis's fake camera, behind a
+// device that refuses addresses outside its register memory as a real camera does (the fake
+// camera itself reads past its memory for them).
 //
 // Input: one byte of flags (bit 0: a GigE Vision camera), a name to look up, then the XML.
 
@@ -22,6 +24,57 @@ using camlib::aravis::GObjectPtr;
 constexpr const char* Aliases[] = {"TotalBytesPerFrame", "PacketSize", "TimeStampFrequency", "SensorBits"};
 
 ArvDevice* device = nullptr;
+ArvDevice* fakeDevice = nullptr;
+
+bool InRegisterMemory(guint64 address, guint32 size)
+{
+    return size > 0 && address < ARV_FAKE_CAMERA_MEMORY_SIZE && size <= ARV_FAKE_CAMERA_MEMORY_SIZE - address;
+}
+
+gboolean Refuse(GError** error)
+{
+    g_set_error(error, ARV_DEVICE_ERROR, ARV_DEVICE_ERROR_PROTOCOL_ERROR_INVALID_ADDRESS,
+                "outside the register memory");
+    return FALSE;
+}
+
+} // namespace
+
+extern "C" {
+struct BoundedDevice {
+    ArvDevice parent;
+};
+struct BoundedDeviceClass {
+    ArvDeviceClass parent_class;
+};
+}
+
+G_DEFINE_TYPE(BoundedDevice, bounded_device, ARV_TYPE_DEVICE)
+
+static void bounded_device_init(BoundedDevice*) {}
+
+static void bounded_device_class_init(BoundedDeviceClass* type)
+{
+    ArvDeviceClass* deviceClass = ARV_DEVICE_CLASS(type);
+    deviceClass->read_memory = [](ArvDevice*, guint64 address, guint32 size, void* buffer, GError** error) {
+        return InRegisterMemory(address, size) ? arv_device_read_memory(fakeDevice, address, size, buffer, error)
+                                               : Refuse(error);
+    };
+    deviceClass->write_memory = [](ArvDevice*, guint64 address, guint32 size, void* buffer, GError** error) {
+        return InRegisterMemory(address, size) ? arv_device_write_memory(fakeDevice, address, size, buffer, error)
+                                               : Refuse(error);
+    };
+    deviceClass->read_register = [](ArvDevice*, guint64 address, guint32* value, GError** error) {
+        return InRegisterMemory(address, 4) ? arv_device_read_register(fakeDevice, address, value, error)
+                                            : Refuse(error);
+    };
+    deviceClass->write_register = [](ArvDevice*, guint64 address, guint32 value, GError** error) {
+        return InRegisterMemory(address, 4) ? arv_device_write_register(fakeDevice, address, value, error)
+                                            : Refuse(error);
+    };
+}
+
+namespace {
 
 bool IsTypeCode(uint32_t type)
 {
@@ -61,8 +114,9 @@ void CheckAttribute(const FeatureAttribute& attribute, FeatureModel& model)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     camlib::aravis::GErrorSlot failure;
-    device = arv_fake_device_new("FUZZ0", failure.out());
-    Require(device != nullptr, "Aravis makes its fake device");
+    fakeDevice = arv_fake_device_new("FUZZ0", failure.out());
+    Require(fakeDevice != nullptr, "Aravis makes its fake device");
+    device = ARV_DEVICE(g_object_new(bounded_device_get_type(), nullptr));
     return 0;
 }
 

@@ -402,10 +402,11 @@ ErrorCode AttributeAccess::ReadDerived(DerivedValue derived, int64_t& value)
                                            : NanosecondClock;
         break;
     case DerivedValue::SensorBits: {
-        ArvGcNode* pixelFormat = arv_device_get_feature(m_device, "PixelFormat");
-        if (pixelFormat == nullptr || !ARV_IS_GC_ENUMERATION(pixelFormat))
+        const FeatureAttribute* pixelFormat = m_model->Find("PixelFormat");
+        if (pixelFormat == nullptr || pixelFormat->node == nullptr || !ARV_IS_GC_ENUMERATION(pixelFormat->node))
             return ErrNotFound;
-        const gint64 code = arv_gc_enumeration_get_int_value(ARV_GC_ENUMERATION(pixelFormat), failure.out());
+        const gint64 code =
+            arv_gc_enumeration_get_int_value(ARV_GC_ENUMERATION(pixelFormat->node), failure.out());
         if (failure)
             return ErrorFromGError(failure.get());
         const auto mapped = MapPixelFormat(static_cast<uint32_t>(code));

@@ -3,6 +3,7 @@
 #include "camlib/Records.h"
 #include "camlib/aravis/GObjectPtr.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -24,6 +25,8 @@ constexpr size_t MaxCategoryPath = 1024;
 // number of features sharing a node.
 constexpr size_t MaxImpactNames = 64;
 constexpr size_t MaxImpactVisits = 1024;
+// Registers hold a few bytes; file access and lookup tables some kilobytes.
+constexpr gint64 MaxRegisterLength = gint64{1} << 24;
 
 // An integer is shown unsigned 32-bit when its whole range fits, else signed 64-bit (also
 // when the range cannot be read, as for computed values).
@@ -80,6 +83,28 @@ bool IsWritePath(ArvGcPropertyNodeType type)
     return type == ARV_GC_PROPERTY_NODE_TYPE_P_VALUE || type == ARV_GC_PROPERTY_NODE_TYPE_P_VALUE_INDEXED;
 }
 
+// What evaluating a link takes: reading a node's value evaluates the values it rests on;
+// telling its range, access or availability (its "meta" side) evaluates the values its
+// bounds and conditions name, and the meta side of the node it delegates its value to.
+enum class LinkUse { None, Value, Meta };
+
+LinkUse UseOf(ArvGcPropertyNodeType type)
+{
+    switch (type) {
+    case ARV_GC_PROPERTY_NODE_TYPE_P_MINIMUM:
+    case ARV_GC_PROPERTY_NODE_TYPE_P_MAXIMUM:
+    case ARV_GC_PROPERTY_NODE_TYPE_P_INCREMENT:
+    case ARV_GC_PROPERTY_NODE_TYPE_P_IS_IMPLEMENTED:
+    case ARV_GC_PROPERTY_NODE_TYPE_P_IS_AVAILABLE:
+    case ARV_GC_PROPERTY_NODE_TYPE_P_IS_LOCKED:
+        return LinkUse::Meta;
+    case ARV_GC_PROPERTY_NODE_TYPE_P_PORT:
+        return LinkUse::Value;
+    default:
+        return CarriesValue(type) ? LinkUse::Value : LinkUse::None;
+    }
+}
+
 bool MarksUncached(ArvGcPropertyNode* property, ArvGcPropertyNodeType type)
 {
     if (type == ARV_GC_PROPERTY_NODE_TYPE_POLLING_TIME)
@@ -93,11 +118,14 @@ bool MarksUncached(ArvGcPropertyNode* property, ArvGcPropertyNodeType type)
 
 FeatureModel::FeatureModel(ArvGc* genicam, bool gigE) : m_genicam(genicam), m_unlisted(Intern(std::string()))
 {
+    // The graph first: it tells which nodes must never be evaluated, and describing a
+    // feature evaluates its range.
+    if (ArvDomElement* top = arv_dom_document_get_document_element(ARV_DOM_DOCUMENT(genicam)))
+        WalkGraph(ARV_DOM_NODE(top));
+    MarkUnsafe();
     ArvGcNode* root = arv_gc_get_node(genicam, RootCategory);
     if (root != nullptr && ARV_IS_GC_CATEGORY(root))
         CollectCategories(root);
-    if (ArvDomElement* top = arv_dom_document_get_document_element(ARV_DOM_DOCUMENT(genicam)))
-        WalkGraph(ARV_DOM_NODE(top));
     MarkVolatile();
     MapAliases(gigE);
     for (FeatureAttribute& attribute : m_attributes) {
@@ -137,7 +165,7 @@ void FeatureModel::CollectCategories(ArvGcNode* root)
         if (node == nullptr)
             continue;
         if (!ARV_IS_GC_CATEGORY(node)) {
-            if (m_byNode.count(node) == 0) {
+            if (m_byNode.count(node) == 0 && m_unsafe.count(node) == 0) {
                 if (auto attribute = Describe(node, level.path))
                     Store(std::move(*attribute));
             }
@@ -181,24 +209,30 @@ FeatureAttribute* FeatureModel::Store(FeatureAttribute attribute)
     return &stored;
 }
 
+ArvGcNode* FeatureModel::SafeNode(const char* name) const
+{
+    ArvGcNode* node = arv_gc_get_node(m_genicam, name);
+    return node != nullptr && m_unsafe.count(node) == 0 ? node : nullptr;
+}
+
 void FeatureModel::MapAliases(bool gigE)
 {
-    if (ArvGcNode* payload = arv_gc_get_node(m_genicam, "PayloadSize"))
+    if (ArvGcNode* payload = SafeNode("PayloadSize"))
         m_aliases.push_back({PayloadName, payload, DerivedValue::None, TransportCategory});
 
-    ArvGcNode* packetSize = arv_gc_get_node(m_genicam, "GevSCPSPacketSize");
+    ArvGcNode* packetSize = SafeNode("GevSCPSPacketSize");
     if (packetSize != nullptr || gigE)
         m_aliases.push_back({"PacketSize", packetSize, DerivedValue::PacketSize, TransportCategory});
 
     ArvGcNode* tickFrequency = nullptr;
     for (const char* name : TickFrequencyNames) {
         if (tickFrequency == nullptr)
-            tickFrequency = arv_gc_get_node(m_genicam, name);
+            tickFrequency = SafeNode(name);
     }
     m_aliases.push_back(
         {"TimeStampFrequency", tickFrequency, DerivedValue::TickFrequency, TransportCategory});
 
-    if (ArvGcNode* pixelFormat = arv_gc_get_node(m_genicam, "PixelFormat")) {
+    if (ArvGcNode* pixelFormat = SafeNode("PixelFormat")) {
         auto listed = m_byNode.find(pixelFormat);
         m_aliases.push_back({"SensorBits", nullptr, DerivedValue::SensorBits,
                              listed == m_byNode.end() ? WholeTree : listed->second->category->c_str()});
@@ -246,10 +280,14 @@ void FeatureModel::WalkGraph(ArvDomNode* top)
         ArvDomNode* element = pending.back();
         pending.pop_back();
         elements.clear();
+        if (ARV_IS_GC_REGISTER_NODE(element))
+            m_graph.registers.push_back(ARV_GC_NODE(element));
         for (ArvDomNode* child = arv_dom_node_get_first_child(element); child != nullptr;
              child = arv_dom_node_get_next_sibling(child)) {
             if (!ARV_IS_GC_PROPERTY_NODE(child)) {
                 elements.push_back(child);
+                if (ARV_IS_GC_NODE(element))
+                    AddNestedEvaluation(ARV_GC_NODE(element), child);
                 continue;
             }
             if (!ARV_IS_GC_NODE(element))
@@ -259,12 +297,23 @@ void FeatureModel::WalkGraph(ArvDomNode* top)
             const ArvGcPropertyNodeType type = arv_gc_property_node_get_node_type(property);
             if (MarksUncached(property, type))
                 m_graph.uncached.push_back(owner);
+            const LinkUse use = UseOf(type);
             const bool selects = type == ARV_GC_PROPERTY_NODE_TYPE_P_SELECTED;
             const bool invalidates = type == ARV_GC_PROPERTY_NODE_TYPE_P_INVALIDATOR;
-            if (!CarriesValue(type) && !selects && !invalidates)
+            if (use == LinkUse::None && !selects && !invalidates)
                 continue;
             ArvGcNode* linked = arv_gc_property_node_get_linked_node(property);
             if (linked == nullptr)
+                continue;
+            if (use == LinkUse::Value) {
+                m_graph.evaluations.push_back({owner, Side::Value, linked, Side::Value});
+                m_graph.evaluations.push_back({owner, Side::Meta, linked, Side::Value});
+                if (IsWritePath(type) || type == ARV_GC_PROPERTY_NODE_TYPE_P_VALUE_DEFAULT)
+                    m_graph.evaluations.push_back({owner, Side::Meta, linked, Side::Meta});
+            } else if (use == LinkUse::Meta) {
+                m_graph.evaluations.push_back({owner, Side::Meta, linked, Side::Value});
+            }
+            if (!CarriesValue(type) && !selects && !invalidates)
                 continue;
             if (selects) {
                 m_graph.dependents[owner].push_back(
@@ -279,6 +328,125 @@ void FeatureModel::WalkGraph(ArvDomNode* top)
         }
         // Taken in the description's order, so that impacts list the features as it does.
         pending.insert(pending.end(), elements.rbegin(), elements.rend());
+    }
+}
+
+// Entries nested in a node: an enumeration evaluates its entries when read and when listing
+// the available ones; a struct entry reads its register, and takes its access from it.
+void FeatureModel::AddNestedEvaluation(ArvGcNode* parent, ArvDomNode* child)
+{
+    if (!ARV_IS_GC_NODE(child))
+        return;
+    ArvGcNode* nested = ARV_GC_NODE(child);
+    if (ARV_IS_GC_ENUM_ENTRY(nested)) {
+        m_graph.evaluations.push_back({parent, Side::Value, nested, Side::Value});
+        m_graph.evaluations.push_back({parent, Side::Meta, nested, Side::Meta});
+    } else if (ARV_IS_GC_STRUCT_ENTRY_NODE(nested)) {
+        m_graph.evaluations.push_back({nested, Side::Value, parent, Side::Value});
+        m_graph.evaluations.push_back({nested, Side::Meta, parent, Side::Meta});
+    }
+}
+
+// Aravis evaluates a node by recursing into the nodes it rests on, with no guard against a
+// description whose links loop: it would recurse until the stack overflows. Nor does it
+// guard a register's length: it allocates that many bytes to read the register, and aborts
+// the program when the allocation fails. So a node is never evaluated when either side of
+// it reaches a loop or a register of a length no camera has.
+//
+// The loops are the strongly connected parts of the evaluation graph (Tarjan's algorithm,
+// without recursion). It completes each part after every part the first one reaches, so
+// one pass in that order decides each state from the states it rests on, and evaluates a
+// register's length only once all the nodes that length rests on are known to be safe.
+void FeatureModel::MarkUnsafe()
+{
+    std::unordered_map<ArvGcNode*, int> ids;
+    std::vector<ArvGcNode*> nodes;
+    auto stateOf = [&](ArvGcNode* node, Side side) {
+        auto [found, added] = ids.emplace(node, static_cast<int>(nodes.size()));
+        if (added)
+            nodes.push_back(node);
+        return 2 * found->second + (side == Side::Meta ? 1 : 0);
+    };
+    // Registers linked to nothing still allocate their length when read.
+    for (ArvGcNode* node : m_graph.registers)
+        stateOf(node, Side::Value);
+    std::vector<std::pair<int, int>> steps;
+    steps.reserve(m_graph.evaluations.size());
+    for (const Evaluation& step : m_graph.evaluations)
+        steps.emplace_back(stateOf(step.from, step.fromSide), stateOf(step.to, step.toSide));
+    m_graph.evaluations = {};
+    m_graph.registers = {};
+    const int states = 2 * static_cast<int>(nodes.size());
+    std::vector<std::vector<int>> next(states);
+    for (auto [from, to] : steps)
+        next[from].push_back(to);
+
+    std::vector<char> unsafe(states, 0);
+    auto decide = [&](int state) {
+        for (int target : next[state]) {
+            if (unsafe[target])
+                return true;
+        }
+        ArvGcNode* node = nodes[state / 2];
+        if (state % 2 != 0 || !ARV_IS_GC_REGISTER_NODE(node))
+            return false;
+        GErrorSlot failure;
+        const gint64 length = arv_gc_register_get_length(ARV_GC_REGISTER(node), failure.out());
+        return !failure && (length < 1 || length > MaxRegisterLength);
+    };
+
+    std::vector<int> order(states, -1);
+    std::vector<int> low(states, 0);
+    std::vector<char> open(states, 0);
+    std::vector<char> selfLoop(states, 0);
+    std::vector<int> component;
+    std::vector<std::pair<int, size_t>> path;
+    int counter = 0;
+    auto enter = [&](int state) {
+        order[state] = low[state] = counter++;
+        component.push_back(state);
+        open[state] = 1;
+        path.emplace_back(state, 0);
+    };
+    for (int start = 0; start < states; ++start) {
+        if (order[start] >= 0)
+            continue;
+        enter(start);
+        while (!path.empty()) {
+            const int state = path.back().first;
+            const size_t k = path.back().second++;
+            if (k < next[state].size()) {
+                const int target = next[state][k];
+                selfLoop[state] |= target == state;
+                if (order[target] < 0)
+                    enter(target);
+                else if (open[target])
+                    low[state] = std::min(low[state], order[target]);
+                continue;
+            }
+            path.pop_back();
+            if (!path.empty())
+                low[path.back().first] = std::min(low[path.back().first], low[state]);
+            if (low[state] != order[state])
+                continue;
+            if (component.back() == state && !selfLoop[state]) {
+                component.pop_back();
+                open[state] = 0;
+                unsafe[state] = decide(state);
+                continue;
+            }
+            int member = -1;
+            do {
+                member = component.back();
+                component.pop_back();
+                open[member] = 0;
+                unsafe[member] = 1;
+            } while (member != state);
+        }
+    }
+    for (int state = 0; state < states; ++state) {
+        if (unsafe[state])
+            m_unsafe.insert(nodes[state / 2]);
     }
 }
 
@@ -367,7 +535,7 @@ const FeatureAttribute* FeatureModel::Find(std::string_view name)
     if (const FeatureAttribute* known = FindKnown(name))
         return known;
     const std::string key(name);
-    ArvGcNode* node = arv_gc_get_node(m_genicam, key.c_str());
+    ArvGcNode* node = SafeNode(key.c_str());
     if (node == nullptr || !ARV_IS_GC_FEATURE_NODE(node) || ARV_IS_GC_CATEGORY(node))
         return nullptr;
     // Not in the category tree: it sits under the root, and is not listed. Described outside

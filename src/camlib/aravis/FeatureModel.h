@@ -4,9 +4,11 @@
 // volatile and the attributes it impacts (found by reversing the node graph). Also resolves
 // the names the program relies on when the camera does not carry them.
 //
-// A description is outside input, so building the model costs time and memory linear in
-// it: categories nested too deep keep their features on the deepest level allowed, and an
-// impact that would name more than a few dozen attributes is "/", the whole tree.
+// A description is outside input. Nodes whose links loop are left out, as evaluating them
+// would never end, and so are registers of an impossible length, and what rests on either. Building the model costs time and memory linear in
+// the description: categories nested too deep keep their features on the deepest level
+// allowed, and an impact that would name more than a few dozen attributes is "/", the
+// whole tree.
 
 #include <arv.h>
 
@@ -62,11 +64,23 @@ public:
     const FeatureAttribute* FindKnown(std::string_view name);
 
 private:
+    // The value of a node, or what tells its range, access and availability.
+    enum class Side { Value, Meta };
+    // Evaluating one side of `from` evaluates that side of `to`.
+    struct Evaluation {
+        ArvGcNode* from;
+        Side fromSide;
+        ArvGcNode* to;
+        Side toSide;
+    };
     struct Graph {
         std::unordered_map<ArvGcNode*, std::vector<ArvGcNode*>> dependents; // who changes when a node does
         std::unordered_map<ArvGcNode*, std::vector<ArvGcNode*>> writes;     // where writing a node goes
         std::unordered_map<ArvGcNode*, std::vector<ArvGcNode*>> readers;    // whose value comes from a node
         std::vector<ArvGcNode*> uncached;
+        // Dropped once the unsafe nodes are known.
+        std::vector<Evaluation> evaluations;
+        std::vector<ArvGcNode*> registers;
     };
 
     void CollectCategories(ArvGcNode* root);
@@ -76,6 +90,10 @@ private:
     FeatureAttribute* Store(FeatureAttribute attribute);
     const std::string* Intern(std::string path);
     void WalkGraph(ArvDomNode* top);
+    void AddNestedEvaluation(ArvGcNode* parent, ArvDomNode* child);
+    void MarkUnsafe();
+    // A node of that name, unless it is one of those.
+    ArvGcNode* SafeNode(const char* name) const;
     void MarkVolatile();
     void MapAliases(bool gigE);
     void AddAliases();
@@ -85,6 +103,8 @@ private:
     ArvGc* m_genicam;
     Graph m_graph;
     std::unordered_set<ArvGcNode*> m_volatile;
+    // Nodes Aravis cannot evaluate safely: left out, as if the camera lacked them.
+    std::unordered_set<ArvGcNode*> m_unsafe;
     // Where the program's names stand on the camera's nodes, or derived values without one.
     struct Alias {
         const char* name;

@@ -155,6 +155,37 @@ TEST_F(GeneratedDescriptionTest, CategoriesNestedDeepKeepTheirFeaturesOnAShallow
     EXPECT_EQ(std::count(deepest.begin(), deepest.end(), '/'), 32);
 }
 
+TEST_F(GeneratedDescriptionTest, FeaturesAravisCannotEvaluateAreLeftOutAndTheRestWork)
+{
+    // Aravis would recurse through a loop until the stack overflows, and abort on failing
+    // to allocate a register's length.
+    auto access = Open(test::LoopingDescription());
+    ASSERT_TRUE(access);
+    const char* const* names = nullptr;
+    uint32_t count = 0;
+    ASSERT_EQ(access->List(&names, &count), ErrSuccess);
+    EXPECT_EQ(std::vector<std::string>(names, names + count),
+              (std::vector<std::string>{"Width", "OffsetX", "Mode"}));
+    for (const char* looped :
+         {"Bounded", "Pair1", "Pair2", "Itself", "Formula", "Entry", "Huge", "Negative", "OnHuge"}) {
+        AttributeInfo info{};
+        EXPECT_EQ(access->Info(looped, &info), ErrNotFound) << looped;
+        uint32_t value = 0;
+        EXPECT_EQ(access->GetUint(looped, &value), ErrNotFound) << looped;
+    }
+
+    ASSERT_EQ(access->SetUint("OffsetX", 100), ErrSuccess);
+    uint32_t min = 0;
+    uint32_t max = 0;
+    ASSERT_EQ(access->UintRange("Width", &min, &max), ErrSuccess);
+    EXPECT_EQ(max, 900u);
+    EXPECT_STREQ(Info(*access, "Mode").impact, "");
+    EXPECT_EQ(access->SetEnum("Mode", "On"), ErrSuccess);
+    char mode[8] = {};
+    EXPECT_EQ(access->GetEnum("Mode", mode, sizeof mode, nullptr), ErrSuccess);
+    EXPECT_STREQ(mode, "On");
+}
+
 TEST_F(AttributeAccessTest, ReadsAndWritesValuesOfEveryType)
 {
     AttributeAccess access(m_device.get(), true);

@@ -86,6 +86,53 @@ std::string NestedCategoryDescription(int depth)
     return text + Register("Register0", 0) + Port();
 }
 
+std::string LoopingDescription()
+{
+    const char* features[] = {"Width", "OffsetX", "Mode", "Bounded", "Pair1", "Pair2", "Itself",
+                              "Formula", "Entry", "Huge", "Negative", "OnHuge"};
+    std::string text = Header() + "<Category Name=\"Root\" NameSpace=\"Standard\">"
+                                  "<pFeature>Generated</pFeature></Category>\n<Category Name=\"Generated\">";
+    for (const char* name : features)
+        text += std::string("<pFeature>") + name + "</pFeature>";
+    text += "</Category>\n";
+    // Loops.
+    text += Integer("Pair1", "Pair2") + Integer("Pair2", "Pair1") + Integer("Itself", "Itself");
+    text += "<IntSwissKnife Name=\"Formula\"><pVariable Name=\"F\">Formula</pVariable>"
+            "<Formula>F+1</Formula></IntSwissKnife>\n";
+    text += "<StructReg Comment=\"Looped\"><pAddress>Entry</pAddress><Length>4</Length>"
+            "<AccessMode>RW</AccessMode><pPort>Device</pPort><Endianess>BigEndian</Endianess>"
+            "<StructEntry Name=\"Entry\"><LSB>7</LSB><MSB>0</MSB></StructEntry></StructReg>\n";
+    text += "<Integer Name=\"Bounded\"><pValue>Register0</pValue><Min>0</Min><pMax>Pair1</pMax></Integer>\n";
+    // Registers no camera has: reading them would allocate their length.
+    text += "<IntReg Name=\"Huge\"><Address>0x4000</Address><Length>100000000000</Length>"
+            "<AccessMode>RO</AccessMode></IntReg>\n"
+            "<StringReg Name=\"Negative\"><Address>0x4000</Address><pLength>MinusOne</pLength>"
+            "<AccessMode>RO</AccessMode><pPort>Device</pPort></StringReg>\n"
+            "<IntSwissKnife Name=\"MinusOne\"><Formula>0-1</Formula></IntSwissKnife>\n"
+            "<Integer Name=\"OnHuge\"><pValue>Huge</pValue></Integer>\n";
+    // Not loops.
+    text += "<Integer Name=\"Width\"><pValue>Register1</pValue><Min>1</Min><pMax>WidthMax</pMax></Integer>\n"
+            "<IntSwissKnife Name=\"WidthMax\"><pVariable Name=\"X\">OffsetX</pVariable>"
+            "<Formula>1000-X</Formula></IntSwissKnife>\n"
+            "<Integer Name=\"OffsetX\"><pValue>Register2</pValue><Min>0</Min><pMax>OffsetXMax</pMax></Integer>\n"
+            "<IntSwissKnife Name=\"OffsetXMax\"><pVariable Name=\"W\">Width</pVariable>"
+            "<Formula>1000-W</Formula></IntSwissKnife>\n";
+    text += "<Enumeration Name=\"Mode\"><EnumEntry Name=\"Off\"><Value>0</Value></EnumEntry>"
+            "<EnumEntry Name=\"On\"><pIsAvailable>ModeIsOff</pIsAvailable><Value>1</Value></EnumEntry>"
+            "<pValue>Register3</pValue></Enumeration>\n"
+            "<IntSwissKnife Name=\"ModeIsOff\"><pVariable Name=\"M\">Mode</pVariable>"
+            "<Formula>M=0</Formula></IntSwissKnife>\n";
+    for (int k = 0; k < 4; ++k) {
+        std::string reg = Register("Register" + std::to_string(k), k);
+        if (k == 1 || k == 2) {
+            const std::string other = k == 1 ? "Register2" : "Register1";
+            reg.insert(reg.find("<pPort>"), "<pInvalidator>" + other + "</pInvalidator>");
+        }
+        text += reg;
+    }
+    return text + Port();
+}
+
 std::string WriteDescriptionFile(const std::string& text, const std::string& name)
 {
     const std::filesystem::path path =

@@ -18,6 +18,14 @@ std::string VolatileDescription(int features);
 // `depth` categories, each holding one integer and the next category.
 std::string NestedCategoryDescription(int depth);
 
+// Integers whose links loop (through their values, a bound, a formula's variable or a
+// struct entry), "Bounded" whose maximum rests on a loop, registers of impossible lengths
+// ("Huge", "Negative") and "OnHuge" resting on one, and beside them the shapes real
+// cameras use that only look like loops: "Width" and "OffsetX" bounding each other through
+// formulas, registers invalidating each other, and an enumeration "Mode" whose entry's
+// availability reads the enumeration itself.
+std::string LoopingDescription();
+
 // Writes the text to a file in the temporary directory and returns its path. The name gets
 // the process id, since tests of other processes may write a description of the same name.
 std::string WriteDescriptionFile(const std::string& text, const std::string& name);
