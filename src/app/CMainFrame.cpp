@@ -7,6 +7,7 @@
 #include "core/Messages.h"
 #include "core/Prompts.h"
 #include "core/UserSettings.h"
+#include "core/WaitBesideEvents.h"
 #include "core/WaitCursor.h"
 #include "discovery/CListFrame.h"
 #include "events/CEventsFrame.h"
@@ -27,6 +28,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <new>
 
 namespace {
@@ -42,6 +44,8 @@ std::unique_ptr<Frame> Created(std::unique_ptr<Frame> frame, const Args&... args
 constexpr const char* OutOfMemoryText = "The following error occured";
 // How much of the screen's free room the main window takes when no size was kept from before.
 constexpr double ScreenShare = 0.85;
+// How soon an action for a camera being opened tries again.
+constexpr int ActionRetryMs = 50;
 } // namespace
 
 CMainFrame::CMainFrame(camlib::CameraLibrary& library, Prompts& prompts)
@@ -255,6 +259,11 @@ CameraRecord* CMainFrame::FindRecord(uint32_t uniqueId)
 
 void CMainFrame::OnCameraAction(uint32_t uniqueId, uint32_t action)
 {
+    // The camera is being opened further down the stack: the action comes back once that is done.
+    if (m_opening.count(uniqueId) != 0) {
+        QTimer::singleShot(ActionRetryMs, this, [this, uniqueId, action] { OnCameraAction(uniqueId, action); });
+        return;
+    }
     WaitCursor wait;
     CameraRecord* record = FindRecord(uniqueId);
     if (!record) {
@@ -398,12 +407,28 @@ camlib::ErrorCode CMainFrame::EnsureCameraOpen(uint32_t uniqueId)
         return camlib::ErrNotFound;
     if (record->handle)
         return camlib::ErrSuccess;
+    // A camera that another program controls, or one with a large description, takes
+    // seconds to open: the other windows go on meanwhile.
     camlib::CameraHandle handle = nullptr;
-    auto code = m_library.OpenCamera(uniqueId, camlib::AccessFull, &handle);
+    camlib::ErrorCode code = camlib::ErrSuccess;
     bool fullAccess = true;
-    if (code == camlib::ErrAccessDenied) {
-        code = m_library.OpenCamera(uniqueId, camlib::AccessReadOnly, &handle);
-        fullAccess = false;
+    m_opening.insert(uniqueId);
+    WaitBesideEvents([&] {
+        code = m_library.OpenCamera(uniqueId, camlib::AccessFull, &handle);
+        if (code == camlib::ErrAccessDenied) {
+            code = m_library.OpenCamera(uniqueId, camlib::AccessReadOnly, &handle);
+            fullAccess = false;
+        }
+    });
+    m_opening.erase(uniqueId);
+    if (FindRecord(uniqueId) != record) {
+        // Unplugged meanwhile; the record waited in the removed ones for this return.
+        if (code == camlib::ErrSuccess)
+            CloseHandle(handle);
+        std::erase_if(m_removed, [record](const auto& entry) {
+            return entry.second.get() == record && !record->HasWindows();
+        });
+        return camlib::ErrUnplugged;
     }
     if (code)
         return code;
@@ -546,8 +571,9 @@ void CMainFrame::OnCameraRemoval(uint32_t uniqueId)
     m_registry.erase(found);
     if (m_activeCamera == uniqueId)
         m_activeCamera = 0;
-    // A busy live window closes later; its record stays with it until then.
-    if (removed->HasWindows())
+    // A busy live window closes later, and an open under way returns to the record: it
+    // stays until then.
+    if (removed->HasWindows() || m_opening.count(uniqueId) != 0)
         m_removed.emplace_back(uniqueId, std::move(removed));
 }
 

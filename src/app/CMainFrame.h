@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class CFinderFrame;
@@ -122,6 +123,8 @@ private:
     std::map<uint32_t, std::unique_ptr<CameraRecord>> m_registry;
     // Records of removed cameras whose busy window has not ended yet; they go with it.
     std::vector<std::pair<uint32_t, std::unique_ptr<CameraRecord>>> m_removed;
+    // Cameras whose open is under way, on a worker thread while the windows go on.
+    std::set<uint32_t> m_opening;
     uint32_t m_activeCamera = 0;
 
     QIcon m_infoIcon, m_controlsIcon, m_liveIcon, m_histogramIcon, m_eventsIcon, m_serialIcon, m_mainIcon;

@@ -5,16 +5,15 @@
 #include "core/KeepForLibrary.h"
 #include "core/Messages.h"
 #include "core/Prompts.h"
+#include "core/WaitBesideEvents.h"
 #include "core/WaitCursor.h"
 #include "windows/CInfoView.h"
 
 #include <QAction>
-#include <QEventLoop>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMdiArea>
 #include <QMenu>
-#include <QThread>
 #include <QToolBar>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -298,17 +297,10 @@ void CListFrame::LookUpByAddress()
     if (!m_host.GetPrompts().AskAddress(this, &address) || address == 0)
         return;
     WaitCursor wait;
-    // A silent address keeps the lookup waiting for a second: it waits on a thread of its
-    // own, and the other windows go on painting meanwhile while input waits with the cursor.
+    // A silent address keeps the lookup waiting for a second.
     camlib::CameraListEntry entry{};
     camlib::ErrorCode code = camlib::ErrSuccess;
-    const std::unique_ptr<QThread> lookup(
-        QThread::create([&] { code = m_library.DescribeCameraAt(address, &entry, nullptr); }));
-    QEventLoop waiting;
-    connect(lookup.get(), &QThread::finished, &waiting, &QEventLoop::quit);
-    lookup->start();
-    waiting.exec(QEventLoop::ExcludeUserInputEvents);
-    lookup->wait();
+    WaitBesideEvents([&] { code = m_library.DescribeCameraAt(address, &entry, nullptr); });
     if (code != camlib::ErrSuccess) {
         msg::Post<msg::ErrorReport>(m_host.MessageTarget(),
                                     QStringLiteral("Sorry, no such camera was detected."), 0);

@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "DefaultLibrary.h"
 
 #include "attributes/CCtrlFrame.h"
 #include "core/ActionCodes.h"
@@ -13,8 +14,14 @@
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
 
 using namespace apptest;
 
@@ -89,6 +96,80 @@ TEST(MainFrame, OpensFullThenFallsBackToReadOnlyOnlyOnRefusal)
     EXPECT_EQ(app.frame->ReleaseCamera(MonoId), camlib::ErrSuccess);
     EXPECT_EQ(app.frame->FindRecord(MonoId)->handle, nullptr);
     EXPECT_EQ(app.frame->ReleaseCamera(MonoId), camlib::ErrSuccess) << "nothing to close";
+}
+
+namespace {
+// A camera that answers the open only when the test lets it, as one that another program
+// controls takes seconds.
+class SlowOpenLibrary : public DefaultLibrary {
+public:
+    ErrorCode DescribeCamera(uint32_t, camlib::CameraDescription*, uint32_t) override { return camlib::ErrSuccess; }
+    ErrorCode OpenCamera(uint32_t, uint32_t, Handle* handle) override
+    {
+        std::unique_lock lock(m_mutex);
+        // Answers anyway after a while, so that an open on the window thread fails the test.
+        m_released.wait_for(lock, std::chrono::seconds(2), [&] { return m_answer; });
+        *handle = OpenedHandle;
+        return camlib::ErrSuccess;
+    }
+    ErrorCode CloseCamera(Handle handle) override
+    {
+        closed.push_back(handle);
+        return camlib::ErrSuccess;
+    }
+    void Answer()
+    {
+        std::scoped_lock lock(m_mutex);
+        m_answer = true;
+        m_released.notify_all();
+    }
+
+    static inline const Handle OpenedHandle = reinterpret_cast<Handle>(0x40);
+    std::vector<Handle> closed;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_answer = false;
+};
+} // namespace
+
+TEST(MainFrame, WhileACameraOpensTheWindowsGoOnAndItsUnplugIsHandled)
+{
+    constexpr uint32_t CameraId = 7;
+    SlowOpenLibrary library;
+    ScriptedPrompts prompts;
+    auto* frame = new CMainFrame(library, prompts);
+    frame->ShowMainWindow();
+
+    // The window thread's timer goes on during the open, and the camera is unplugged then.
+    // An action for it meanwhile waits for the open, then runs (this camera still answers).
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (++ticks == 2) {
+            msg::Post<msg::CameraRemoval>(frame, CameraId);
+            msg::Post<msg::CameraAction>(frame, CameraId, ID_CAMERA_EVENTS);
+        }
+        if (ticks == 4)
+            library.Answer();
+    });
+    timer.start(10);
+    msg::Post<msg::CameraAction>(frame, CameraId, ID_CAMERA_CONTROLS);
+    auto eventsWindow = [&] {
+        const CameraRecord* record = frame->FindRecord(CameraId);
+        return record != nullptr && record->events != nullptr;
+    };
+    ASSERT_TRUE(PumpEventsUntil(eventsWindow, 5000)) << prompts.Texts().join('|').toStdString();
+    EXPECT_GE(ticks, 4);
+    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("Failed to open the camera : Camera was unplugged")});
+    EXPECT_EQ(library.closed, std::vector<camlib::CameraHandle>{SlowOpenLibrary::OpenedHandle})
+        << "the handle that came after the unplug is closed";
+    EXPECT_EQ(frame->FindRecord(CameraId)->controls, nullptr);
+    EXPECT_EQ(OpenChildWindows(*frame), 1);
+
+    frame->close();
+    delete frame;
 }
 
 TEST(MainFrame, HistogramNeedsALiveView)

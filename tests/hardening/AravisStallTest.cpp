@@ -33,13 +33,10 @@ namespace {
 // Longer than any wait the program should put the windows through, shorter than every
 // freeze a camera used to cause.
 constexpr auto FreezeLimit = 1000ms;
-// Aravis asks a GigE Vision camera for control whenever it opens one (arv_gv_device_new),
-// and the fake camera ignores that request from a second host where GigE Vision has it
-// refused: Aravis retries for 5 x 500 ms, and opening waits that long.
-constexpr auto IgnoredControlRequest = 3000ms;
 // What the window thread does for a large description in one go, every step of it on the
-// camera: the open downloads the description 512 bytes a request (Aravis), the tree reads
-// every value as it is built, and every refresh reads every volatile value.
+// camera: the tree reads every value as it is built, and every refresh reads every volatile
+// value. (The open, which downloads the description 512 bytes a request, waits on a thread
+// of its own.)
 constexpr auto LargeDescription = 5000ms;
 // Lets the windows settle, so that a stall at the very end is seen too.
 constexpr int SettleMs = 100;
@@ -156,7 +153,10 @@ TEST_F(AravisStall, CameraControlledByAnotherProgram)
     m_monitor.Restart();
     Act(ID_CAMERA_CONTROLS);
     ASSERT_TRUE(PumpEventsUntil([&] { return m_frame->FindRecord(m_uid)->controls != nullptr; }, 20000));
-    Report("opening the controls of a camera another program controls", IgnoredControlRequest);
+    // Aravis asks a GigE Vision camera for control whenever it opens one, and the fake camera
+    // ignores that request from a second host where GigE Vision has it refused: Aravis retries
+    // for 5 x 500 ms. The open waits that long on a thread of its own.
+    Report("opening the controls of a camera another program controls");
     QPointer<CCtrlFrame> controls = m_frame->FindRecord(m_uid)->controls;
     EXPECT_EQ(controls->Kind(), ChildKind::ControlsReadOnly);
 
