@@ -624,7 +624,8 @@ void CFinderFrame::FitToClient(uint32_t width, uint32_t height)
 
 void CFinderFrame::UpdateStatistics()
 {
-    if (!m_view)
+    // An ended window waits for its deletion, which a box open at the time defers.
+    if (!m_view || IsDestroyed())
         return;
     StreamStatistics stream;
     const bool counted = m_library.GetStreamStatistics(m_handle, &stream) == ErrSuccess;

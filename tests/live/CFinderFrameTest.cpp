@@ -432,4 +432,7 @@ TEST_F(LiveWindow, StatisticsFillTheStatusFieldAndOnRequestALineInTheView)
 
     live.frame->DestroyWindow();
     EXPECT_EQ(field(Field::Statistics), "") << "a closed window leaves no statistics behind";
+    // Its timer may still fire before it is deleted, as while a box is open.
+    live.frame->UpdateStatistics();
+    EXPECT_EQ(field(Field::Statistics), "");
 }
