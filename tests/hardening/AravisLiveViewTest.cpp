@@ -1,12 +1,14 @@
 // The live view follows the fake GigE Vision camera: writes from the controls window that
 // change the size of a frame (width, height, pixel format) while it streams, after which the
-// live view must show frames at the camera's rate again within a second; the same change made
+// live view must show frames at the camera's rate again within a second, the windows never
+// held for long meanwhile; the same change made
 // behind the program's back; and a camera that stops delivering, which the view must say.
 // With VISTREL_SCREENSHOT_DIR set, the last is pictured there.
 
 #include "AravisProgram.h"
 #include "EventPump.h"
 #include "RegistryCheck.h"
+#include "StallMonitor.h"
 #include "attributes/CCtrlFrame.h"
 #include "attributes/CEnumValueView.h"
 #include "attributes/CIntValueView.h"
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
+#include <chrono>
 #include <iostream>
 #include <string>
 #include <variant>
@@ -30,6 +33,8 @@ namespace {
 
 // The fake camera streams 25 frames a second.
 constexpr int MinimumShownPerSecond = 20;
+// A write that restarts the stream may not hold the windows longer than this.
+constexpr auto FreezeLimit = std::chrono::milliseconds(1000);
 constexpr uint32_t WidthRegister = 0x100;
 constexpr uint32_t AcquisitionRegister = 0x124;
 
@@ -116,13 +121,18 @@ TEST_F(AravisLiveView, LiveViewShowsFramesAgainWithinASecondOfAWrite)
         EXPECT_GE(painted.m_count, MinimumShownPerSecond);
     }
 
+    StallMonitor monitor;
     for (const FormatWrite& write :
          {FormatWrite{"Width", uint32_t{640}}, FormatWrite{"Height", uint32_t{480}},
           FormatWrite{"PixelFormat", std::string("RGB8")}}) {
+        monitor.Restart();
         Apply(*controls, write);
         const int shown = FramesShownInASecond(*live);
+        const auto stall = monitor.Longest();
         std::cout << "[ format   ] " << write.name << ": " << shown
-                  << " frames shown in the second after the write" << std::endl;
+                  << " frames shown in the second after the write, longest window-thread gap "
+                  << stall.count() << " ms" << std::endl;
+        EXPECT_LT(stall, FreezeLimit) << write.name;
         RecordProperty(write.name, shown);
         EXPECT_GE(shown, MinimumShownPerSecond) << write.name;
         EXPECT_EQ(CensusFaults(*live), "") << write.name;
