@@ -1,8 +1,8 @@
 // The live view follows the fake GigE Vision camera: writes from the controls window that
 // change the size of a frame (width, height, pixel format) while it streams, after which the
 // live view must show frames at the camera's rate again within a second, the windows never
-// held for long meanwhile; the same change made
-// behind the program's back; and a camera that stops delivering, which the view must say.
+// held for long meanwhile; the same change made behind the program's back; and a camera that
+// stops delivering, which the view must say.
 // With VISTREL_SCREENSHOT_DIR set, the last is pictured there.
 
 #include "AravisProgram.h"
