@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -16,18 +17,37 @@ constexpr size_t Lanes = 8;
 constexpr uint32_t OverflowBin = HistogramBinCount;
 using LaneBins = std::array<std::array<uint32_t, HistogramBinCount + 1>, Lanes>;
 
+uint64_t Word(const uint8_t* bytes)
+{
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
 void Count8(const uint8_t* pixels, size_t count, LaneBins& lanes)
 {
+    // Flat stretches (a saturated sky, a dark border) come 32 pixels at a time in one add:
+    // there every count would otherwise go to the same bin, one store after another.
+    constexpr size_t Run = 32;
+    constexpr uint64_t EveryByte = 0x0101010101010101u;
     size_t i = 0;
-    for (; i + Lanes <= count; i += Lanes) {
-        ++lanes[0][pixels[i]];
-        ++lanes[1][pixels[i + 1]];
-        ++lanes[2][pixels[i + 2]];
-        ++lanes[3][pixels[i + 3]];
-        ++lanes[4][pixels[i + 4]];
-        ++lanes[5][pixels[i + 5]];
-        ++lanes[6][pixels[i + 6]];
-        ++lanes[7][pixels[i + 7]];
+    for (; i + Run <= count; i += Run) {
+        const uint64_t same = pixels[i] * EveryByte;
+        if (Word(pixels + i) == same && Word(pixels + i + 8) == same && Word(pixels + i + 16) == same &&
+            Word(pixels + i + 24) == same) {
+            lanes[0][pixels[i]] += Run;
+            continue;
+        }
+        for (size_t k = i; k < i + Run; k += Lanes) {
+            ++lanes[0][pixels[k]];
+            ++lanes[1][pixels[k + 1]];
+            ++lanes[2][pixels[k + 2]];
+            ++lanes[3][pixels[k + 3]];
+            ++lanes[4][pixels[k + 4]];
+            ++lanes[5][pixels[k + 5]];
+            ++lanes[6][pixels[k + 6]];
+            ++lanes[7][pixels[k + 7]];
+        }
     }
     for (; i < count; ++i)
         ++lanes[0][pixels[i]];

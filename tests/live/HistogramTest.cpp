@@ -32,6 +32,15 @@ struct CountCase {
     Counts expected;
 };
 
+// Samples given as (value, repeat) stretches.
+std::vector<uint16_t> Stretches(std::initializer_list<std::pair<uint16_t, size_t>> stretches)
+{
+    std::vector<uint16_t> samples;
+    for (const auto& [value, repeat] : stretches)
+        samples.insert(samples.end(), repeat, value);
+    return samples;
+}
+
 class HistogramCount : public testing::TestWithParam<CountCase> {};
 
 TEST_P(HistogramCount, CountsEachFormatAsItsSamplesSay)
@@ -59,6 +68,12 @@ INSTANTIATE_TEST_SUITE_P(
                   8,
                   {0, 255, 3, 3, 3, 3, 3, 128, 255},
                   {{0, 1}, {3, 5}, {128, 1}, {255, 2}}},
+        // Flat stretches of 32, and stretches that differ only in their first or last pixel.
+        CountCase{"Mono8FlatStretches",
+                  camlib::Mono8,
+                  8,
+                  Stretches({{5, 32}, {6, 31}, {7, 1}, {9, 1}, {10, 31}, {8, 6}}),
+                  {{5, 32}, {6, 31}, {7, 1}, {9, 1}, {10, 31}, {8, 6}}},
         CountCase{"Bayer8", camlib::Bayer8, 8, {9, 9, 200}, {{9, 2}, {200, 1}}},
         // 12 significant bits: the top 8 count; samples above 0x0FFF do not.
         CountCase{"Mono16Depth12",
