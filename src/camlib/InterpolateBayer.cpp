@@ -86,12 +86,6 @@ void SetOpaque(uint8_t* out, size_t width)
         out[4 * x + 3] = Opaque;
 }
 
-void ShiftLeft16(uint8_t* out, size_t samples, int shift)
-{
-    for (size_t i = 0; i < samples; ++i)
-        Store<uint16_t>(out + 2 * i, Load<uint16_t>(out, i) << shift);
-}
-
 // One output row with the scalar sites; `pixels` is where the row's first pixel starts.
 void InterpolateRowBaseline(const Row& row, BayerOutput output, int shift, size_t width, size_t chroma,
                             uint8_t* pixels)
@@ -152,7 +146,7 @@ void InterpolateBayerRows(const BayerMosaic& mosaic, BayerOutput output, int shi
     const size_t sampleBytes = wide ? 2 : 1;
     // Where a pixel's last colour sample sits, in bytes from its start.
     const size_t lastSample = output == BayerOutput::Bgrx8 ? 2 : 2 * sampleBytes;
-    const bool vector = !wide && width >= Avx2RowMinWidth && ActiveVectorLevel() == VectorLevel::Avx2;
+    const bool vector = width >= Avx2RowMinWidth(output) && ActiveVectorLevel() == VectorLevel::Avx2;
     const RedSite redSite = RedSiteOf(mosaic.Pattern());
     RowWindow window(mosaic, scratch, width * sampleBytes);
 
@@ -167,7 +161,7 @@ void InterpolateBayerRows(const BayerMosaic& mosaic, BayerOutput output, int shi
         const size_t chroma = redRow ? redSite.x : 1 - redSite.x;
         uint8_t* pixels = out + (y - first) * outStride;
         if (vector) {
-            InterpolateRow8Avx2(up, cur, down, width, chroma, ownFirst, output, pixels);
+            InterpolateRowAvx2(up, cur, down, width, chroma, ownFirst, output, shift, pixels);
             continue;
         }
         uint8_t* own = pixels + (ownFirst ? 0 : lastSample);

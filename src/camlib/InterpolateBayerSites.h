@@ -50,6 +50,13 @@ template <typename Sample> inline void Store(uint8_t* at, uint32_t value)
     std::memcpy(at, &sample, sizeof sample);
 }
 
+// Shifts 16-bit samples already written left, as BayerOutput::Rgb16 asks.
+inline void ShiftLeft16(uint8_t* out, size_t samples, int shift)
+{
+    for (size_t i = 0; i < samples; ++i)
+        Store<uint16_t>(out + 2 * i, Load<uint16_t>(out, i) << shift);
+}
+
 // One output row: the three input rows around it and where each colour goes. "own" is
 // the chroma that this input row carries (red or blue), "other" the one of the rows
 // above and below.
@@ -136,12 +143,16 @@ void InterpolateRow(const Row& r, Step step, size_t width, size_t chroma)
     EdgeSites<Sample>(r, step, width, chroma);
 }
 
-// Rows narrower than this take the scalar sites.
-inline constexpr size_t Avx2RowMinWidth = 34;
+// Rows narrower than this take the scalar sites: a vector step and the two edge pixels.
+constexpr size_t Avx2RowMinWidth(BayerOutput output)
+{
+    return output == BayerOutput::Rgb16 ? 18 : 34;
+}
 
-// A row of 8-bit output with the AVX2 kernel: three input rows of `width` bytes, the
-// parity of this row's own chroma, and whether that chroma is the pixel's first sample.
-void InterpolateRow8Avx2(const uint8_t* up, const uint8_t* cur, const uint8_t* down, size_t width,
-                         size_t chroma, bool ownFirst, BayerOutput output, uint8_t* out);
+// A row with the AVX2 kernel: three input rows of `width` samples, the parity of this
+// row's own chroma, and whether that chroma is the pixel's first sample. `shift` applies
+// to Rgb16 only.
+void InterpolateRowAvx2(const uint8_t* up, const uint8_t* cur, const uint8_t* down, size_t width,
+                        size_t chroma, bool ownFirst, BayerOutput output, int shift, uint8_t* out);
 
 } // namespace camlib::bayer
