@@ -150,11 +150,20 @@ TEST_F(AravisLiveView, FramesLargerThanTheBuffersRestartTheStreamWithTheNewSize)
     WriteBehindTheProgramsBack(AcquisitionRegister, 0);
     WriteBehindTheProgramsBack(WidthRegister, width + 128);
     WriteBehindTheProgramsBack(AcquisitionRegister, 1);
+    // The first larger frame makes the view restart the stream; frames of the new size must
+    // then be shown within a second, and at the camera's rate from there on. Timing the
+    // restart apart from the rate keeps a slow restart on a loaded machine from passing for
+    // a lost second of frames, and says which of the two failed.
+    const auto written = std::chrono::steady_clock::now();
+    const bool resized =
+        PumpEventsUntil([&] { return live && live->View()->Image().Width() == width + 128; }, 1000);
+    const auto restart =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - written);
+    ASSERT_TRUE(resized) << "no frame of the new size within a second";
     const int shown = FramesShownInASecond(*live);
-    std::cout << "[ format   ] Width written behind the program's back: " << shown
-              << " frames shown in the second after" << std::endl;
+    std::cout << "[ format   ] Width written behind the program's back: new size shown after "
+              << restart.count() << " ms, then " << shown << " frames in a second" << std::endl;
     EXPECT_GE(shown, MinimumShownPerSecond);
-    EXPECT_EQ(live->View()->Image().Width(), width + 128);
     EXPECT_EQ(CensusFaults(*live), "");
     EXPECT_EQ(TakeBoxes(), QStringList{});
 }
