@@ -10,40 +10,26 @@
 namespace camlib::bayer {
 namespace {
 
-// The lane arithmetic of each sample width.
-template <typename Sample> struct Lanes;
-
-template <> struct Lanes<uint8_t> {
-    static constexpr size_t Count = 32;
+// The lane arithmetic of each sample width: bytes, or 16-bit samples.
+template <typename Sample> struct Lanes {
+    static constexpr bool Bytes = sizeof(Sample) == 1;
+    static constexpr size_t Count = 32 / sizeof(Sample);
     [[gnu::target("avx2"), gnu::always_inline]] static __m256i Average(__m256i a, __m256i b)
     {
-        return _mm256_avg_epu8(a, b);
+        return Bytes ? _mm256_avg_epu8(a, b) : _mm256_avg_epu16(a, b);
     }
     [[gnu::target("avx2"), gnu::always_inline]] static __m256i Subtract(__m256i a, __m256i b)
     {
-        return _mm256_sub_epi8(a, b);
+        return Bytes ? _mm256_sub_epi8(a, b) : _mm256_sub_epi16(a, b);
     }
-    [[gnu::target("avx2"), gnu::always_inline]] static __m256i Ones() { return _mm256_set1_epi8(1); }
+    [[gnu::target("avx2"), gnu::always_inline]] static __m256i Ones()
+    {
+        return Bytes ? _mm256_set1_epi8(1) : _mm256_set1_epi16(1);
+    }
+    // The second sample of each pair of lanes.
     [[gnu::target("avx2"), gnu::always_inline]] static __m256i OddLanes()
     {
-        return _mm256_set1_epi16(int16_t(0xFF00));
-    }
-};
-
-template <> struct Lanes<uint16_t> {
-    static constexpr size_t Count = 16;
-    [[gnu::target("avx2"), gnu::always_inline]] static __m256i Average(__m256i a, __m256i b)
-    {
-        return _mm256_avg_epu16(a, b);
-    }
-    [[gnu::target("avx2"), gnu::always_inline]] static __m256i Subtract(__m256i a, __m256i b)
-    {
-        return _mm256_sub_epi16(a, b);
-    }
-    [[gnu::target("avx2"), gnu::always_inline]] static __m256i Ones() { return _mm256_set1_epi16(1); }
-    [[gnu::target("avx2"), gnu::always_inline]] static __m256i OddLanes()
-    {
-        return _mm256_set1_epi32(int32_t(0xFFFF0000));
+        return Bytes ? _mm256_set1_epi16(int16_t(0xFF00)) : _mm256_set1_epi32(int32_t(0xFFFF0000));
     }
 };
 
