@@ -631,8 +631,11 @@ void CFinderFrame::UpdateStatistics()
     const bool counted = m_library.GetStreamStatistics(m_handle, &stream) == ErrSuccess;
     LiveStatistics::Sample sample =
         m_statistics.TakeSample(std::chrono::steady_clock::now(), counted ? &stream : nullptr);
-    if (m_recorder)
+    if (m_recorder) {
+        if (counted)
+            m_recorder->CountStream(stream);
         sample.recorderDropped = m_recordingProgress.dropped;
+    }
     m_statisticsText = LiveStatistics::Text(sample);
     m_view->SetFooter(m_showStatistics ? m_statisticsText : QString());
     m_statisticsInStatusBar = OwnsStatusFields();

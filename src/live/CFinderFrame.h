@@ -144,7 +144,10 @@ private:
     void FitToClient(uint32_t width, uint32_t height);
     // Shows the recording's progress; once it has ended, reports a failure and lets it go.
     void UpdateRecording();
+    // Ends the recording; frames still waiting for the disk are the user's to wait for or not.
     void EndRecording();
+    // The frames the stream lost or delivered incomplete count as dropped by the recording.
+    void CountStreamForRecording();
     void ShowPointer();
     // Whether the status bar's fields are this window's to fill.
     bool OwnsStatusFields() const;
