@@ -25,4 +25,7 @@ public:
                            const std::vector<QRect>& keptClear);
     // Centred in the area, or at 0 along a direction in which the window is larger.
     static QPoint Centred(const QSize& area, const QSize& window);
+    // A top-level window's rectangle cut to the size of the screen (its available part) that
+    // shows most of it and moved inside it; empty when no screen shows any of it.
+    static QRect WithinScreens(const QRect& window, const std::vector<QRect>& screens);
 };
