@@ -261,7 +261,8 @@ void CMainFrame::OnCameraAction(uint32_t uniqueId, uint32_t action)
 {
     // The camera is being opened further down the stack: the action comes back once that is done.
     if (m_opening.count(uniqueId) != 0) {
-        QTimer::singleShot(ActionRetryMs, this, [this, uniqueId, action] { OnCameraAction(uniqueId, action); });
+        QTimer::singleShot(ActionRetryMs, this,
+                           [this, uniqueId, action] { OnCameraAction(uniqueId, action); });
         return;
     }
     WaitCursor wait;
@@ -373,7 +374,12 @@ bool CMainFrame::OpenWindow(uint32_t uniqueId, CameraRecord& record, QPointer<Fr
 {
     if (action.needsCamera) {
         if (const auto code = EnsureCameraOpen(uniqueId)) {
-            ShowError("Failed to open the camera", code);
+            // Refused even for monitoring: another program holds it, which the code's own
+            // text would hide.
+            if (code == camlib::ErrAccessDenied)
+                ShowError("Another application holds this camera, so it cannot be opened here", 0);
+            else
+                ShowError("Failed to open the camera", code);
             return false;
         }
     }
