@@ -261,8 +261,7 @@ void CMainFrame::OnCameraAction(uint32_t uniqueId, uint32_t action)
 {
     // The camera is being opened further down the stack: the action comes back once that is done.
     if (m_opening.count(uniqueId) != 0) {
-        QTimer::singleShot(ActionRetryMs, this,
-                           [this, uniqueId, action] { OnCameraAction(uniqueId, action); });
+        QTimer::singleShot(ActionRetryMs, this, [this, uniqueId, action] { OnCameraAction(uniqueId, action); });
         return;
     }
     WaitCursor wait;

@@ -403,8 +403,7 @@ ErrorCode AttributeAccess::ReadDerived(DerivedValue derived, int64_t& value)
         break;
     case DerivedValue::SensorBits: {
         const FeatureAttribute* pixelFormat = m_model->Find("PixelFormat");
-        if (pixelFormat == nullptr || pixelFormat->node == nullptr ||
-            !ARV_IS_GC_ENUMERATION(pixelFormat->node))
+        if (pixelFormat == nullptr || pixelFormat->node == nullptr || !ARV_IS_GC_ENUMERATION(pixelFormat->node))
             return ErrNotFound;
         const gint64 code =
             arv_gc_enumeration_get_int_value(ARV_GC_ENUMERATION(pixelFormat->node), failure.out());

@@ -5,10 +5,10 @@
 // the names the program relies on when the camera does not carry them.
 //
 // A description is outside input. Nodes whose links loop are left out, as evaluating them
-// would never end, and so are registers of an impossible length, and what rests on either. Building the model
-// costs time and memory linear in the description: categories nested too deep keep their features on the
-// deepest level allowed, and an impact that would name more than a few dozen attributes is "/", the whole
-// tree.
+// would never end, and so are registers of an impossible length, and what rests on either. Building the model costs time and memory linear in
+// the description: categories nested too deep keep their features on the deepest level
+// allowed, and an impact that would name more than a few dozen attributes is "/", the
+// whole tree.
 
 #include <arv.h>
 
