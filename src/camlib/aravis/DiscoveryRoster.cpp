@@ -14,7 +14,7 @@ const std::string& AddressOf(const DeviceEntry& entry)
 
 } // namespace
 
-DiscoveryRoster::Change DiscoveryRoster::Update(std::vector<DeviceEntry> seen, bool scanned,
+DiscoveryRoster::Change DiscoveryRoster::Update(std::vector<DeviceEntry> seen, Scanned scanned,
                                                 const std::set<uint32_t>& lost)
 {
     Change change;
@@ -47,7 +47,9 @@ DiscoveryRoster::Change DiscoveryRoster::Update(std::vector<DeviceEntry> seen, b
     std::map<std::string, size_t> perAddress;
     for (const auto& [id, tracked] : m_present)
         ++perAddress[AddressOf(tracked.entry)];
-    const bool calm = newcomers.size() <= MaxNewPerScan;
+    const bool calm = std::count_if(newcomers.begin(), newcomers.end(), [](const DeviceEntry* entry) {
+                          return entry->interfaceType != InterfaceUsb3;
+                      }) <= long(MaxNewPerScan);
     std::set<std::string> candidates;
     for (const DeviceEntry* entry : newcomers) {
         const bool confirmed = m_candidates.count(entry->identity) != 0;
@@ -68,12 +70,16 @@ DiscoveryRoster::Change DiscoveryRoster::Update(std::vector<DeviceEntry> seen, b
         answered.insert(id);
         change.plugged.push_back(id);
     }
-    if (!scanned)
+    if (scanned == Scanned::Nothing)
         return change;
-
-    m_candidates = std::move(candidates);
+    const bool everything = scanned == Scanned::Everything;
+    if (everything)
+        m_candidates = std::move(candidates);
     for (auto it = m_present.begin(); it != m_present.end();) {
-        if (answered.count(it->first) == 0 && ++it->second.misses >= MissesBeforeUnplug) {
+        const bool usb = it->second.entry.interfaceType == InterfaceUsb3;
+        const bool counted = everything || usb;
+        if (counted && answered.count(it->first) == 0 &&
+            ++it->second.misses >= (usb ? UsbMissesBeforeUnplug : MissesBeforeUnplug)) {
             change.unplugged.push_back(it->first);
             Depart(it->second.entry.identity);
             it = m_present.erase(it);
@@ -81,7 +87,8 @@ DiscoveryRoster::Change DiscoveryRoster::Update(std::vector<DeviceEntry> seen, b
             ++it;
         }
     }
-    ForgetDeparted(lost);
+    if (everything)
+        ForgetDeparted(lost);
     return change;
 }
 
@@ -90,12 +97,11 @@ bool DiscoveryRoster::Admit(const DeviceEntry& entry, bool confirmed, bool calm,
 {
     if (m_present.size() >= MaxCameras)
         return false;
-    const std::string& address = AddressOf(entry);
-    if (!address.empty()) {
-        const auto held = perAddress.find(address);
-        if (held != perAddress.end() && held->second >= MaxPerAddress)
-            return false;
-    }
+    if (entry.interfaceType == InterfaceUsb3)
+        return true;
+    const auto held = perAddress.find(AddressOf(entry));
+    if (held != perAddress.end() && held->second >= MaxPerAddress)
+        return false;
     return confirmed || (calm && !crowded);
 }
 

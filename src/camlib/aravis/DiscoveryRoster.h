@@ -5,6 +5,7 @@
 // camera listed stays listed while it answers, whatever else answers; a camera answering for
 // the first time is listed at once in a scan that brings few newcomers, and otherwise only
 // once it has answered two scans in a row, so that made-up cameras never flicker in the list;
+// USB3 Vision cameras, which no one on the network can make up, are listed at once;
 // no address stands for more than MaxPerAddress cameras, nor the list for more than
 // MaxCameras; and a camera gone for ForgetAfterScans scans gives back its place in the table
 // of unique ids.
@@ -27,8 +28,9 @@ namespace camlib::aravis {
 class DiscoveryRoster {
 public:
     // A camera missing from this many scans in a row is gone; one lost discovery answer on a
-    // busy network must not unplug it.
+    // busy network must not unplug it. A USB bus lists what is plugged in, no less.
     static constexpr int MissesBeforeUnplug = 2;
+    static constexpr int UsbMissesBeforeUnplug = 1;
     // More cameras than any host has, and more than one device claims an address for.
     static constexpr size_t MaxCameras = 256;
     static constexpr size_t MaxPerAddress = 4;
@@ -38,16 +40,20 @@ public:
     static constexpr size_t MaxCandidates = 1024;
     static constexpr int ForgetAfterScans = 5;
 
+    // What a list of cameras is a fresh scan of: a camera of that kind missing from it
+    // counts a miss.
+    enum class Scanned { Nothing, Everything, Usb };
+
     struct Change {
         std::vector<uint32_t> plugged;
         std::vector<uint32_t> unplugged;
     };
 
-    // Takes what one round of discovery saw. `scanned`: a fresh scan, so that a camera
-    // missing from it counts a miss and its newcomers may confirm the last scan's; otherwise
-    // only cameras asked for by address are fresh. Cameras in `lost` (open ones that stopped
+    // Takes what one round of discovery saw; `scanned` says what in it is fresh. Only a scan
+    // of everything confirms the newcomers of the last one and ages the departed. Cameras on
+    // no network (USB3 Vision) are listed at once. Cameras in `lost` (open ones that stopped
     // answering) are not listed again until they are forgotten there.
-    Change Update(std::vector<DeviceEntry> seen, bool scanned, const std::set<uint32_t>& lost);
+    Change Update(std::vector<DeviceEntry> seen, Scanned scanned, const std::set<uint32_t>& lost);
 
     // The id of an identity found by address, listed or not; 0 when the table is full.
     uint32_t IdFor(const std::string& identity) { return m_ids.IdFor(identity); }

@@ -47,18 +47,20 @@ std::vector<DeviceEntry> Flood(std::mt19937& random, size_t count, bool ownAddre
 TEST(DiscoveryRoster, ListsNewcomersOfACalmScanAtOnceAndUnplugsAfterTwoMisses)
 {
     Roster roster;
-    Roster::Change change = roster.Update({Camera("A", "10.0.0.1"), Camera("B", "10.0.0.2")}, true, {});
+    Roster::Change change =
+        roster.Update({Camera("A", "10.0.0.1"), Camera("B", "10.0.0.2")}, Roster::Scanned::Everything, {});
     EXPECT_EQ(change.plugged.size(), 2u);
     EXPECT_EQ(Listed(roster), (std::set<std::string>{"A", "B"}));
     const uint32_t a = roster.Cameras().front().uniqueId;
-    change = roster.Update({Camera("B", "10.0.0.2")}, true, {});
+    change = roster.Update({Camera("B", "10.0.0.2")}, Roster::Scanned::Everything, {});
     EXPECT_TRUE(change.unplugged.empty()) << "one lost answer";
-    change = roster.Update({Camera("B", "10.0.0.2")}, true, {});
+    change = roster.Update({Camera("B", "10.0.0.2")}, Roster::Scanned::Everything, {});
     EXPECT_EQ(change.unplugged, std::vector<uint32_t>{a});
     // Forgotten after a few scans, it comes back under the same id, its identity's.
     for (int i = 0; i < Roster::ForgetAfterScans; ++i)
-        roster.Update({Camera("B", "10.0.0.2")}, true, {});
-    change = roster.Update({Camera("A", "10.0.0.1"), Camera("B", "10.0.0.2")}, true, {});
+        roster.Update({Camera("B", "10.0.0.2")}, Roster::Scanned::Everything, {});
+    change =
+        roster.Update({Camera("A", "10.0.0.1"), Camera("B", "10.0.0.2")}, Roster::Scanned::Everything, {});
     EXPECT_EQ(change.plugged, std::vector<uint32_t>{a});
 }
 
@@ -71,13 +73,13 @@ TEST(DiscoveryRoster, AFloodOfNewMadeUpCamerasNeverShowsAndNeverPushesARealOneOu
     for (const bool ownAddresses : {false, true}) {
         std::mt19937 random(ownAddresses ? 7 : 8);
         Roster roster;
-        roster.Update({Camera("REAL", "10.0.0.1")}, true, {});
+        roster.Update({Camera("REAL", "10.0.0.1")}, Roster::Scanned::Everything, {});
         for (int scan = 0; scan < 40; ++scan) {
             auto seen = Flood(random, 300, ownAddresses);
             seen.push_back(Camera("REAL", "10.0.0.1"));
             if (scan >= 30)
                 seen.push_back(Camera("LATE", "10.0.0.2"));
-            const Roster::Change change = roster.Update(std::move(seen), true, {});
+            const Roster::Change change = roster.Update(std::move(seen), Roster::Scanned::Everything, {});
             EXPECT_TRUE(change.unplugged.empty()) << scan;
             EXPECT_EQ(change.plugged.size(), scan == 31 ? 1u : 0u) << scan;
         }
@@ -93,13 +95,13 @@ TEST(DiscoveryRoster, MadeUpCamerasRepeatedEveryScanTakeNoMoreThanTheirShare)
     const std::vector<DeviceEntry> sameAddress = Flood(random, 300, false);
     const std::vector<DeviceEntry> ownAddresses = Flood(random, 300, true);
     Roster roster;
-    roster.Update({Camera("REAL", "10.0.0.1")}, true, {});
+    roster.Update({Camera("REAL", "10.0.0.1")}, Roster::Scanned::Everything, {});
     std::set<std::string> first;
     for (int scan = 0; scan < 10; ++scan) {
         std::vector<DeviceEntry> seen = sameAddress;
         seen.insert(seen.end(), ownAddresses.begin(), ownAddresses.end());
         seen.push_back(Camera("REAL", "10.0.0.1"));
-        const Roster::Change change = roster.Update(std::move(seen), true, {});
+        const Roster::Change change = roster.Update(std::move(seen), Roster::Scanned::Everything, {});
         EXPECT_TRUE(change.unplugged.empty()) << scan;
         if (scan == 2)
             first = Listed(roster);
@@ -128,24 +130,47 @@ TEST(DiscoveryRoster, IdentitiesGoneLongEnoughGiveBackTheirPlace)
         for (size_t i = 0; i < 10; ++i)
             batch.push_back(
                 Camera("passing-" + std::to_string(round * 10 + i), "10.1." + std::to_string(i) + ".1"));
-        ASSERT_EQ(roster.Update(batch, true, {}).plugged.size(), 10u) << round;
+        ASSERT_EQ(roster.Update(batch, Roster::Scanned::Everything, {}).plugged.size(), 10u) << round;
         for (int i = 0; i < Roster::MissesBeforeUnplug + Roster::ForgetAfterScans; ++i)
-            roster.Update({}, true, {});
+            roster.Update({}, Roster::Scanned::Everything, {});
     }
-    EXPECT_EQ(roster.Update({Camera("REAL", "10.0.0.1")}, true, {}).plugged.size(), 1u);
+    EXPECT_EQ(roster.Update({Camera("REAL", "10.0.0.1")}, Roster::Scanned::Everything, {}).plugged.size(),
+              1u);
 }
 
 // A camera open when it stopped answering is not listed again until it has been closed.
 TEST(DiscoveryRoster, ALostCameraIsNotListedAgainWhileItIsLost)
 {
     Roster roster;
-    roster.Update({Camera("A", "10.0.0.1")}, true, {});
+    roster.Update({Camera("A", "10.0.0.1")}, Roster::Scanned::Everything, {});
     const uint32_t id = roster.Cameras().front().uniqueId;
     EXPECT_TRUE(roster.Remove(id));
     EXPECT_FALSE(roster.Remove(id));
     for (int scan = 0; scan < Roster::ForgetAfterScans + 2; ++scan)
-        EXPECT_TRUE(roster.Update({Camera("A", "10.0.0.1")}, true, {id}).plugged.empty());
-    EXPECT_EQ(roster.Update({Camera("A", "10.0.0.1")}, true, {}).plugged, std::vector<uint32_t>{id});
+        EXPECT_TRUE(
+            roster.Update({Camera("A", "10.0.0.1")}, Roster::Scanned::Everything, {id}).plugged.empty());
+    EXPECT_EQ(roster.Update({Camera("A", "10.0.0.1")}, Roster::Scanned::Everything, {}).plugged,
+              std::vector<uint32_t>{id});
+}
+
+// A USB3 Vision camera, which nobody on the network can make up, is listed at once even in a
+// flood, and a rescan of the USB bus alone counts misses of USB cameras only.
+TEST(DiscoveryRoster, UsbCamerasAreListedAtOnceAndMissedOnlyByTheirOwnScans)
+{
+    std::mt19937 random(10);
+    Roster roster;
+    DeviceEntry usb = Camera("USB", "");
+    usb.interfaceType = InterfaceUsb3;
+    auto seen = Flood(random, 300, true);
+    seen.push_back(usb);
+    seen.push_back(Camera("GIGE", "10.0.0.1"));
+    EXPECT_EQ(roster.Update(seen, Roster::Scanned::Everything, {}).plugged.size(), 1u)
+        << "the USB camera only";
+    roster.Update({Camera("GIGE", "10.0.0.1"), usb}, Roster::Scanned::Everything, {});
+    EXPECT_EQ(Listed(roster), (std::set<std::string>{"GIGE", "USB"}));
+    const Roster::Change change = roster.Update({}, Roster::Scanned::Usb, {});
+    EXPECT_EQ(change.unplugged.size(), 1u);
+    EXPECT_EQ(Listed(roster), std::set<std::string>{"GIGE"});
 }
 
 } // namespace
