@@ -203,7 +203,10 @@ bool CMainFrame::KeepWithinScreens()
     std::vector<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens())
         screens.push_back(screen->availableGeometry());
-    const QRect kept = ChildPlacement::WithinScreens(normalGeometry(), screens);
+    // The window manager's frame is not known before the window shows: room for a caption.
+    const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const QMargins frame(border, style()->pixelMetric(QStyle::PM_TitleBarHeight) + border, border, border);
+    const QRect kept = ChildPlacement::WithinScreens(normalGeometry(), frame, screens);
     if (kept.isEmpty())
         return false;
     if (kept != normalGeometry()) {

@@ -79,8 +79,10 @@ QPoint ChildPlacement::Centred(const QSize& area, const QSize& window)
             std::max(0, (area.height() - window.height()) / 2)};
 }
 
-QRect ChildPlacement::WithinScreens(const QRect& window, const std::vector<QRect>& screens)
+QRect ChildPlacement::WithinScreens(const QRect& client, const QMargins& frame,
+                                    const std::vector<QRect>& screens)
 {
+    const QRect window = client.isEmpty() ? QRect() : client.marginsAdded(frame);
     const QRect* best = nullptr;
     qint64 bestArea = 0;
     for (const QRect& screen : screens) {
@@ -96,5 +98,5 @@ QRect ChildPlacement::WithinScreens(const QRect& window, const std::vector<QRect
     const QSize size = window.size().boundedTo(best->size());
     const int x = std::clamp(window.x(), best->left(), best->left() + best->width() - size.width());
     const int y = std::clamp(window.y(), best->top(), best->top() + best->height() - size.height());
-    return {QPoint(x, y), size};
+    return QRect(QPoint(x, y), size).marginsRemoved(frame);
 }

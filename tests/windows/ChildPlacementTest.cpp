@@ -75,6 +75,11 @@ TEST(ChildPlacement, ATopLevelWindowIsCutAndMovedIntoTheScreenThatShowsMostOfIt)
         {QRect(100, 100, 0, 0), QRect()},                               // nothing to show
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ChildPlacement::WithinScreens(c.window, screens), c.kept)
+        EXPECT_EQ(ChildPlacement::WithinScreens(c.window, QMargins(), screens), c.kept)
             << c.window.x() << "," << c.window.y();
+    // The frame, caption and all, stays on the screen too.
+    EXPECT_EQ(ChildPlacement::WithinScreens(QRect(0, 0, 5000, 5000), QMargins(2, 20, 2, 2), screens),
+              QRect(2, 20, 1596, 978));
+    EXPECT_EQ(ChildPlacement::WithinScreens(QRect(10, 0, 800, 600), QMargins(2, 20, 2, 2), screens),
+              QRect(10, 20, 800, 600));
 }
