@@ -49,6 +49,14 @@ SimCameraSpec LoadCamera()
     return camera;
 }
 
+QString WriteFile(const QTemporaryDir& dir, const char* name, const QByteArray& bytes)
+{
+    QFile file(dir.filePath(QString::fromLatin1(name)));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return file.fileName();
+}
+
 // Records the stops and starts the load asks of the live stream.
 class PauseLog : public PausableStream {
 public:
@@ -236,12 +244,7 @@ TEST(SetupFile, ValuesOfEarlierFilesReadAsTheyStand)
 TEST(SetupFile, ReadsAByteOrderMarkAndUtf16AndRefusesUtf16ThatDoesNotDecode)
 {
     QTemporaryDir dir;
-    const auto write = [&](const char* name, const QByteArray& bytes) {
-        QFile file(dir.filePath(QString::fromLatin1(name)));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
-    };
+    const auto write = [&](const char* name, const QByteArray& bytes) { return WriteFile(dir, name, bytes); };
     const QString text = QStringLiteral("Width = 1360\r\nCameraName = Gr\u00fc\u00dfe\r\n");
     const auto utf16 = [&](QStringConverter::Encoding encoding, bool mark) {
         QStringEncoder encode(encoding,
@@ -275,12 +278,7 @@ TEST(SetupFile, ReadsAByteOrderMarkAndUtf16AndRefusesUtf16ThatDoesNotDecode)
 TEST(SetupFile, ReadsAnyContentSafelyAndRefusesWhatCannotBeASetup)
 {
     QTemporaryDir dir;
-    const auto write = [&](const char* name, const QByteArray& bytes) {
-        QFile file(dir.filePath(QString::fromLatin1(name)));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
-    };
+    const auto write = [&](const char* name, const QByteArray& bytes) { return WriteFile(dir, name, bytes); };
     QString error;
 
     std::mt19937 random(16);
