@@ -25,6 +25,8 @@ class CFinderFrame : public CChildFrame, public PausableStream {
     Q_OBJECT
 
 public:
+    // Its row in the table of window kinds.
+    static constexpr WindowKind Type = WindowKind::Live;
     // The context menu's commands.
     enum Command : int {
         CmdSaveTiff = 2000,

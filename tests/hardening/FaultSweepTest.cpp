@@ -380,7 +380,7 @@ namespace {
 CCtrlFrame* Controls(HardeningApp& app, uint32_t uid)
 {
     CameraRecord* record = app.frame->FindRecord(uid);
-    return record ? record->controls.data() : nullptr;
+    return record ? record->Window<CCtrlFrame>() : nullptr;
 }
 
 void CollectLeaves(QTreeWidgetItem* node, std::vector<QTreeWidgetItem*>& leaves)
@@ -680,7 +680,7 @@ TEST(FaultSweep, EventsWhileAnotherWindowKeepsTheCameraOpen)
     auto lines = std::make_shared<int>(0);
     path.action = [lines](HardeningApp& app) {
         app.Act(MonoId, ID_CAMERA_EVENTS);
-        auto* events = app.frame->FindRecord(MonoId)->events.data();
+        auto* events = app.frame->FindRecord(MonoId)->Window<CEventsFrame>();
         camlib::CameraEventRecord event{};
         event.eventId = 7;
         app.sim.QueueEvents(MonoId, {event, event, event});
@@ -710,7 +710,7 @@ TEST(FaultSweep, SerialPort)
     path.action = [](HardeningApp& app) {
         app.Act(MonoId, ID_CAMERA_SERIAL);
         const CameraRecord* record = app.frame->FindRecord(MonoId);
-        auto* serial = record ? record->serial.data() : nullptr;
+        auto* serial = record ? record->Window<CSerialFrame>() : nullptr;
         if (!serial)
             return;
         CSerialView* view = serial->View();
@@ -727,7 +727,7 @@ TEST(FaultSweep, SerialPort)
     path.expect = [](const CallKey& key, uint32_t code) { return ExpectAction(ID_CAMERA_SERIAL, key, code); };
     path.check = [](HardeningApp& app, const CallKey& key, uint32_t, std::ostream& trouble) {
         const CameraRecord* record = app.frame->FindRecord(MonoId);
-        auto* serial = record ? record->serial.data() : nullptr;
+        auto* serial = record ? record->Window<CSerialFrame>() : nullptr;
         if (!serial)
             return;
         const CSerialFrame::State expected =
