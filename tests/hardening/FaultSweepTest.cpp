@@ -20,6 +20,7 @@
 #include "events/CEventsView.h"
 #include "live/CFinderFrame.h"
 #include "live/CImageView.h"
+#include "live/LiveMenu.h"
 #include "serial/CSerialFrame.h"
 #include "serial/CSerialView.h"
 
@@ -623,10 +624,10 @@ TEST(FaultSweep, LiveDisplayAndSaves)
         CFinderFrame* live = Live(app, BayerId);
         const size_t asked = app.prompts.saveRequests.size();
         app.prompts.saveAnswers = {files.filePath(QStringLiteral("frame.tif"))};
-        live->OnViewCommand(CFinderFrame::CmdSaveTiff);
+        live->ContextMenu()->Action(LiveMenu::SaveTiff)->trigger();
         app.PumpUntil([&] { return app.prompts.saveRequests.size() > asked; }, 200);
         app.prompts.saveAnswers = {files.filePath(QStringLiteral("picture.bmp"))};
-        live->OnViewCommand(CFinderFrame::CmdSaveBmp);
+        live->ContextMenu()->Action(LiveMenu::SaveBmp)->trigger();
         // A stream starved by a failing queue may show no further frame: wait only a while.
         PumpUntilCalled(app, {"QueueFrame", "InterpolateBayer"}, 300);
     };
