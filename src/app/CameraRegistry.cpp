@@ -53,7 +53,13 @@ CChildFrame* CameraRegistry::OpenWindow(uint32_t uniqueId, WindowKind kind)
         return nullptr;
     if (RowOf(kind).usesCamera) {
         if (const auto code = EnsureCameraOpen(uniqueId)) {
-            m_showError(QStringLiteral("Failed to open the camera"), code);
+            // Refused even for monitoring: another program holds it, which the code's own
+            // text would hide.
+            if (code == camlib::ErrAccessDenied)
+                m_showError(
+                    QStringLiteral("Another application holds this camera, so it cannot be opened here"), 0);
+            else
+                m_showError(QStringLiteral("Failed to open the camera"), code);
             return nullptr;
         }
     }
