@@ -28,13 +28,6 @@ using namespace camlib;
 namespace {
 
 constexpr uint32_t Sizes[][2] = {{1360, 1024}, {2448, 2048}};
-// Twice the bytes a pixel of each format takes (the 4:1:1 and 12-bit layouts take 1.5).
-constexpr uint32_t TwiceBytesPerPixel[] = {2, 4, 2, 4, 6, 12, 3, 4, 6, 6, 8, 8, 3, 3};
-
-uint64_t FrameBytes(uint32_t format, uint64_t pixels)
-{
-    return pixels * TwiceBytesPerPixel[format] / 2;
-}
 
 // A frame of smooth ramps with a little noise, like a picture, in 12 significant bits.
 struct Frame {
@@ -45,7 +38,8 @@ struct Frame {
         : pixels(FrameBytes(format, uint64_t(width) * height))
     {
         std::mt19937 random(format);
-        const bool wide = format == Mono16 || format == Bayer16 || format == Rgb48;
+        const PixelFormatInfo& info = *FindPixelFormat(format);
+        const bool wide = info.layout == PixelLayout::Word || info.layout == PixelLayout::Rgb16;
         for (size_t i = 0; i < pixels.size(); ++i)
             pixels[i] = wide && i % 2 ? uint8_t((i / 4096) & 0x0F) : uint8_t(i / 64 + (random() & 7));
         record.imageBuffer = pixels.data();
@@ -53,8 +47,7 @@ struct Frame {
         record.width = width;
         record.height = height;
         record.format = format;
-        record.bitDepth =
-            format == Mono16 || format == Bayer16 || format == Rgb48 || format >= Mono12Packed ? 12 : 8;
+        record.bitDepth = wide ? 12 : info.sampleBits;
     }
 };
 

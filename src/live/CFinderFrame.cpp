@@ -1,5 +1,6 @@
 #include "live/CFinderFrame.h"
 
+#include "camlib/PixelFormats.h"
 #include "core/FrameHost.h"
 #include "core/Messages.h"
 #include "core/UserSettings.h"
@@ -375,8 +376,11 @@ void CFinderFrame::HandleGoodFrame(FrameRecord* frame)
     m_noFrames->hide();
     if (m_histogram)
         m_histogram->UpdateHistogram(*frame);
-    // Showing these formats narrows the raw samples in place, and the raw frame is what is saved.
-    const bool keepRaw = m_ring->saveRequest && (frame->format == Bayer16 || frame->format == Bayer12Packed);
+    // Showing a mosaic wider than a byte narrows its raw samples (the frame record's way), and
+    // the raw frame is what is saved.
+    const PixelFormatInfo* format = FindPixelFormat(frame->format);
+    const bool keepRaw =
+        m_ring->saveRequest && format && format->family == FormatFamily::Bayer && format->sampleBits > 8;
     if (m_view && isVisible() && !isMinimized() && !keepRaw) {
         m_view->DisplayFrame(*frame);
         m_statistics.CountShown();

@@ -1,5 +1,6 @@
 #include "live/FrameRecorder.h"
 
+#include "camlib/PixelFormats.h"
 #include "live/TiffWriter.h"
 
 #include <QDir>
@@ -19,7 +20,8 @@ constexpr int NumberDigits = 6;
 
 bool IsYuv(uint32_t format)
 {
-    return format == camlib::Yuv411 || format == camlib::Yuv422 || format == camlib::Yuv444;
+    const camlib::PixelFormatInfo* info = camlib::FindPixelFormat(format);
+    return info && info->family == camlib::FormatFamily::Yuv;
 }
 
 // A serial number comes from the camera: only characters that cannot make the name a path

@@ -122,6 +122,32 @@ TEST(HistogramCount, ReadsOnlyTheDeliveredBytesWithinTheBuffer)
     EXPECT_TRUE(NonEmpty(bins).empty());
 }
 
+// A packed frame whose pixel count is odd ends in half a group, which cameras send as the
+// bytes its pixels need: its last pixel counts like the others.
+TEST(HistogramCount, CountsThePixelsOfAPackedGroupCutShort)
+{
+    struct Case {
+        uint32_t format, width, height;
+        uint32_t bytes;
+        uint64_t counted;
+    };
+    const Case cases[] = {
+        {camlib::Mono12Packed, 3, 3, 14, 9},
+        {camlib::Mono12Packed, 1, 1, 2, 1},
+        {camlib::Mono12Packed, 1, 1, 1, 0},
+        {camlib::Bayer12Packed, 5, 1, 8, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << c.format << " " << c.width << " x " << c.height
+                                        << ", " << c.bytes << " bytes");
+        TestFrame frame(c.format, c.width, c.height, 12, c.bytes);
+        std::fill(frame.pixels.begin(), frame.pixels.end(), uint8_t(0x77));
+        HistogramBins bins;
+        CountHistogram(frame.record, bins);
+        EXPECT_EQ(SummariseBins(bins).pixels, c.counted);
+    }
+}
+
 TEST(HistogramChannels, ColourFormatsCountTheShownRedGreenAndBlue)
 {
     struct Case {

@@ -98,9 +98,11 @@ std::vector<Kernel> Kernels(int shift)
              return Pixel(Shifted(Sample16(p + 4), shift), Shifted(Sample16(p + 2), shift),
                           Shifted(Sample16(p), shift));
          }},
-        {"Yuv444ToBgrx", 3, pixel::Yuv444ToBgrx,
+        {"Yuv444ToBgrx", 3,
+         [](auto s, auto d, auto n) { pixel::YuvToBgrx(camlib::PixelLayout::Uyv, s, 0, n, d); },
          [](const uint8_t* s, size_t i) { return Yuv(s[3 * i + 1], s[3 * i], s[3 * i + 2]); }},
-        {"Yuv444LumaToBgrx", 3, pixel::Yuv444LumaToBgrx,
+        {"Yuv444LumaToBgrx", 3,
+         [](auto s, auto d, auto n) { pixel::YuvLumaToBgrx(camlib::PixelLayout::Uyv, s, 0, n, d); },
          [](const uint8_t* s, size_t i) { return Pixel(s[3 * i + 1], s[3 * i + 1], s[3 * i + 1]); }},
         {"BgrxToBgr", 4, pixel::BgrxToBgr,
          [](const uint8_t* s, size_t i) {
@@ -145,10 +147,14 @@ std::vector<StreamKernel> StreamKernels(int shift)
     };
     return {
         {"Unpack12ToBytes", 2, 3,
-         [=](auto s, auto f, auto n, auto d) { pixel::Unpack12ToBytes(s, f, n, d, shift); },
+         [=](auto s, auto f, auto n, auto d) {
+             pixel::UnpackToBytes(camlib::PixelLayout::Packed12, s, f, n, d, shift);
+         },
          [=](const uint8_t* s, uint64_t p) { return std::vector<uint8_t>{Shifted(Packed12(s, p), shift)}; }},
         {"Unpack12ToGreyBgrx", 2, 3,
-         [=](auto s, auto f, auto n, auto d) { pixel::Unpack12ToGreyBgrx(s, f, n, d, shift); },
+         [=](auto s, auto f, auto n, auto d) {
+             pixel::UnpackToGreyBgrx(camlib::PixelLayout::Packed12, s, f, n, d, shift);
+         },
          [=](const uint8_t* s, uint64_t p) {
              const uint8_t v = Shifted(Packed12(s, p), shift);
              return Pixel(v, v, v);
@@ -156,25 +162,33 @@ std::vector<StreamKernel> StreamKernels(int shift)
         {"Unpack12To16", 2, 3,
          [=](auto s, auto f, auto n, auto d) {
              std::vector<uint16_t> out(n);
-             pixel::Unpack12To16(s, f, n, out.data(), std::max(shift, 0));
+             pixel::UnpackTo16(camlib::PixelLayout::Packed12, s, f, n, out.data(), std::max(shift, 0));
              std::copy_n(reinterpret_cast<const uint8_t*>(out.data()), 2 * n, d);
          },
          [=](const uint8_t* s, uint64_t p) {
              const auto v = uint16_t(Packed12(s, p) << std::max(shift, 0));
              return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8)};
          }},
-        {"Yuv411ToBgrx", 4, 6, pixel::Yuv411ToBgrx,
+        {"Yuv411ToBgrx", 4, 6,
+         [](auto s, auto f, auto n, auto d) { pixel::YuvToBgrx(camlib::PixelLayout::Uyyvyy, s, f, n, d); },
          [](const uint8_t* s, uint64_t p) {
              const uint8_t* g = s + p / 4 * 6;
              return Yuv(g[std::vector<size_t>{1, 2, 4, 5}[p % 4]], g[0], g[3]);
          }},
-        {"Yuv422ToBgrx", 2, 4, pixel::Yuv422ToBgrx,
+        {"Yuv422ToBgrx", 2, 4,
+         [](auto s, auto f, auto n, auto d) { pixel::YuvToBgrx(camlib::PixelLayout::Uyvy, s, f, n, d); },
          [](const uint8_t* s, uint64_t p) {
              const uint8_t* g = s + p / 2 * 4;
              return Yuv(g[p % 2 ? 3 : 1], g[0], g[2]);
          }},
-        {"Yuv411LumaToBgrx", 4, 6, pixel::Yuv411LumaToBgrx, yuvLuma({1, 2, 4, 5}, 4, 6)},
-        {"Yuv422LumaToBgrx", 2, 4, pixel::Yuv422LumaToBgrx, yuvLuma({1, 3}, 2, 4)},
+        {"Yuv411LumaToBgrx", 4, 6,
+         [](auto s, auto f, auto n, auto d) {
+             pixel::YuvLumaToBgrx(camlib::PixelLayout::Uyyvyy, s, f, n, d);
+         },
+         yuvLuma({1, 2, 4, 5}, 4, 6)},
+        {"Yuv422LumaToBgrx", 2, 4,
+         [](auto s, auto f, auto n, auto d) { pixel::YuvLumaToBgrx(camlib::PixelLayout::Uyvy, s, f, n, d); },
+         yuvLuma({1, 3}, 2, 4)},
     };
 }
 
@@ -283,9 +297,10 @@ TEST_P(PixelKernelsOn, EveryTwelveBitGroupUnpacks)
     std::vector<uint8_t> bytes(2 * Groups);
     std::vector<uint16_t> wide(2 * Groups);
     for (int shift : {-1, 4}) {
-        pixel::Unpack12ToBytes(stream.data(), 0, 2 * Groups, bytes.data(), shift);
+        pixel::UnpackToBytes(camlib::PixelLayout::Packed12, stream.data(), 0, 2 * Groups, bytes.data(),
+                             shift);
         const int left = std::clamp(shift, 0, 15);
-        pixel::Unpack12To16(stream.data(), 0, 2 * Groups, wide.data(), left);
+        pixel::UnpackTo16(camlib::PixelLayout::Packed12, stream.data(), 0, 2 * Groups, wide.data(), left);
         for (size_t p = 0; p < 2 * Groups; ++p) {
             ASSERT_EQ(bytes[p], Shifted(Packed12(stream.data(), p), shift)) << p << " shift " << shift;
             ASSERT_EQ(wide[p], uint16_t(Packed12(stream.data(), p) << left)) << p << " shift " << left;

@@ -61,7 +61,11 @@ TEST(PixelProbe, NeverReadsOutsideWhatTheFrameDelivered)
     EXPECT_EQ(PixelProbe::Describe(Geometry(Mono8, 4, 4), bytes.data(), 5, 1, 1), "");
     EXPECT_EQ(PixelProbe::Describe(Geometry(Mono8, 4, 4), bytes.data(), 5, 0, 1), "Mono8 5");
     EXPECT_EQ(PixelProbe::Describe(Geometry(Rgb24, 2, 1), bytes.data(), 5, 1, 0), "");
-    EXPECT_EQ(PixelProbe::Describe(Geometry(Mono12Packed, 4, 1), bytes.data(), 5, 2, 0), "");
+    // A group cut short still holds its first pixel, whose bits arrived.
+    EXPECT_EQ(PixelProbe::Describe(Geometry(Mono12Packed, 4, 1), bytes.data(), 5, 2, 0), "Mono12Packed 64");
+    EXPECT_EQ(PixelProbe::Describe(Geometry(Mono12Packed, 4, 1), bytes.data(), 5, 3, 0), "");
+    EXPECT_EQ(PixelProbe::Describe(Geometry(Yuv422, 2, 1), bytes.data(), 3, 0, 0), "Yuv422 Y 2 U 1 V 3");
+    EXPECT_EQ(PixelProbe::Describe(Geometry(Yuv422, 2, 1), bytes.data(), 3, 1, 0), "");
     EXPECT_EQ(PixelProbe::Describe(Geometry(99, 1, 1), bytes.data(), 5, 0, 0), "");
     EXPECT_EQ(PixelProbe::Describe(Geometry(Mono8, 0xFFFF, 0xFFFF), bytes.data(), 5, 0xFFFE, 0xFFFE), "");
 
