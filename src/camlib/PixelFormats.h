@@ -34,8 +34,15 @@ enum ImageFormat : uint32_t {
     Bgra32 = 11,
     Mono12Packed = 12,
     Bayer12Packed = 13,
+    Mono10p = 14,
+    Mono12p = 15,
+    Mono10Packed = 16,
+    Bayer10p = 17,
+    Bayer12p = 18,
+    Bayer10Packed = 19,
+    Yuv422Yuyv = 20,
 };
-inline constexpr uint32_t ImageFormatCount = 14;
+inline constexpr uint32_t ImageFormatCount = 21;
 
 enum class FormatFamily : uint8_t {
     Mono,  // one grey sample a pixel
@@ -51,6 +58,12 @@ enum class PixelLayout : uint8_t {
     Word,     // one 16-bit sample
     Packed12, // two 12-bit samples in three bytes: b0 the first's upper eight bits, b1 the
               // first's lower four above the second's lower four, b2 the second's upper eight
+    Lsb10,    // PFNC "p": a stream of 10-bit samples, each from its least significant bit on,
+              // every byte filled from its bit 0; four samples in five bytes
+    Lsb12,    // the same with 12-bit samples, two in three bytes
+    Gev10,    // GigE Vision "Packed": two 10-bit samples in three bytes, b0 the first's upper
+              // eight bits, b1 the first's lower two in bits 0-1 and the second's in bits 4-5,
+              // b2 the second's upper eight
     Rgb8,     // red, green, blue bytes
     Bgr8,
     Rgba8,
@@ -58,6 +71,7 @@ enum class PixelLayout : uint8_t {
     Rgb16,  // red, green, blue 16-bit samples
     Uyyvyy, // 4:1:1, U Y Y V Y Y for four pixels
     Uyvy,   // 4:2:2, U Y V Y for two pixels
+    Yuyv,   // 4:2:2, Y U Y V for two pixels
     Uyv,    // 4:4:4, U Y V a pixel
 };
 
@@ -102,6 +116,7 @@ constexpr std::array<PixelFormatInfo, ImageFormatCount> MakePixelFormatTable()
     constexpr ChannelPlaces rgb{.red = 0, .green = 1, .blue = 2}, bgr{.red = 2, .green = 1, .blue = 0};
     constexpr ChannelPlaces uyyvyy{.luma = {1, 2, 4, 5}, .u = 0, .v = 3};
     constexpr ChannelPlaces uyvy{.luma = {1, 3}, .u = 0, .v = 2};
+    constexpr ChannelPlaces yuyv{.luma = {0, 2}, .u = 1, .v = 3};
     constexpr ChannelPlaces uyv{.luma = {1}, .u = 0, .v = 2};
     return {{
         // clang-format off
@@ -120,6 +135,13 @@ constexpr std::array<PixelFormatInfo, ImageFormatCount> MakePixelFormatTable()
         {Bgra32,        "Bgra32",        Rgb,   Bgra8,     8, 4, {1, 4}, {4},          bgr},
         {Mono12Packed,  "Mono12Packed",  Mono,  Packed12, 12, 1, {2, 3}, {2, 3},       none},
         {Bayer12Packed, "Bayer12Packed", Bayer, Packed12, 12, 1, {2, 3}, {2, 3},       none},
+        {Mono10p,       "Mono10p",       Mono,  Lsb10,    10, 1, {4, 5}, {2, 3, 4, 5}, none},
+        {Mono12p,       "Mono12p",       Mono,  Lsb12,    12, 1, {2, 3}, {2, 3},       none},
+        {Mono10Packed,  "Mono10Packed",  Mono,  Gev10,    10, 1, {2, 3}, {2, 3},       none},
+        {Bayer10p,      "Bayer10p",      Bayer, Lsb10,    10, 1, {4, 5}, {2, 3, 4, 5}, none},
+        {Bayer12p,      "Bayer12p",      Bayer, Lsb12,    12, 1, {2, 3}, {2, 3},       none},
+        {Bayer10Packed, "Bayer10Packed", Bayer, Gev10,    10, 1, {2, 3}, {2, 3},       none},
+        {Yuv422Yuyv,    "Yuv422Yuyv",    Yuv,   Yuyv,      8, 3, {2, 4}, {4, 4},       yuyv},
         // clang-format on
     }};
 }
@@ -161,7 +183,8 @@ PixelGroup PixelGroupOf(uint32_t format);
 // The layouts whose samples are packed into bits across bytes.
 constexpr bool IsPacked(PixelLayout layout)
 {
-    return layout == PixelLayout::Packed12;
+    return layout == PixelLayout::Packed12 || layout == PixelLayout::Lsb10 || layout == PixelLayout::Lsb12 ||
+           layout == PixelLayout::Gev10;
 }
 
 // Sample `index` of a group of a packed layout, every bit of it as the camera sent it.
@@ -171,6 +194,17 @@ constexpr uint32_t PackedSample(PixelLayout layout, const uint8_t* group, uint32
     case PixelLayout::Packed12:
         return index == 0 ? uint32_t(group[0]) << 4 | group[1] >> 4
                           : uint32_t(group[2]) << 4 | (group[1] & 0xF);
+    case PixelLayout::Lsb10:
+    case PixelLayout::Lsb12: {
+        // Sample i of b bits starts at bit b i, which is bit (b - 8) i of byte i within a
+        // group; it ends in the byte after.
+        const uint32_t bits = layout == PixelLayout::Lsb10 ? 10 : 12;
+        const uint32_t pair = uint32_t(group[index]) | uint32_t(group[index + 1]) << 8;
+        return pair >> ((bits - 8) * index) & ((1u << bits) - 1);
+    }
+    case PixelLayout::Gev10:
+        return index == 0 ? uint32_t(group[0]) << 2 | (group[1] & 0x3)
+                          : uint32_t(group[2]) << 2 | (group[1] >> 4 & 0x3);
     default:
         return 0;
     }
@@ -187,6 +221,19 @@ constexpr void PutPackedSample(PixelLayout layout, uint8_t* group, uint32_t inde
     case PixelLayout::Packed12:
         group[2 * index] = uint8_t(value >> 4);
         merge(group[1], index == 0 ? value << 4 : value, index == 0 ? 0xF0 : 0x0F);
+        return;
+    case PixelLayout::Lsb10:
+    case PixelLayout::Lsb12: {
+        const uint32_t bits = layout == PixelLayout::Lsb10 ? 10 : 12;
+        const uint32_t shift = (bits - 8) * index;
+        const uint32_t mask = ((1u << bits) - 1) << shift;
+        merge(group[index], value << shift, mask);
+        merge(group[index + 1], value << shift >> 8, mask >> 8);
+        return;
+    }
+    case PixelLayout::Gev10:
+        group[2 * index] = uint8_t(value >> 2);
+        merge(group[1], (value & 0x3) << (4 * index), 0x3u << (4 * index));
         return;
     default:
         return;

@@ -73,6 +73,54 @@ template <> struct PackedWords<PixelLayout::Packed12> {
     }
 };
 
+// Each lane's sixteen bytes picked into eight words, low byte first.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i PickWords(__m256i bytes, const int8_t (&order)[16])
+{
+    const __m128i lane = _mm_loadu_si128(reinterpret_cast<const __m128i*>(order));
+    return _mm256_shuffle_epi8(bytes, _mm256_broadcastsi128_si256(lane));
+}
+
+template <> struct PackedWords<PixelLayout::Lsb12> {
+    static constexpr size_t Groups = 8, Reads = 28;
+    [[gnu::target("avx2"), gnu::always_inline]] static __m256i Load(const uint8_t* src)
+    {
+        // Each group b0 b1 b2 becomes the words b1:b0 and b2:b1: the first sample is the
+        // low twelve bits of one, the second the upper twelve of the other.
+        static constexpr int8_t order[16] = {0, 1, 1, 2, 3, 4, 4, 5, 6, 7, 7, 8, 9, 10, 10, 11};
+        const __m256i words = PickWords(LoadLanes(src, src + 12), order);
+        return _mm256_blend_epi16(_mm256_and_si256(words, _mm256_set1_epi16(0x0FFF)),
+                                  _mm256_srli_epi16(words, 4), 0xAA);
+    }
+};
+
+template <> struct PackedWords<PixelLayout::Lsb10> {
+    static constexpr size_t Groups = 4, Reads = 26;
+    [[gnu::target("avx2"), gnu::always_inline]] static __m256i Load(const uint8_t* src)
+    {
+        // Sample i of a group starts at bit 2 i of byte i: the word of bytes i and i + 1,
+        // shifted left by 6 - 2 i (a multiply, which drops the next sample's bits above)
+        // and right by 6, is the sample.
+        static constexpr int8_t order[16] = {0, 1, 1, 2, 2, 3, 3, 4, 5, 6, 6, 7, 7, 8, 8, 9};
+        const __m256i words = PickWords(LoadLanes(src, src + 10), order);
+        const __m256i up = _mm256_setr_epi16(64, 16, 4, 1, 64, 16, 4, 1, 64, 16, 4, 1, 64, 16, 4, 1);
+        return _mm256_srli_epi16(_mm256_mullo_epi16(words, up), 6);
+    }
+};
+
+template <> struct PackedWords<PixelLayout::Gev10> {
+    static constexpr size_t Groups = 8, Reads = 28;
+    [[gnu::target("avx2"), gnu::always_inline]] static __m256i Load(const uint8_t* src)
+    {
+        // Each group b0 b1 b2 becomes the words b0:b1 and b2:b1: a sample is the upper byte
+        // shifted up by two above two bits of b1, bits 0-1 for the first, 4-5 for the second.
+        static constexpr int8_t order[16] = {1, 0, 1, 2, 4, 3, 4, 5, 7, 6, 7, 8, 10, 9, 10, 11};
+        const __m256i words = PickWords(LoadLanes(src, src + 12), order);
+        const __m256i high = _mm256_and_si256(_mm256_srli_epi16(words, 6), _mm256_set1_epi16(0x3FC));
+        const __m256i low = _mm256_blend_epi16(words, _mm256_srli_epi16(words, 4), 0xAA);
+        return _mm256_or_si256(high, _mm256_and_si256(low, _mm256_set1_epi16(0x3)));
+    }
+};
+
 constexpr int32_t YuvOpaqueByte = 255;
 
 // Colours of eight pixels from their luma and their offsets, all 32-bit lanes, as blue,
@@ -321,6 +369,17 @@ namespace {
     portable::YuvToBgrx<PixelLayout::Uyvy>(src + 4 * g, dst + 8 * g, groups - g);
 }
 
+[[gnu::target("avx2")]] void YuyvToBgrx(const uint8_t* src, uint8_t* dst, size_t groups)
+{
+    // Y1 U Y2 V, each pair of bytes swapped, is U Y1 V Y2.
+    const __m256i asUyvy = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2,
+                                            5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+    size_t g = 0;
+    for (; g + 8 <= groups; g += 8)
+        Yuv422Groups(_mm256_shuffle_epi8(Load(src + 4 * g), asUyvy), dst + 8 * g);
+    portable::YuvToBgrx<PixelLayout::Yuyv>(src + 4 * g, dst + 8 * g, groups - g);
+}
+
 [[gnu::target("avx2")]] void UyyvyyToBgrx(const uint8_t* src, uint8_t* dst, size_t groups)
 {
     // A 4:1:1 group U Y1 Y2 V Y3 Y4 is the two 4:2:2 groups U Y1 V Y2 and U Y3 V Y4.
@@ -373,6 +432,8 @@ namespace {
         return UyyvyyToBgrx(src, dst, groups);
     case PixelLayout::Uyvy:
         return UyvyToBgrx(src, dst, groups);
+    case PixelLayout::Yuyv:
+        return YuyvToBgrx(src, dst, groups);
     case PixelLayout::Uyv:
         return UyvToBgrx(src, dst, groups);
     default:
@@ -389,6 +450,8 @@ namespace {
         return UyyvyyLumaToBgrx(src, dst, groups);
     case PixelLayout::Uyvy:
         return portable::YuvLumaToBgrx<PixelLayout::Uyvy>(src, dst, groups);
+    case PixelLayout::Yuyv:
+        return portable::YuvLumaToBgrx<PixelLayout::Yuyv>(src, dst, groups);
     case PixelLayout::Uyv:
         return portable::YuvLumaToBgrx<PixelLayout::Uyv>(src, dst, groups);
     default:

@@ -56,6 +56,12 @@ template <typename Body> [[gnu::always_inline]] inline void WithPackedLayout(Pix
     switch (layout) {
     case PixelLayout::Packed12:
         return body(LayoutConstant<PixelLayout::Packed12>{});
+    case PixelLayout::Lsb10:
+        return body(LayoutConstant<PixelLayout::Lsb10>{});
+    case PixelLayout::Lsb12:
+        return body(LayoutConstant<PixelLayout::Lsb12>{});
+    case PixelLayout::Gev10:
+        return body(LayoutConstant<PixelLayout::Gev10>{});
     default:
         return;
     }
@@ -69,6 +75,8 @@ template <typename Body> [[gnu::always_inline]] inline void WithYuvLayout(PixelL
         return body(LayoutConstant<PixelLayout::Uyyvyy>{});
     case PixelLayout::Uyvy:
         return body(LayoutConstant<PixelLayout::Uyvy>{});
+    case PixelLayout::Yuyv:
+        return body(LayoutConstant<PixelLayout::Yuyv>{});
     case PixelLayout::Uyv:
         return body(LayoutConstant<PixelLayout::Uyv>{});
     default:

@@ -53,7 +53,8 @@ std::vector<uint8_t> AsDisplayed(const ReferenceImage& reference, uint64_t shown
 bool IsWide(uint32_t format)
 {
     return format == Mono16 || format == Bayer16 || format == Rgb48 || format == Mono12Packed ||
-           format == Bayer12Packed;
+           format == Bayer12Packed || format == Mono10p || format == Mono12p || format == Mono10Packed ||
+           format == Bayer10p || format == Bayer12p || format == Bayer10Packed;
 }
 
 // The pixels that `bytes` hold whole, from the first: a packed pixel once every bit of it
@@ -64,11 +65,14 @@ uint64_t WholePixels(uint32_t format, uint64_t bytes)
         uint64_t pixels, bytes;
         std::vector<uint64_t> wholeAt;
     };
-    const Group group = format == Yuv411   ? Group{4, 6, {4, 4, 5, 6}}
-                        : format == Yuv422 ? Group{2, 4, {3, 4}}
-                        : format == Mono12Packed || format == Bayer12Packed
-                            ? Group{2, 3, {2, 3}}
-                            : Group{1, FrameBytes(format, 1, 1), {}};
+    const bool pairs = format == Mono12Packed || format == Bayer12Packed || format == Mono12p ||
+                       format == Bayer12p || format == Mono10Packed || format == Bayer10Packed;
+    const Group group = format == Yuv411                          ? Group{4, 6, {4, 4, 5, 6}}
+                        : format == Yuv422                        ? Group{2, 4, {3, 4}}
+                        : format == Yuv422Yuyv                    ? Group{2, 4, {4, 4}}
+                        : format == Mono10p || format == Bayer10p ? Group{4, 5, {2, 3, 4, 5}}
+                        : pairs                                   ? Group{2, 3, {2, 3}}
+                                                                  : Group{1, FrameBytes(format, 1, 1), {}};
     uint64_t pixels = bytes / group.bytes * group.pixels;
     for (uint64_t end : group.wholeAt)
         pixels += end <= bytes % group.bytes ? 1 : 0;
@@ -77,7 +81,8 @@ uint64_t WholePixels(uint32_t format, uint64_t bytes)
 
 bool IsMosaic(uint32_t format)
 {
-    return format == Bayer8 || format == Bayer16 || format == Bayer12Packed;
+    return format == Bayer8 || format == Bayer16 || format == Bayer12Packed || format == Bayer10p ||
+           format == Bayer12p || format == Bayer10Packed;
 }
 
 // Every conversion runs on both instruction-set levels of the kernels.

@@ -9,6 +9,9 @@ namespace camlib::sim {
 namespace {
 
 constexpr uint32_t MaxSampleBits = 16;
+// The formats of the frame record, offered under the program's names; the later ones under
+// the names cameras give them.
+constexpr uint32_t FrameRecordFormats = Bayer12Packed + 1;
 constexpr uint8_t OpaqueAlpha = 0xFF;
 
 inline void Put16(uint8_t* at, uint32_t value)
@@ -44,11 +47,17 @@ private:
 
 } // namespace
 
-std::string TestPattern::FormatChoices()
+std::string TestPattern::FormatChoices(BayerPattern phase)
 {
     std::string choices;
-    for (const PixelFormatInfo& format : PixelFormatTable)
-        choices += (choices.empty() ? "" : ",") + std::string(format.name);
+    const auto add = [&](const char* name) { choices += (choices.empty() ? "" : ",") + std::string(name); };
+    for (uint32_t format = 0; format < FrameRecordFormats; ++format)
+        add(ImageFormatName(format));
+    for (const CameraPixelFormat& camera : CameraPixelFormats()) {
+        const bool mosaic = FindPixelFormat(camera.format)->family == FormatFamily::Bayer;
+        if (camera.format >= FrameRecordFormats && (!mosaic || camera.bayerPattern == phase))
+            add(camera.name);
+    }
     return choices;
 }
 
@@ -56,7 +65,10 @@ uint32_t TestPattern::FormatFromName(std::string_view name)
 {
     const auto* found = std::find_if(PixelFormatTable.begin(), PixelFormatTable.end(),
                                      [&](const PixelFormatInfo& format) { return name == format.name; });
-    return found != PixelFormatTable.end() ? found->code : ImageFormatCount;
+    if (found != PixelFormatTable.end())
+        return found->code;
+    const CameraPixelFormat* camera = FindCameraPixelFormat(name);
+    return camera ? camera->format : ImageFormatCount;
 }
 
 uint64_t TestPattern::FrameBytes(uint32_t format, uint32_t width, uint32_t height)

@@ -16,9 +16,11 @@ namespace camlib::sim {
 
 class TestPattern {
 public:
-    // The format names, in ImageFormat order, comma-separated as an enumeration's choices.
-    static std::string FormatChoices();
-    // ImageFormatCount when the name is not a format.
+    // A camera's "PixelFormat" choices, comma-separated: the names of the frame record's
+    // fourteen formats in ImageFormat order, then the names cameras give the later ones,
+    // those of a mosaic in the camera's `phase`.
+    static std::string FormatChoices(BayerPattern phase);
+    // The format of a program's or a camera's name; ImageFormatCount when it is neither.
     static uint32_t FormatFromName(std::string_view name);
 
     // Bytes one frame takes. Packed and YUV formats run their groups over the frame's

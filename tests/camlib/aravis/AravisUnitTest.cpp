@@ -54,6 +54,12 @@ TEST(CameraPixelFormats, MapCameraFormatsWithDepthAndBayerPhase)
         PixelFormatCase{ARV_PIXEL_FORMAT_YUV_411_PACKED, Yuv411, 8, BayerRGGB},
         PixelFormatCase{ARV_PIXEL_FORMAT_YUV_422_PACKED, Yuv422, 8, BayerRGGB},
         PixelFormatCase{ARV_PIXEL_FORMAT_YUV_444_PACKED, Yuv444, 8, BayerRGGB},
+        PixelFormatCase{ARV_PIXEL_FORMAT_MONO_10_PACKED, Mono10Packed, 10, BayerRGGB},
+        PixelFormatCase{ARV_PIXEL_FORMAT_BAYER_GB_10_PACKED, Bayer10Packed, 10, BayerGBRG},
+        PixelFormatCase{ARV_PIXEL_FORMAT_BAYER_RG_10P, Bayer10p, 10, BayerRGGB},
+        PixelFormatCase{ARV_PIXEL_FORMAT_BAYER_BG_12P, Bayer12p, 12, BayerBGGR},
+        PixelFormatCase{ARV_PIXEL_FORMAT_YUV_422_YUYV_PACKED, Yuv422Yuyv, 8, BayerRGGB},
+        PixelFormatCase{0x010c0047, Mono12p, 12, BayerRGGB}, // Mono12p, which this Aravis does not name
     };
     for (const PixelFormatCase& expected : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << expected.pfnc);
@@ -77,6 +83,7 @@ TEST(CameraPixelFormats, CodesAgreeWithAravisAndTheirBitsAPixel)
         {"Mono12", ARV_PIXEL_FORMAT_MONO_12},
         {"Mono14", ARV_PIXEL_FORMAT_MONO_14},
         {"Mono16", ARV_PIXEL_FORMAT_MONO_16},
+        {"Mono10Packed", ARV_PIXEL_FORMAT_MONO_10_PACKED},
         {"Mono12Packed", ARV_PIXEL_FORMAT_MONO_12_PACKED},
         {"BayerGR8", ARV_PIXEL_FORMAT_BAYER_GR_8},
         {"BayerRG8", ARV_PIXEL_FORMAT_BAYER_RG_8},
@@ -98,6 +105,18 @@ TEST(CameraPixelFormats, CodesAgreeWithAravisAndTheirBitsAPixel)
         {"BayerRG12Packed", ARV_PIXEL_FORMAT_BAYER_RG_12_PACKED},
         {"BayerGB12Packed", ARV_PIXEL_FORMAT_BAYER_GB_12_PACKED},
         {"BayerBG12Packed", ARV_PIXEL_FORMAT_BAYER_BG_12_PACKED},
+        {"BayerGR10Packed", ARV_PIXEL_FORMAT_BAYER_GR_10_PACKED},
+        {"BayerRG10Packed", ARV_PIXEL_FORMAT_BAYER_RG_10_PACKED},
+        {"BayerGB10Packed", ARV_PIXEL_FORMAT_BAYER_GB_10_PACKED},
+        {"BayerBG10Packed", ARV_PIXEL_FORMAT_BAYER_BG_10_PACKED},
+        {"BayerGR10p", ARV_PIXEL_FORMAT_BAYER_GR_10P},
+        {"BayerRG10p", ARV_PIXEL_FORMAT_BAYER_RG_10P},
+        {"BayerGB10p", ARV_PIXEL_FORMAT_BAYER_GB_10P},
+        {"BayerBG10p", ARV_PIXEL_FORMAT_BAYER_BG_10P},
+        {"BayerGR12p", ARV_PIXEL_FORMAT_BAYER_GR_12P},
+        {"BayerRG12p", ARV_PIXEL_FORMAT_BAYER_RG_12P},
+        {"BayerGB12p", ARV_PIXEL_FORMAT_BAYER_GB_12P},
+        {"BayerBG12p", ARV_PIXEL_FORMAT_BAYER_BG_12P},
         {"RGB8", ARV_PIXEL_FORMAT_RGB_8_PACKED},
         {"BGR8", ARV_PIXEL_FORMAT_BGR_8_PACKED},
         {"RGBa8", ARV_PIXEL_FORMAT_RGBA_8_PACKED},
@@ -107,9 +126,11 @@ TEST(CameraPixelFormats, CodesAgreeWithAravisAndTheirBitsAPixel)
         {"YUV411_8_UYYVYY", ARV_PIXEL_FORMAT_YUV_411_PACKED},
         {"YUV422_8_UYVY", ARV_PIXEL_FORMAT_YUV_422_PACKED},
         {"YUV8_UYV", ARV_PIXEL_FORMAT_YUV_444_PACKED},
+        {"YUV422_8", ARV_PIXEL_FORMAT_YUV_422_YUYV_PACKED},
     };
-    const std::set<std::string> notInAravis{"RGB16", "YCbCr411_8_CbYYCrYY", "YCbCr422_8_CbYCrY",
-                                            "YCbCr8_CbYCr"};
+    const std::set<std::string> notInAravis{
+        "Mono10p",           "Mono12p",      "RGB16",     "YCbCr411_8_CbYYCrYY",
+        "YCbCr422_8_CbYCrY", "YCbCr8_CbYCr", "YCbCr422_8"};
     std::set<std::string> listed;
     for (const CameraPixelFormat& entry : CameraPixelFormats()) {
         SCOPED_TRACE(entry.name);
@@ -129,10 +150,15 @@ TEST(CameraPixelFormats, CodesAgreeWithAravisAndTheirBitsAPixel)
 
 TEST(CameraPixelFormats, RefusesFormatsThatWouldShowAsGarbage)
 {
-    // Other bit packings, YUYV byte order, planar and 3D data, and nonsense.
-    const std::array<uint32_t, 6> refused{ARV_PIXEL_FORMAT_MONO_10_PACKED,      ARV_PIXEL_FORMAT_BAYER_RG_12P,
-                                          ARV_PIXEL_FORMAT_YUV_422_YUYV_PACKED, ARV_PIXEL_FORMAT_RGB_8_PLANAR,
-                                          ARV_PIXEL_FORMAT_COORD3D_ABC_16,      0};
+    // Planar and 3D data, blue-first 16-bit samples, Aravis's own codes, another colour
+    // matrix (YCbCr601_422_8), and nonsense.
+    const std::array<uint32_t, 7> refused{ARV_PIXEL_FORMAT_RGB_8_PLANAR,
+                                          ARV_PIXEL_FORMAT_COORD3D_ABC_16,
+                                          ARV_PIXEL_FORMAT_BGR_12_PACKED,
+                                          ARV_PIXEL_FORMAT_CUSTOM_YUV_422_YUYV_PACKED,
+                                          ARV_PIXEL_FORMAT_CUSTOM_BAYER_GR_12_PACKED,
+                                          0x0210003e,
+                                          0};
     for (uint32_t pfnc : refused)
         EXPECT_FALSE(FindCameraPixelFormat(pfnc)) << std::hex << pfnc;
 }
@@ -143,6 +169,9 @@ TEST(CameraPixelFormats, FrameBytesCoverPackedAndWideFormats)
     EXPECT_EQ(FrameBytes(Rgb48, 4), 24u);
     EXPECT_EQ(FrameBytes(Yuv411, 4), 6u);
     EXPECT_EQ(FrameBytes(Mono12Packed, 3), 5u); // a half group still needs its bytes
+    EXPECT_EQ(FrameBytes(Mono10p, 3), 4u);
+    EXPECT_EQ(FrameBytes(Mono10p, 4), 5u);
+    EXPECT_EQ(FrameBytes(Bayer10Packed, 1), 2u);
     EXPECT_EQ(FrameBytes(ImageFormatCount, 64), 0u);
 }
 
