@@ -90,6 +90,24 @@ void Convert(benchmark::State& state, uint32_t format, bool interpolate, unsigne
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(frame.pixels.size()));
 }
 
+// What converting a frame of `format` costs at the machine's memory bandwidth: its bytes read
+// and the display image's four bytes a pixel written, each in one sweep.
+void Bandwidth(benchmark::State& state, uint32_t format)
+{
+    const auto& size = Sizes[state.range(0)];
+    const uint64_t pixels = uint64_t(size[0]) * size[1];
+    std::vector<uint64_t> frame((FrameBytes(format, pixels) + 7) / 8, 1), display(pixels / 2);
+    for (auto _ : state) {
+        uint64_t sum = 0;
+        for (uint64_t word : frame)
+            sum += word;
+        benchmark::DoNotOptimize(sum);
+        std::memset(display.data(), int(sum & 0xFF), display.size() * sizeof(uint64_t));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(frame.size() * 8 + display.size() * 8));
+}
+
 void Memcpy(benchmark::State& state, uint32_t twiceBytesPerPixel)
 {
     const auto& size = Sizes[state.range(0)];
@@ -243,6 +261,21 @@ BENCHMARK_CAPTURE(ConvertOne, Bgra32, Bgra32, true)->Apply(Sizes2);
 BENCHMARK_CAPTURE(ConvertOne, Yuv411, Yuv411, true)->Apply(Sizes2);
 BENCHMARK_CAPTURE(ConvertOne, Yuv422, Yuv422, true)->Apply(Sizes2);
 BENCHMARK_CAPTURE(ConvertOne, Yuv444, Yuv444, true)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Mono10p, Mono10p, true)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Mono12p, Mono12p, true)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Mono10Packed, Mono10Packed, true)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Bayer10p, Bayer10p, true)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Bayer10pOff, Bayer10p, false)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Bayer12p, Bayer12p, true)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Bayer12pOff, Bayer12p, false)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Bayer10Packed, Bayer10Packed, true)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Bayer10PackedOff, Bayer10Packed, false)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Yuv422Yuyv, Yuv422Yuyv, true)->Apply(Sizes2);
+
+// Reading each packed and 4:2:2 frame and writing its display image at memory bandwidth.
+BENCHMARK_CAPTURE(Bandwidth, Mono12Packed, Mono12Packed)->Apply(Sizes2);
+BENCHMARK_CAPTURE(Bandwidth, Mono10p, Mono10p)->Apply(Sizes2);
+BENCHMARK_CAPTURE(Bandwidth, Yuv422, Yuv422)->Apply(Sizes2);
 
 // memcpy of the frame's bytes (twice the bytes a pixel) and of the display image's four.
 BENCHMARK_CAPTURE(Memcpy, Bytes1, 2)->Apply(Sizes2);
@@ -260,6 +293,8 @@ BENCHMARK_CAPTURE(OpenCvColour, RGBA2BGRA, CV_8UC4, cv::COLOR_RGBA2BGRA, 1, 1)->
 BENCHMARK_CAPTURE(OpenCvColour, BGRA2BGR, CV_8UC4, cv::COLOR_BGRA2BGR, 1, 1)->Apply(Sizes2);
 BENCHMARK_CAPTURE(OpenCvColour, YUV2BGR_I420, CV_8UC1, cv::COLOR_YUV2BGR_I420, 3, 2)->Apply(Sizes2);
 BENCHMARK_CAPTURE(OpenCvColour, YUV2BGR_UYVY, CV_8UC2, cv::COLOR_YUV2BGR_UYVY, 1, 1)->Apply(Sizes2);
+BENCHMARK_CAPTURE(OpenCvColour, YUV2BGR_YUYV, CV_8UC2, cv::COLOR_YUV2BGR_YUYV, 1, 1)->Apply(Sizes2);
+BENCHMARK_CAPTURE(OpenCvColour, YUV2BGRA_YUYV, CV_8UC2, cv::COLOR_YUV2BGRA_YUYV, 1, 1)->Apply(Sizes2);
 BENCHMARK_CAPTURE(OpenCvColour, YUV2BGR, CV_8UC3, cv::COLOR_YUV2BGR, 1, 1)->Apply(Sizes2);
 BENCHMARK_CAPTURE(OpenCvScale, ScaleAbs_16UC1, CV_16UC1)->Apply(Sizes2);
 BENCHMARK_CAPTURE(OpenCvScale, ScaleAbs_16UC3, CV_16UC3)->Apply(Sizes2);
