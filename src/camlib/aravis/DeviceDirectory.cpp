@@ -2,20 +2,17 @@
 
 #include "camlib/aravis/GvcpProbe.h"
 #include "camlib/aravis/TextField.h"
+#include "camlib/aravis/UsbHotplug.h"
 
 #include <arpa/inet.h>
 #include <arv.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace camlib::aravis {
 namespace {
 
-// A camera missing from this many scans in a row is gone; one lost discovery answer on a
-// busy network must not unplug it.
-constexpr int MissesBeforeUnplug = 2;
-// More cameras than any host has; the rest of a flood of discovery answers is left out.
-constexpr size_t MaxCameras = 256;
 constexpr std::chrono::milliseconds AddressProbeTimeout{300};
 constexpr std::chrono::milliseconds LocateTimeout{1000};
 constexpr const char* GigEProtocol = "GigEVision";
@@ -44,6 +41,23 @@ std::string FormatAddress(uint32_t address)
     value.s_addr = address;
     inet_ntop(AF_INET, &value, text, sizeof text);
     return text;
+}
+
+// A camera of Aravis's device list, from the texts Aravis gives of it.
+DeviceEntry EntryFromList(const std::string& protocol, const char* deviceId, const char* address,
+                          const char* vendor, const char* model, const char* serial)
+{
+    DeviceEntry entry;
+    entry.deviceId = Text(deviceId);
+    if (protocol == GigEProtocol)
+        entry.address = Text(address);
+    entry.vendor = Text(vendor);
+    entry.model = Text(model);
+    entry.serial = Text(serial);
+    entry.interfaceType = protocol == Usb3Protocol ? InterfaceUsb3 : InterfaceGigE;
+    entry.interfaceId = protocol == GigEProtocol ? ParseAddress(entry.address) : 0;
+    entry.identity = Identity(protocol, entry);
+    return entry;
 }
 
 DeviceEntry EntryFromProbe(uint32_t address, const GvcpIdentity& identity)
@@ -78,11 +92,19 @@ void DeviceDirectory::Start()
         std::scoped_lock lock(m_mutex);
         m_stopping = false;
     }
+    m_hotplug = std::make_unique<UsbHotplug>([this] {
+        {
+            std::scoped_lock lock(m_mutex);
+            m_usbChanged = true;
+        }
+        m_wakeUp.notify_all();
+    });
     m_thread = std::thread([this] { Run(); });
 }
 
 void DeviceDirectory::Stop()
 {
+    m_hotplug.reset();
     {
         std::scoped_lock lock(m_mutex);
         m_stopping = true;
@@ -96,12 +118,14 @@ void DeviceDirectory::Run()
 {
     auto nextScan = std::chrono::steady_clock::now();
     for (;;) {
+        bool usbChanged = false;
         {
             std::unique_lock lock(m_mutex);
-            m_wakeUp.wait_until(lock, nextScan, [this] { return m_stopping || m_wake; });
+            m_wakeUp.wait_until(lock, nextScan, [this] { return m_stopping || m_wake || m_usbChanged; });
             if (m_stopping)
                 return;
             m_wake = false;
+            usbChanged = std::exchange(m_usbChanged, false);
         }
         if (std::chrono::steady_clock::now() >= nextScan) {
             auto seen = ScanAravis();
@@ -109,15 +133,27 @@ void DeviceDirectory::Run()
                 std::scoped_lock lock(m_mutex);
                 m_lastScan = seen;
             }
-            Publish(std::move(seen), true);
+            Publish(std::move(seen), Scanned::Everything);
             nextScan = std::chrono::steady_clock::now() + m_scanInterval;
+        } else if (usbChanged) {
+            // The last scan's other cameras, with the USB cameras there now.
+            std::vector<DeviceEntry> seen = ScanUsb();
+            {
+                std::scoped_lock lock(m_mutex);
+                for (const DeviceEntry& entry : m_lastScan) {
+                    if (entry.interfaceType != InterfaceUsb3)
+                        seen.push_back(entry);
+                }
+                m_lastScan = seen;
+            }
+            Publish(std::move(seen), Scanned::Usb);
         } else {
             std::vector<DeviceEntry> seen;
             {
                 std::scoped_lock lock(m_mutex);
                 seen = m_lastScan;
             }
-            Publish(std::move(seen), false);
+            Publish(std::move(seen), Scanned::Nothing);
         }
     }
 }
@@ -130,19 +166,26 @@ std::vector<DeviceEntry> DeviceDirectory::ScanAravis()
         arv_update_device_list();
         const unsigned count = arv_get_n_devices();
         for (unsigned i = 0; i < count; ++i) {
-            DeviceEntry entry;
-            const std::string protocol = Text(arv_get_device_protocol(i));
-            entry.deviceId = Text(arv_get_device_id(i));
-            if (protocol == GigEProtocol)
-                entry.address = Text(arv_get_device_address(i));
-            entry.vendor = Text(arv_get_device_vendor(i));
-            entry.model = Text(arv_get_device_model(i));
-            entry.serial = Text(arv_get_device_serial_nbr(i));
-            entry.interfaceType = protocol == Usb3Protocol ? InterfaceUsb3 : InterfaceGigE;
-            entry.interfaceId = protocol == GigEProtocol ? ParseAddress(entry.address) : 0;
-            entry.identity = Identity(protocol, entry);
-            seen.push_back(std::move(entry));
+            seen.push_back(EntryFromList(Text(arv_get_device_protocol(i)), arv_get_device_id(i),
+                                         arv_get_device_address(i), arv_get_device_vendor(i),
+                                         arv_get_device_model(i), arv_get_device_serial_nbr(i)));
         }
+    }
+    return seen;
+}
+
+std::vector<DeviceEntry> DeviceDirectory::ScanUsb()
+{
+    std::vector<DeviceEntry> seen;
+    std::scoped_lock lock(m_systemMutex);
+    ArvInterface* usb = arv_uv_interface_get_instance();
+    arv_interface_update_device_list(usb);
+    const unsigned count = arv_interface_get_n_devices(usb);
+    for (unsigned i = 0; i < count; ++i) {
+        seen.push_back(EntryFromList(Usb3Protocol, arv_interface_get_device_id(usb, i), nullptr,
+                                     arv_interface_get_device_vendor(usb, i),
+                                     arv_interface_get_device_model(usb, i),
+                                     arv_interface_get_device_serial_nbr(usb, i)));
     }
     return seen;
 }
@@ -162,40 +205,18 @@ std::vector<DeviceEntry> DeviceDirectory::ProbeAddresses()
     return seen;
 }
 
-void DeviceDirectory::Publish(std::vector<DeviceEntry> seen, bool scanned)
+void DeviceDirectory::Publish(std::vector<DeviceEntry> seen, Scanned scanned)
 {
     for (DeviceEntry& entry : ProbeAddresses())
         seen.push_back(std::move(entry));
 
-    std::vector<uint32_t> plugged;
-    std::vector<uint32_t> unplugged;
+    DiscoveryRoster::Change change;
     {
         std::scoped_lock lock(m_mutex);
-        std::set<uint32_t> seenIds;
-        for (DeviceEntry& entry : seen) {
-            if (seenIds.size() >= MaxCameras)
-                break;
-            entry.uniqueId = m_ids.IdFor(entry.identity);
-            if (entry.uniqueId == 0 || m_lost.count(entry.uniqueId) != 0 ||
-                !seenIds.insert(entry.uniqueId).second)
-                continue;
-            auto [place, added] = m_present.try_emplace(entry.uniqueId, Tracked{entry, 0});
-            if (added)
-                plugged.push_back(entry.uniqueId);
-            else
-                place->second = Tracked{entry, 0};
-        }
-        for (auto it = m_present.begin(); it != m_present.end();) {
-            if (scanned && seenIds.count(it->first) == 0 && ++it->second.misses >= MissesBeforeUnplug) {
-                unplugged.push_back(it->first);
-                it = m_present.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        change = m_roster.Update(std::move(seen), scanned, m_lost);
     }
-    Dispatch(unplugged, LinkUnplugged);
-    Dispatch(plugged, LinkPlugged);
+    Dispatch(change.unplugged, LinkUnplugged);
+    Dispatch(change.plugged, LinkPlugged);
 }
 
 void DeviceDirectory::Dispatch(const std::vector<uint32_t>& ids, uint32_t kind)
@@ -214,28 +235,22 @@ void DeviceDirectory::Dispatch(const std::vector<uint32_t>& ids, uint32_t kind)
 std::vector<DeviceEntry> DeviceDirectory::Cameras() const
 {
     std::scoped_lock lock(m_mutex);
-    std::vector<DeviceEntry> cameras;
-    for (const auto& [id, tracked] : m_present)
-        cameras.push_back(tracked.entry);
-    return cameras;
+    return m_roster.Cameras();
 }
 
 std::optional<DeviceEntry> DeviceDirectory::Find(uint32_t uniqueId) const
 {
     std::scoped_lock lock(m_mutex);
-    auto found = m_present.find(uniqueId);
-    if (found == m_present.end())
-        return std::nullopt;
-    return found->second.entry;
+    return m_roster.Find(uniqueId);
 }
 
 std::optional<DeviceEntry> DeviceDirectory::LocateAddress(uint32_t address)
 {
     {
         std::scoped_lock lock(m_mutex);
-        for (const auto& [id, tracked] : m_present) {
-            if (tracked.entry.interfaceType == InterfaceGigE && tracked.entry.interfaceId == address)
-                return tracked.entry;
+        for (const DeviceEntry& entry : m_roster.Cameras()) {
+            if (entry.interfaceType == InterfaceGigE && entry.interfaceId == address)
+                return entry;
         }
     }
     auto identity = GvcpProbe::Discover(address, LocateTimeout);
@@ -244,7 +259,7 @@ std::optional<DeviceEntry> DeviceDirectory::LocateAddress(uint32_t address)
     DeviceEntry entry = EntryFromProbe(address, *identity);
     {
         std::scoped_lock lock(m_mutex);
-        entry.uniqueId = m_ids.IdFor(entry.identity);
+        entry.uniqueId = m_roster.IdFor(entry.identity);
         if (entry.uniqueId == 0)
             return std::nullopt;
         m_addresses.insert(address);
@@ -285,7 +300,7 @@ void DeviceDirectory::ReportLost(uint32_t uniqueId)
 {
     {
         std::scoped_lock lock(m_mutex);
-        if (!m_lost.insert(uniqueId).second || m_present.erase(uniqueId) == 0)
+        if (!m_lost.insert(uniqueId).second || !m_roster.Remove(uniqueId))
             return;
     }
     // Not through the scan thread, which may be waiting for discovery answers.
@@ -301,7 +316,7 @@ void DeviceDirectory::ForgetLost(uint32_t uniqueId)
 bool DeviceDirectory::IsPresent(uint32_t uniqueId) const
 {
     std::scoped_lock lock(m_mutex);
-    return m_lost.count(uniqueId) == 0 && m_present.count(uniqueId) != 0;
+    return m_lost.count(uniqueId) == 0 && m_roster.IsListed(uniqueId);
 }
 
 } // namespace camlib::aravis

@@ -3,16 +3,20 @@
 // and USB3 Vision), plus GigE Vision cameras asked for by address. Aravis tells nobody
 // when a camera comes or goes, so a thread of this class scans again and again and calls
 // the link listeners with the difference. A scan waits about a second for discovery
-// answers; the first one too runs on that thread, and tells its cameras as plugged.
+// answers; the first one too runs on that thread, and tells its cameras as plugged. A USB3
+// Vision camera's arrival or departure, told by libusb's hotplug events, makes the thread
+// scan the USB cameras alone at once, which takes no wait.
 
 #include "camlib/ErrorCode.h"
 #include "camlib/Records.h"
-#include "camlib/aravis/UniqueIdTable.h"
+#include "camlib/aravis/DeviceEntry.h"
+#include "camlib/aravis/DiscoveryRoster.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -22,17 +26,7 @@
 
 namespace camlib::aravis {
 
-struct DeviceEntry {
-    uint32_t uniqueId = 0;
-    std::string identity; // protocol, vendor, model and serial: what the unique id stands for
-    std::string deviceId; // Aravis's id; empty for a camera known only by its address
-    std::string address;  // dotted IPv4 address of a GigE Vision camera
-    std::string vendor;
-    std::string model;
-    std::string serial;
-    uint32_t interfaceType = InterfaceGigE;
-    uint32_t interfaceId = 0; // a GigE Vision camera's IPv4 address, network byte order
-};
+class UsbHotplug;
 
 class DeviceDirectory {
 public:
@@ -68,30 +62,28 @@ private:
         uint32_t kind;
         void* context;
     };
-    struct Tracked {
-        DeviceEntry entry;
-        int misses = 0;
-    };
+    using Scanned = DiscoveryRoster::Scanned;
 
     void Run();
     std::vector<DeviceEntry> ScanAravis();
+    std::vector<DeviceEntry> ScanUsb();
     std::vector<DeviceEntry> ProbeAddresses();
-    // `scanned`: `seen` is a fresh scan, so that a camera missing from it counts a miss.
-    void Publish(std::vector<DeviceEntry> seen, bool scanned);
+    void Publish(std::vector<DeviceEntry> seen, Scanned scanned);
     void Dispatch(const std::vector<uint32_t>& ids, uint32_t kind);
 
     const std::chrono::milliseconds m_scanInterval;
     std::mutex m_systemMutex;
 
     mutable std::mutex m_mutex; // guards everything below up to the thread
-    UniqueIdTable m_ids;
-    std::map<uint32_t, Tracked> m_present;
+    DiscoveryRoster m_roster;
     std::set<uint32_t> m_lost;
     std::set<uint32_t> m_addresses;
     std::vector<DeviceEntry> m_lastScan;
     bool m_stopping = false;
     bool m_wake = false;
+    bool m_usbChanged = false;
     std::condition_variable m_wakeUp;
+    std::unique_ptr<UsbHotplug> m_hotplug;
     std::thread m_thread;
 
     std::mutex m_listenerMutex; // held while listeners are called, so removal waits for them
