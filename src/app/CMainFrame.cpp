@@ -179,7 +179,7 @@ void CMainFrame::CloseActiveCameraWindows()
 void CMainFrame::ShowMainWindow()
 {
     setWindowIcon(m_mainIcon);
-    if (!restoreGeometry(UserSettings::MainWindowGeometry()))
+    if (!restoreGeometry(UserSettings::MainWindowGeometry()) || !KeepWithinScreens())
         FitToScreen();
     // A window the user left maximised comes back so.
     if (isMaximized())
@@ -195,6 +195,27 @@ void CMainFrame::ShowMainWindow()
     }
     m_listFrame->show();
     m_listFrame->update();
+}
+
+bool CMainFrame::KeepWithinScreens()
+{
+    // A stored geometry is outside input: larger than any screen, or on one gone since.
+    std::vector<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.push_back(screen->availableGeometry());
+    // The window manager's frame is not known before the window shows: room for a caption.
+    const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const QMargins frame(border, style()->pixelMetric(QStyle::PM_TitleBarHeight) + border, border, border);
+    const QRect kept = ChildPlacement::WithinScreens(normalGeometry(), frame, screens);
+    if (kept.isEmpty())
+        return false;
+    if (kept != normalGeometry()) {
+        const Qt::WindowStates states = windowState();
+        setWindowState(Qt::WindowNoState);
+        setGeometry(kept);
+        setWindowState(states);
+    }
+    return true;
 }
 
 void CMainFrame::FitToScreen()
@@ -261,7 +282,8 @@ void CMainFrame::OnCameraAction(uint32_t uniqueId, uint32_t action)
 {
     // The camera is being opened further down the stack: the action comes back once that is done.
     if (m_opening.count(uniqueId) != 0) {
-        QTimer::singleShot(ActionRetryMs, this, [this, uniqueId, action] { OnCameraAction(uniqueId, action); });
+        QTimer::singleShot(ActionRetryMs, this,
+                           [this, uniqueId, action] { OnCameraAction(uniqueId, action); });
         return;
     }
     WaitCursor wait;

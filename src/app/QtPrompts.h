@@ -14,4 +14,8 @@ public:
     bool AskRecording(QWidget* parent, RecordingRequest* request) override;
     bool AskAddress(QWidget* parent, uint32_t* address) override;
     void ShowAbout(QWidget* owner) override;
+    int AskChoice(QWidget* owner, Icon icon, const QString& title, const QString& text,
+                  const QStringList& choices, int escape) override;
+    bool ShowProgress(QWidget* owner, const QString& title,
+                      const std::function<ProgressStep()>& step) override;
 };

@@ -12,7 +12,9 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <random>
 
 namespace camlib::aravis {
 namespace {
@@ -67,8 +69,9 @@ std::optional<GvcpIdentity> GvcpProbe::Discover(uint32_t address, std::chrono::m
     if (connect(udp.Fd(), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0)
         return std::nullopt;
 
-    // Request id 0 is not allowed on the wire.
-    static std::atomic<uint16_t> lastRequestId{0};
+    // Request id 0 is not allowed on the wire. The ids start at random, so that a host that
+    // did not see the request cannot guess the answer's.
+    static std::atomic<uint16_t> lastRequestId{static_cast<uint16_t>(std::random_device()())};
     uint16_t requestId = ++lastRequestId;
     if (requestId == 0)
         requestId = ++lastRequestId;
@@ -93,7 +96,12 @@ std::optional<GvcpIdentity> GvcpProbe::Discover(uint32_t address, std::chrono::m
         pollfd waiting{udp.Fd(), POLLIN, 0};
         if (poll(&waiting, 1, static_cast<int>(left.count())) <= 0)
             return std::nullopt;
+        // A reported error (an unreachable port or host, which anyone on the path may send) or a
+        // datagram that is no answer to this request ends nothing: the answer or the limit does.
         const ssize_t received = recv(udp.Fd(), reply.data(), reply.size(), 0);
+        if (received < 0 &&
+            (errno == ECONNREFUSED || errno == EHOSTUNREACH || errno == ENETUNREACH || errno == EINTR))
+            continue;
         if (received < 0)
             return std::nullopt;
         if (auto identity = ParseAck(reply.data(), static_cast<size_t>(received), requestId))
