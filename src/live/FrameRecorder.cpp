@@ -1,5 +1,6 @@
 #include "live/FrameRecorder.h"
 
+#include "camlib/PixelFormats.h"
 #include "live/StagedFile.h"
 #include "live/TiffWriter.h"
 
@@ -25,7 +26,8 @@ constexpr int NumberDigits = 6;
 
 bool IsYuv(uint32_t format)
 {
-    return format == camlib::Yuv411 || format == camlib::Yuv422 || format == camlib::Yuv444;
+    const camlib::PixelFormatInfo* info = camlib::FindPixelFormat(format);
+    return info && info->family == camlib::FormatFamily::Yuv;
 }
 
 // A serial number comes from the camera: only characters that cannot make the name a path

@@ -54,7 +54,7 @@ protected:
         return live && ShowsFrames(live) ? live : nullptr;
     }
 
-    CCtrlFrame* Controls() { return static_cast<CCtrlFrame*>(m_frame->FindRecord(m_uid)->controls.data()); }
+    CCtrlFrame* Controls() { return m_frame->FindRecord(m_uid)->Window<CCtrlFrame>(); }
 
     // Frames the stream completed, and those it lost or failed, over `seconds`.
     struct Rate {
@@ -264,7 +264,7 @@ TEST_F(Usb3Camera, EventsFromTheEventEndpointReachTheEventsWindow)
 {
     StartProgram();
     Act(ID_CAMERA_EVENTS);
-    auto* events = static_cast<CEventsFrame*>(m_frame->FindRecord(m_uid)->events.data());
+    auto* events = m_frame->FindRecord(m_uid)->Window<CEventsFrame>();
     ASSERT_NE(events, nullptr) << Quoted(TakeBoxes());
     const camlib::CameraHandle handle = m_frame->FindRecord(m_uid)->handle;
     ASSERT_EQ(m_library->SetEnumValue(handle, "EventNotification", "On"), camlib::ErrSuccess);
@@ -297,13 +297,21 @@ TEST_F(Usb3Camera, EventsFromTheEventEndpointReachTheEventsWindow)
 
 namespace {
 
+struct Fault {
+    const char* name;
+    // The camera answers nothing it was asked, and is to be taken for lost; else it answers,
+    // wrongly in ways Aravis does not check, and the windows go on.
+    bool lost;
+};
+
 // The camera turns faulty while the live view, the controls and the histogram are open.
-class Usb3FaultyCamera : public Usb3Camera, public testing::WithParamInterface<const char*> {};
+class Usb3FaultyCamera : public Usb3Camera, public testing::WithParamInterface<Fault> {};
 
 } // namespace
 
 TEST_P(Usb3FaultyCamera, ClearErrorsAndNoFreeze)
 {
+    const Fault fault = GetParam();
     ASSERT_NE(StartLive(), nullptr) << Quoted(TakeBoxes());
     Act(ID_CAMERA_CONTROLS);
     Act(ID_CAMERA_HISTOGRAM);
@@ -311,22 +319,27 @@ TEST_P(Usb3FaultyCamera, ClearErrorsAndNoFreeze)
     ASSERT_EQ(TakeBoxes(), QStringList{});
 
     m_monitor.Restart();
-    ASSERT_EQ(m_peer.Command(std::string("fault ") + GetParam()), "");
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(m_peer.Command(std::string("fault ") + fault.name), "");
+    const std::string scenario = std::string("a camera whose control channel turns ") + fault.name;
+    if (fault.lost) {
+        // A camera silent for a second counts as unplugged, as a GigE Vision camera does.
+        ASSERT_TRUE(PumpEventsUntil([&] { return AllGone(windows); }, 5000)) << fault.name;
+        std::cout << "[ fault    ] " << fault.name << ": taken for lost, windows closed after "
+                  << clock.elapsed() << " ms" << std::endl;
+        EXPECT_LE(clock.elapsed(), 2 * LossNoticedMs) << fault.name;
+        Report(scenario.c_str());
+        EXPECT_EQ(TakeBoxes(), QStringList{Unplugged}) << fault.name;
+        return;
+    }
     // The windows go on reading the controls and streaming: five seconds of it.
     PumpEvents(5000);
-    const std::string scenario = std::string("a camera whose control channel turns ") + GetParam();
     Report(scenario.c_str());
-    const QStringList boxes = TakeBoxes();
-    std::cout << "[ fault    ] " << GetParam() << ": " << Quoted(boxes)
-              << ", windows open: " << (AllGone(windows) ? "none" : "some") << std::endl;
-    // The one thing to tell the user is that the camera cannot be used any more.
-    for (const QString& box : boxes)
-        EXPECT_EQ(box, Unplugged) << GetParam();
-    if (!m_frame->FindRecord(m_uid)) {
-        EXPECT_TRUE(AllGone(windows));
-    }
+    EXPECT_EQ(TakeBoxes(), QStringList{}) << fault.name;
+    EXPECT_FALSE(AllGone(windows)) << fault.name;
 
-    // Closing what is left never waits for the camera.
+    // Closing them never waits for the camera.
     m_monitor.Restart();
     for (const auto& window : windows) {
         if (window)
@@ -336,9 +349,12 @@ TEST_P(Usb3FaultyCamera, ClearErrorsAndNoFreeze)
     Report((scenario + ", its windows closed").c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, Usb3FaultyCamera, testing::Values("short-ack", "bad-magic", "bad-length"),
+INSTANTIATE_TEST_SUITE_P(Faults, Usb3FaultyCamera,
+                         testing::Values(Fault{"silent", true}, Fault{"stall", true}, Fault{"wrong-id", true},
+                                         Fault{"long-ack", true}, Fault{"short-ack", false},
+                                         Fault{"bad-magic", false}, Fault{"bad-length", false}),
                          [](const auto& info) {
-                             std::string name = info.param;
+                             std::string name = info.param.name;
                              std::erase(name, '-');
                              return name;
                          });
