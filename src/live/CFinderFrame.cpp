@@ -354,13 +354,9 @@ void CFinderFrame::ProcessFrame(FrameRecord* frame)
 // frame that did not fit. Once, until a frame shows.
 void CFinderFrame::RestartForLargerFrames(const FrameRecord& refused)
 {
-    const PixelGroup group = PixelGroupOf(refused.format);
-    if (group.pixels > 0) {
-        const uint64_t pixels = uint64_t(refused.width) * refused.height;
-        const uint64_t bytes = (pixels + group.pixels - 1) / group.pixels * group.bytes;
-        m_largestFrameBytes =
-            uint32_t(std::min<uint64_t>(std::max<uint64_t>(m_largestFrameBytes, bytes), UINT32_MAX));
-    }
+    const uint64_t bytes = FrameBytes(refused.format, uint64_t(refused.width) * refused.height);
+    m_largestFrameBytes =
+        uint32_t(std::min<uint64_t>(std::max<uint64_t>(m_largestFrameBytes, bytes), UINT32_MAX));
     m_resizing = true;
     msg::Post<msg::LiveStop>(this);
     msg::Post<msg::LiveStart>(this);
