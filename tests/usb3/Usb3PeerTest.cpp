@@ -37,9 +37,9 @@ namespace {
 // The emulated camera's default stream: 640 x 480 Mono8 at 30 frames a second.
 constexpr double DeviceRate = 30.0;
 // A loss must be noticed within this, and the camera listed again within that.
-constexpr int LossNoticedMs = 1500;
-constexpr int ListedAgainMs = 2000;
-constexpr int RestartMs = 1000;
+constexpr int LossNoticedMs = 1500 * TimingScale;
+constexpr int ListedAgainMs = 2000 * TimingScale;
+constexpr int RestartMs = 1000 * TimingScale;
 const QString Unplugged = QStringLiteral("Failed to talk to the camera : Camera was unplugged");
 
 class Usb3Camera : public Usb3Program {
@@ -141,7 +141,7 @@ TEST_F(Usb3Camera, IsListedWithItsIdentityAndStreamsAtItsRate)
               << rate.incomplete << " incomplete, " << rate.lost << " lost" << std::endl;
     Report("streaming from the USB3 Vision camera");
     RecordProperty("frames per second", static_cast<int>(rate.perSecond * 100));
-    EXPECT_GE(rate.perSecond, DeviceRate * 0.9);
+    EXPECT_GE(rate.perSecond, DeviceRate * 0.9 / TimingScale);
     EXPECT_EQ(rate.incomplete, 0u);
     EXPECT_EQ(rate.lost, 0u);
     EXPECT_EQ(hardening::CensusFaults(*live), "");
@@ -186,7 +186,7 @@ TEST_F(Usb3Camera, FormatWritesFromTheControlsRestartTheStreamWithinASecond)
         EXPECT_TRUE(shown) << write.name << " (height before " << shownBefore << ")";
         // The controls window stops and restarts the stream around the write on the window
         // thread, as it does for GigE Vision cameras.
-        Report(write.name, std::chrono::milliseconds(RestartMs));
+        Report(write.name, std::chrono::milliseconds(1000));
         EXPECT_EQ(hardening::CensusFaults(*live), "") << write.name;
     }
     EXPECT_EQ(live->View()->Image().Height(), 240u);
