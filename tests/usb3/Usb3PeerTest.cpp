@@ -57,7 +57,7 @@ protected:
         return live && ShowsFrames(live) ? live : nullptr;
     }
 
-    CCtrlFrame* Controls() { return static_cast<CCtrlFrame*>(m_frame->FindRecord(m_uid)->controls.data()); }
+    CCtrlFrame* Controls() { return m_frame->FindRecord(m_uid)->Window<CCtrlFrame>(); }
 
     // Frames the stream completed, and those it lost or failed, over `seconds`.
     struct Rate {
@@ -267,7 +267,7 @@ TEST_F(Usb3Camera, EventsFromTheEventEndpointReachTheEventsWindow)
 {
     StartProgram();
     Act(ID_CAMERA_EVENTS);
-    auto* events = static_cast<CEventsFrame*>(m_frame->FindRecord(m_uid)->events.data());
+    auto* events = m_frame->FindRecord(m_uid)->Window<CEventsFrame>();
     ASSERT_NE(events, nullptr) << Quoted(TakeBoxes());
     const camlib::CameraHandle handle = m_frame->FindRecord(m_uid)->handle;
     ASSERT_EQ(m_library->SetEnumValue(handle, "EventNotification", "On"), camlib::ErrSuccess);
