@@ -7,6 +7,7 @@
 #include "live/CHistFrame.h"
 #include "live/CImageView.h"
 #include "live/LiveMenu.h"
+#include "live/OverlayLabel.h"
 #include "windows/ChildPlacement.h"
 
 #include <QContextMenuEvent>
@@ -68,9 +69,7 @@ bool CFinderFrame::Create(CameraHandle handle, const CameraDescription& descript
         return false;
     m_view = new CImageView(this);
     setWidget(m_view);
-    m_noFrames = new QLabel(m_view->viewport());
-    m_noFrames->setStyleSheet(
-        QStringLiteral("QLabel { background: rgba(0, 0, 0, 160); color: white; padding: 4px; }"));
+    m_noFrames = new OverlayLabel(m_view->viewport(), 4, 4);
     m_noFrames->hide();
     connect(m_view, &CImageView::PointerChanged, this, &CFinderFrame::ShowPointer);
     m_contextMenu = new LiveMenu(*m_view, *this, [this] { return AllowsHighGains(); });
@@ -354,13 +353,9 @@ void CFinderFrame::ProcessFrame(FrameRecord* frame)
 // frame that did not fit. Once, until a frame shows.
 void CFinderFrame::RestartForLargerFrames(const FrameRecord& refused)
 {
-    const PixelGroup group = PixelGroupOf(refused.format);
-    if (group.pixels > 0) {
-        const uint64_t pixels = uint64_t(refused.width) * refused.height;
-        const uint64_t bytes = (pixels + group.pixels - 1) / group.pixels * group.bytes;
-        m_largestFrameBytes =
-            uint32_t(std::min<uint64_t>(std::max<uint64_t>(m_largestFrameBytes, bytes), UINT32_MAX));
-    }
+    const uint64_t bytes = FrameBytes(refused.format, uint64_t(refused.width) * refused.height);
+    m_largestFrameBytes =
+        uint32_t(std::min<uint64_t>(std::max<uint64_t>(m_largestFrameBytes, bytes), UINT32_MAX));
     m_resizing = true;
     msg::Post<msg::LiveStop>(this);
     msg::Post<msg::LiveStart>(this);
