@@ -271,6 +271,28 @@ TEST(WindowHandling, TileAndCascadeKeepTheMainWindowAndEveryCaptionInReach)
     }
 }
 
+TEST(WindowHandling, TheCameraListStaysAboveALargeLiveViewButNotAMaximisedOne)
+{
+    AppFixture app(camlib::sim::SimulatedLibrary::DemoCatalogue());
+    app.frame->resize(870, 653);
+    app.Act(DemoMono, ID_CAMERA_LIVE); // 1360 x 1024: as large as the area allows
+    QMdiArea& area = *app.frame->MdiArea();
+    auto* live = app.frame->FindRecord(DemoMono)->Window<CFinderFrame>();
+    ASSERT_TRUE(live && live->geometry().intersects(app.frame->ListFrame()->geometry()));
+    EXPECT_EQ(area.activeSubWindow(), live);
+    EXPECT_EQ(TopWindow(area), app.frame->ListFrame());
+    // The next camera's window opens from the list without a menu.
+    app.Act(DemoColour, ID_CAMERA_INFO);
+    EXPECT_EQ(TopWindow(area), app.frame->ListFrame());
+
+    live->showMaximized();
+    app.Pump();
+    EXPECT_EQ(TopWindow(area), live);
+    live->showNormal();
+    app.Pump();
+    EXPECT_EQ(TopWindow(area), app.frame->ListFrame());
+}
+
 TEST(WindowHandling, MainWindowFitsTheScreenAndComesBackWhereTheUserLeftIt)
 {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
