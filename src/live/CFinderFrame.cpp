@@ -7,6 +7,7 @@
 #include "live/CHistFrame.h"
 #include "live/CImageView.h"
 #include "live/LiveMenu.h"
+#include "live/OverlayLabel.h"
 #include "windows/ChildPlacement.h"
 
 #include <QContextMenuEvent>
@@ -68,9 +69,7 @@ bool CFinderFrame::Create(CameraHandle handle, const CameraDescription& descript
         return false;
     m_view = new CImageView(this);
     setWidget(m_view);
-    m_noFrames = new QLabel(m_view->viewport());
-    m_noFrames->setStyleSheet(
-        QStringLiteral("QLabel { background: rgba(0, 0, 0, 160); color: white; padding: 4px; }"));
+    m_noFrames = new OverlayLabel(m_view->viewport(), 4, 4);
     m_noFrames->hide();
     connect(m_view, &CImageView::PointerChanged, this, &CFinderFrame::ShowPointer);
     m_contextMenu = new LiveMenu(*m_view, *this, [this] { return AllowsHighGains(); });
