@@ -13,9 +13,11 @@
 
 #include <QIcon>
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 
 class CFinderFrame;
+class CHelpDlg;
 class CListFrame;
 class QLabel;
 class QMdiArea;
@@ -86,6 +88,7 @@ private:
     void FillWindowMenu();
     void ActivateWindow(QMdiSubWindow* window);
     void CloseActiveCameraWindows();
+    void ShowHelp();
     void OnCameraAction(uint32_t uniqueId, uint32_t action);
     void OnChildEvent(const msg::ChildEvent& event);
     void OnCommandForwarding(msg::ForwardTo target, const CommandNotice& notice);
@@ -103,6 +106,8 @@ private:
     QAction* m_aboutAction = nullptr;
     QMenu* m_windowMenu = nullptr;
     QAction* m_closeCameraAction = nullptr;
+    QAction* m_closeWindowAction = nullptr;
+    QPointer<CHelpDlg> m_helpWindow;
     // The open windows listed in the window menu, between these two separators.
     QAction* m_windowListStart = nullptr;
     QAction* m_windowListEnd = nullptr;

@@ -9,6 +9,7 @@
 #include "core/WaitCursor.h"
 #include "windows/CInfoView.h"
 #include "windows/DialogUnits.h"
+#include "windows/MdiKeys.h"
 #include "windows/WindowKinds.h"
 
 #include <QAction>
@@ -50,6 +51,7 @@ QString FixedText(const char* text, size_t span)
 CListFrame::CListFrame(camlib::CameraLibrary& library, FrameHost& host, QWidget* parent)
     : QMdiSubWindow(parent), m_library(library), m_host(host), m_relay(std::make_unique<MessageRelay>(this))
 {
+    LeaveCloseKeyToMainWindow(*this);
 }
 
 CListFrame::~CListFrame()
@@ -109,6 +111,17 @@ bool CListFrame::Create(QMdiArea* area)
     // A double click on a camera opens its live view; on "Host" it folds the tree as ever.
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         if (item != m_root)
+            RequestAction(ID_CAMERA_LIVE);
+    });
+    // So does Return, which folds "Host".
+    auto* open = new QAction(m_tree);
+    open->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    open->setShortcutContext(Qt::WidgetShortcut);
+    m_tree->addAction(open);
+    connect(open, &QAction::triggered, this, [this] {
+        if (QTreeWidgetItem* item = m_tree->currentItem(); item == m_root)
+            item->setExpanded(!item->isExpanded());
+        else if (item)
             RequestAction(ID_CAMERA_LIVE);
     });
     m_tree->setFocus();

@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "windows/ChildPlacement.h"
 #include "windows/DialogUnits.h"
+#include "windows/MdiKeys.h"
 
 #include <QCloseEvent>
 #include <QHelpEvent>
@@ -25,6 +26,7 @@ int ClampUnsigned(int request, int limit)
 CChildFrame::CChildFrame(FrameHost& host) : m_host(host)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    LeaveCloseKeyToMainWindow(*this);
     connect(this, &QMdiSubWindow::aboutToActivate, this, &CChildFrame::OnAboutToActivate);
 }
 
