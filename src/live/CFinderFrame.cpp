@@ -19,7 +19,6 @@
 #include <QTimerEvent>
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 using namespace camlib;
 
@@ -37,27 +36,11 @@ constexpr std::chrono::seconds NoFramesAfter{1};
 constexpr int NoFramesIntervals = 4;
 } // namespace
 
-CFinderFrame::CFinderFrame(FrameHost& host, CameraLibrary& library)
-    : CChildFrame(host), m_library(library), m_ring(new (std::nothrow) FrameRing)
+CFinderFrame::CFinderFrame(FrameHost& host, CameraLibrary& library, CameraHandle handle,
+                           const CameraDescription& description, uint32_t width, uint32_t height)
+    : CChildFrame(host, description, ChildKind::View), m_library(library), m_handle(handle), m_width(width),
+      m_height(height), m_ring(std::make_unique<FrameRing>())
 {
-}
-
-CFinderFrame::~CFinderFrame()
-{
-    // Qt may delete the window with its parent without OnDestroy having run.
-    StopForGood();
-    // A library that still holds records after that gets them back into a ring that outlives us.
-    FrameRing::Abandon(std::move(m_ring));
-}
-
-bool CFinderFrame::Create(CameraHandle handle, const CameraDescription& description, uint32_t width,
-                          uint32_t height)
-{
-    if (!m_ring)
-        return false;
-    m_width = width;
-    m_height = height;
-    m_handle = handle;
     m_ring->SetCamera(handle);
 
     uint32_t packetSize = DefaultPacketSize, value = 0;
@@ -65,8 +48,6 @@ bool CFinderFrame::Create(CameraHandle handle, const CameraDescription& descript
         packetSize = value;
     m_library.NegotiatePacketSize(handle, packetSize);
 
-    if (!CreateChild(description, ChildKind::View))
-        return false;
     m_view = new CImageView(this);
     setWidget(m_view);
     m_noFrames = new OverlayLabel(m_view->viewport(), 4, 4);
@@ -84,7 +65,14 @@ bool CFinderFrame::Create(CameraHandle handle, const CameraDescription& descript
     connect(statisticsTimer, &QTimer::timeout, this, &CFinderFrame::UpdateStatistics);
     statisticsTimer->start();
     msg::Post<msg::LiveStart>(this);
-    return true;
+}
+
+CFinderFrame::~CFinderFrame()
+{
+    // Qt may delete the window with its parent without OnDestroy having run.
+    StopForGood();
+    // A library that still holds records after that gets them back into a ring that outlives us.
+    FrameRing::Abandon(std::move(m_ring));
 }
 
 void CFinderFrame::StartStreaming(bool wait)
@@ -432,7 +420,7 @@ void CFinderFrame::StopActivity()
 
 void CFinderFrame::StopForGood()
 {
-    if (m_ring && !m_closing) {
+    if (!m_closing) {
         m_closing = true;
         StopSequence();
     }
@@ -453,8 +441,6 @@ void CFinderFrame::OnDestroy()
 
 void CFinderFrame::CancelQueuedRecords()
 {
-    if (!m_ring)
-        return;
     // The buffers may only go once the library holds none of the records; a stop whose
     // query failed leaves them queued, so they are cancelled here whatever the stop did.
     bool queued = false;
