@@ -281,8 +281,7 @@ void CFinderFrame::DisplayTick()
     UpdateNoFramesNotice();
     if (completed.empty())
         return;
-    // Every good frame is recorded, those the display passes over too, and before any is
-    // shown: showing some formats changes their samples in place.
+    // Every good frame is recorded, those the display passes over too.
     for (const FrameRecord* frame : completed) {
         if (frame->status == ErrCancelled)
             continue;
@@ -382,8 +381,8 @@ void CFinderFrame::HandleGoodFrame(FrameRecord* frame)
     m_noFrames->hide();
     if (m_histogram)
         m_histogram->UpdateHistogram(*frame);
-    // Showing a mosaic wider than a byte narrows its raw samples (the frame record's way), and
-    // the raw frame is what is saved.
+    // A mosaic wider than a byte that is to be saved is not shown that tick, as the live view
+    // always did; the frame goes to the save as the camera sent it.
     const PixelFormatInfo* format = FindPixelFormat(frame->format);
     const bool keepRaw =
         m_ring->saveRequest && format && format->family == FormatFamily::Bayer && format->sampleBits > 8;
