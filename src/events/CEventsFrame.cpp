@@ -24,7 +24,7 @@ CEventsFrame::CEventsFrame(FrameHost& host, camlib::CameraLibrary& library, caml
 {
     m_view = new CEventsView(this);
     setWidget(m_view);
-    setFixedSize(FrameWidth, FrameHeight);
+    FixFrameSize(FrameWidth, FrameHeight);
 
     m_view->AutoScrollBox()->setChecked(true);
     connect(m_view->AutoScrollBox(), &QCheckBox::toggled, this, [this](bool on) { m_autoScroll = on; });

@@ -26,7 +26,7 @@ CSerialFrame::CSerialFrame(FrameHost& host, camlib::CameraLibrary& library, caml
 {
     m_view = new CSerialView(this);
     setWidget(m_view);
-    setFixedSize(FrameWidth, FrameHeight);
+    FixFrameSize(FrameWidth, FrameHeight);
 
     connect(m_view->ConnectButton(), &QPushButton::clicked, this, &CSerialFrame::Connect);
     connect(m_view->DisconnectButton(), &QPushButton::clicked, this, &CSerialFrame::Disconnect);

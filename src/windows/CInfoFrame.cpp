@@ -8,5 +8,5 @@ CInfoFrame::CInfoFrame(FrameHost& host, const camlib::CameraDescription& descrip
     auto* view = new CInfoView(this);
     view->Fill(description);
     setWidget(view);
-    setFixedSize(FrameWidth, FrameHeight);
+    FixFrameSize(FrameWidth, FrameHeight);
 }
