@@ -436,12 +436,14 @@ namespace {
         return YuyvToBgrx(src, dst, groups);
     case PixelLayout::Uyv:
         return UyvToBgrx(src, dst, groups);
-    default:
-        return;
+    default: // a layout without a step of its own still converts, with the portable loop
+        return portable::WithYuvLayout(
+            layout, [&](auto constant) { portable::YuvToBgrx<constant()>(src, dst, groups); });
     }
 }
 
-// The 4:2:2 and 4:4:4 lumas are the portable loops, which the compiler vectorises well.
+// The 4:2:2 and 4:4:4 lumas are the portable loops, which the compiler vectorises well when
+// they are inlined here.
 [[gnu::target("avx2")]] void YuvLumaToBgrx(PixelLayout layout, const uint8_t* src, uint8_t* dst,
                                            size_t groups)
 {
@@ -454,8 +456,9 @@ namespace {
         return portable::YuvLumaToBgrx<PixelLayout::Yuyv>(src, dst, groups);
     case PixelLayout::Uyv:
         return portable::YuvLumaToBgrx<PixelLayout::Uyv>(src, dst, groups);
-    default:
-        return;
+    default: // a layout without a step of its own still converts, with the portable loop
+        return portable::WithYuvLayout(
+            layout, [&](auto constant) { portable::YuvLumaToBgrx<constant()>(src, dst, groups); });
     }
 }
 
