@@ -82,6 +82,21 @@ protected:
         return live && ShowsFrames(live) ? live : nullptr;
     }
 
+    // Opens the live view, waiting for frames, and the controls window, waiting for its first
+    // refresh.
+    void StartLiveAndControls(QPointer<CFinderFrame>& live, CCtrlFrame*& controls)
+    {
+        StartProgram();
+        Act(ID_CAMERA_LIVE);
+        Act(ID_CAMERA_CONTROLS);
+        live = LiveWindow(*m_frame, m_uid);
+        ASSERT_TRUE(live);
+        ASSERT_TRUE(ShowsFrames(live)) << Quoted(TakeBoxes());
+        controls = static_cast<CCtrlFrame*>(m_frame->FindRecord(m_uid)->controls);
+        ASSERT_NE(controls, nullptr);
+        PumpEvents(300); // the posted refresh has run
+    }
+
     // Writes a camera register as another program would, unseen by the program's windows.
     void WriteBehindTheProgramsBack(uint32_t address, uint32_t value)
     {
@@ -188,15 +203,9 @@ TEST_F(AravisSmallPayload, FramesLargerThanThePayloadSizeAreShownAllTheSame)
 
 TEST_F(AravisLiveView, LiveViewShowsFramesAgainWithinASecondOfAWrite)
 {
-    StartProgram();
-    Act(ID_CAMERA_LIVE);
-    Act(ID_CAMERA_CONTROLS);
-    QPointer<CFinderFrame> live = LiveWindow(*m_frame, m_uid);
-    ASSERT_TRUE(live);
-    ASSERT_TRUE(ShowsFrames(live)) << Quoted(TakeBoxes());
-    auto* controls = static_cast<CCtrlFrame*>(m_frame->FindRecord(m_uid)->controls);
-    ASSERT_NE(controls, nullptr);
-    PumpEvents(300); // the posted refresh has run
+    QPointer<CFinderFrame> live;
+    CCtrlFrame* controls = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartLiveAndControls(live, controls));
     {
         PaintCounter painted(live->View()->viewport());
         PumpEvents(1000);
@@ -277,15 +286,9 @@ TEST_F(AravisLiveView, ACameraThatStopsDeliveringIsSaidToHaveStopped)
 // rate within a second of the write.
 TEST_F(AravisAddedFormats, PackedAndYuyvFormatsStreamToTheLiveView)
 {
-    StartProgram();
-    Act(ID_CAMERA_LIVE);
-    Act(ID_CAMERA_CONTROLS);
-    QPointer<CFinderFrame> live = LiveWindow(*m_frame, m_uid);
-    ASSERT_TRUE(live);
-    ASSERT_TRUE(ShowsFrames(live)) << Quoted(TakeBoxes());
-    auto* controls = static_cast<CCtrlFrame*>(m_frame->FindRecord(m_uid)->controls);
-    ASSERT_NE(controls, nullptr);
-    PumpEvents(300); // the posted refresh has run
+    QPointer<CFinderFrame> live;
+    CCtrlFrame* controls = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartLiveAndControls(live, controls));
 
     StallMonitor monitor;
     for (const char* name : AddedFormats) {
