@@ -76,10 +76,10 @@ bool CCtrlFrame::Create(CameraHandle handle, const CameraDescription& descriptio
 bool CCtrlFrame::CreateViews()
 {
     m_client = new QWidget;
+    // The client shows where the views leave room in the palette's base colour: white in a
+    // light theme, as it always was, and dark in a dark one.
+    m_client->setBackgroundRole(QPalette::Base);
     m_client->setAutoFillBackground(true);
-    QPalette palette = m_client->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    m_client->setPalette(palette);
     setWidget(m_client);
     m_client->installEventFilter(this);
 

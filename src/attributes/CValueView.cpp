@@ -63,14 +63,29 @@ void CValueView::AddNameLabel(int x, int y, int width, int height)
 void CValueView::AddButtons(int applyX, int reloadX)
 {
     m_apply = new QPushButton(this);
-    m_apply->setIcon(ApplyBitmap());
     Place(m_apply, ApplyId, applyX, ButtonY, ButtonSize, ButtonSize);
     connect(m_apply, &QPushButton::clicked, this, [this] { RequestAction(true); });
 
     m_reload = new QPushButton(this);
-    m_reload->setIcon(ReloadBitmap());
     Place(m_reload, ReloadId, reloadX, ButtonY, ButtonSize, ButtonSize);
     connect(m_reload, &QPushButton::clicked, this, [this] { RequestAction(false); });
+    PaintButtonBitmaps();
+}
+
+void CValueView::PaintButtonBitmaps()
+{
+    if (!m_apply)
+        return;
+    m_apply->setIcon(ApplyBitmap(m_apply->palette()));
+    m_reload->setIcon(ReloadBitmap(m_reload->palette()));
+}
+
+void CValueView::changeEvent(QEvent* event)
+{
+    // A theme changed while the editor is shown: the pictures follow the new button colours.
+    if (event->type() == QEvent::PaletteChange)
+        PaintButtonBitmaps();
+    QWidget::changeEvent(event);
 }
 
 void CValueView::RequestAction(bool apply)

@@ -65,8 +65,11 @@ protected:
     QPushButton* ReloadButton() const { return m_reload; }
 
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void PaintButtonBitmaps();
+
     CValueViewListener* m_listener = nullptr;
     camlib::CameraLibrary* m_library = nullptr;
     camlib::CameraHandle m_handle = nullptr;

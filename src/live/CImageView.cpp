@@ -229,11 +229,19 @@ void CImageView::RenderFooter()
     // Opaque, so that each paint copies it without blending.
     m_footerImage = QImage(box * ratio, QImage::Format_RGB32);
     m_footerImage.setDevicePixelRatio(ratio);
-    m_footerImage.fill(Qt::black);
+    // The colours of the labels over the picture, opaque.
+    m_footerImage.fill(palette().color(QPalette::Window));
     QPainter painter(&m_footerImage);
     painter.setFont(font());
-    painter.setPen(Qt::white);
+    painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(QRect(QPoint(0, 0), box), Qt::AlignCenter | Qt::TextSingleLine, m_footer);
+}
+
+void CImageView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
+        RenderFooter();
+    QAbstractScrollArea::changeEvent(event);
 }
 
 void CImageView::UpdatePointer(std::optional<QPointF> viewPos)

@@ -21,5 +21,7 @@ bool CContainerView::Create(QWidget* parent, int width, int height, int id)
 void CContainerView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(Qt::lightGray));
+    // The palette's window colour: the light grey of a dialog in a light theme, and the
+    // matching dark one, under light text, in a dark theme.
+    painter.fillRect(rect(), palette().color(QPalette::Window));
 }

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-// A plain light-grey pane that hosts another widget (the controls window's editors).
+// A plain pane in the palette's window colour that hosts another widget (the controls window's editors).
 class CContainerView : public QWidget {
     Q_OBJECT
 

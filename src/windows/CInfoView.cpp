@@ -21,8 +21,6 @@ CInfoView::CInfoView(QWidget* parent) : QWidget(parent)
     m_partNumber = AddField("Part Number :", 48, 46, 1001);
     m_interfaceType = AddField("Interface Type :", 63, 62, 1004);
     m_interfaceId = AddField("Interface ID :", 79, 79, 1005);
-    // The form takes no input: its fields only show.
-    setEnabled(false);
 }
 
 QLineEdit* CInfoView::AddField(const char* label, int labelY, int fieldY, int id)
@@ -32,6 +30,9 @@ QLineEdit* CInfoView::AddField(const char* label, int labelY, int fieldY, int id
     auto* field = new QLineEdit(this);
     field->setObjectName(QString::number(id));
     field->setAlignment(Qt::AlignRight);
+    // The form takes no input: its fields only show, but in the palette's text colours, for
+    // eyes and screen readers alike, and their texts may be selected and copied.
+    field->setReadOnly(true);
     field->setGeometry(DialogX(83), DialogY(fieldY), DialogX(94), DialogY(12));
     return field;
 }

@@ -92,7 +92,7 @@ protected:
         live = LiveWindow(*m_frame, m_uid);
         ASSERT_TRUE(live);
         ASSERT_TRUE(ShowsFrames(live)) << Quoted(TakeBoxes());
-        controls = static_cast<CCtrlFrame*>(m_frame->FindRecord(m_uid)->controls);
+        controls = m_frame->FindRecord(m_uid)->Window<CCtrlFrame>();
         ASSERT_NE(controls, nullptr);
         PumpEvents(300); // the posted refresh has run
     }

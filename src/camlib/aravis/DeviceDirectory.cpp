@@ -84,6 +84,12 @@ DeviceDirectory::~DeviceDirectory()
     Stop();
 }
 
+std::mutex& DeviceDirectory::SystemMutex()
+{
+    static std::mutex aravisList;
+    return aravisList;
+}
+
 void DeviceDirectory::Start()
 {
     if (m_thread.joinable())
@@ -162,7 +168,7 @@ std::vector<DeviceEntry> DeviceDirectory::ScanAravis()
 {
     std::vector<DeviceEntry> seen;
     {
-        std::scoped_lock lock(m_systemMutex);
+        std::scoped_lock lock(SystemMutex());
         arv_update_device_list();
         const unsigned count = arv_get_n_devices();
         for (unsigned i = 0; i < count; ++i) {
@@ -177,7 +183,7 @@ std::vector<DeviceEntry> DeviceDirectory::ScanAravis()
 std::vector<DeviceEntry> DeviceDirectory::ScanUsb()
 {
     std::vector<DeviceEntry> seen;
-    std::scoped_lock lock(m_systemMutex);
+    std::scoped_lock lock(SystemMutex());
     ArvInterface* usb = arv_uv_interface_get_instance();
     arv_interface_update_device_list(usb);
     const unsigned count = arv_interface_get_n_devices(usb);

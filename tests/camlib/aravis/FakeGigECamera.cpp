@@ -6,7 +6,7 @@
 
 #include <arpa/inet.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,8 +15,6 @@
 #include <string_view>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace camlib::aravis::test {
 namespace {
@@ -71,7 +69,15 @@ std::string FakeGigECamera::Start(const std::string& serial, int lostPerThousand
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-    if (posix_spawnp(&m_pid, Program, nullptr, nullptr, argv.data(), environ) != 0) {
+    // The peer dies with the test: one left behind by a test that crashed would hold the
+    // test's output open, and ctest would wait for it until its timeout.
+    m_pid = fork();
+    if (m_pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        execvp(Program, argv.data());
+        _exit(127);
+    }
+    if (m_pid < 0) {
         m_pid = -1;
         return std::string("cannot start ") + Program;
     }
