@@ -13,6 +13,7 @@
 #include "core/StreamPause.h"
 #include "core/WaitCursor.h"
 #include "windows/CContainerView.h"
+#include "windows/DialogUnits.h"
 
 #include <QEvent>
 #include <QResizeEvent>
@@ -24,7 +25,8 @@ using namespace camlib;
 
 namespace {
 
-constexpr int TreeBottomGap = 32;
+// The editor pane's height below the tree, which leaves one more pixel for it; it grows with a
+// font larger than the default, as the editors' forms do.
 constexpr int PaneHeight = 31;
 constexpr char AcquisitionCategory[] = "/Acquisition";
 
@@ -64,7 +66,7 @@ bool CCtrlFrame::Create(CameraHandle handle, const CameraDescription& descriptio
     m_readOnly = !fullAccess;
     setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setMinimumSize(MinWidth, MinHeight);
+    setMinimumSize(DialogUnits(*this).Grown(MinWidth, MinHeight));
     if (!CreateChild(description, m_readOnly ? ChildKind::ControlsReadOnly : ChildKind::Controls))
         return false;
     if (CreateViews())
@@ -107,7 +109,8 @@ void CCtrlFrame::ShowTree()
     for (int i = 0; i < root->childCount(); ++i)
         root->child(i)->setExpanded(true);
     ctrl->setCurrentItem(root);
-    FitClientArea(MinWidth, MinHeight);
+    const QSize opening = DialogUnits(*this).Grown(MinWidth, MinHeight);
+    FitClientArea(opening.width(), opening.height());
     ctrl->setFocus();
 }
 
@@ -149,9 +152,10 @@ void CCtrlFrame::LayOut(const QSize& client)
         return;
     const int cx = client.width();
     const int cy = client.height();
-    m_treeView->setGeometry(0, 0, cx - 1, cy - TreeBottomGap);
-    // The pane runs past the bottom edge; only its top PaneHeight pixels show.
-    m_pane->setGeometry(0, cy - PaneHeight, cx - 1, cy - 1);
+    const int pane = DialogUnits(*this).Grown(0, PaneHeight).height();
+    m_treeView->setGeometry(0, 0, cx - 1, cy - pane - 1);
+    // The pane runs past the bottom edge; only its top `pane` pixels show.
+    m_pane->setGeometry(0, cy - pane, cx - 1, cy - 1);
     if (m_editor)
         m_editor->setGeometry(m_pane->rect());
 }

@@ -50,7 +50,7 @@ void CValueView::Place(QWidget* control, int id, int x, int y, int width, int he
 {
     control->setParent(this);
     control->setObjectName(QString::number(id));
-    control->setGeometry(DialogX(x), DialogY(y), DialogX(width), DialogY(height));
+    control->setGeometry(DialogUnits(*this).Rect(x, y, width, height));
 }
 
 void CValueView::AddNameLabel(int x, int y, int width, int height)

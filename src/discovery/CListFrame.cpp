@@ -8,6 +8,7 @@
 #include "core/WaitBesideEvents.h"
 #include "core/WaitCursor.h"
 #include "windows/CInfoView.h"
+#include "windows/DialogUnits.h"
 #include "windows/WindowKinds.h"
 
 #include <QAction>
@@ -95,7 +96,8 @@ bool CListFrame::Create(QMdiArea* area)
     layout->addWidget(m_tree, 1);
     setWidget(client);
     area->addSubWindow(this);
-    setFixedSize(FrameWidth, FrameHeight);
+    // Its size in the default font; a larger one shows as much of the cameras' names.
+    setFixedSize(DialogUnits(*this).Grown(FrameWidth, FrameHeight));
 
     m_root = new QTreeWidgetItem(m_tree, {QStringLiteral("Host")});
     m_root->setData(0, ItemIdRole, NoCameraMarker);

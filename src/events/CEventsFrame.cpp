@@ -37,7 +37,7 @@ bool CEventsFrame::Create(camlib::CameraHandle handle, const camlib::CameraDescr
     m_handle = handle;
     m_view = new CEventsView(this);
     setWidget(m_view);
-    setFixedSize(FrameWidth, FrameHeight);
+    FixFrameSize(FrameWidth, FrameHeight);
 
     m_view->AutoScrollBox()->setChecked(true);
     connect(m_view->AutoScrollBox(), &QCheckBox::toggled, this, [this](bool on) { m_autoScroll = on; });

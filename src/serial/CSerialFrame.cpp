@@ -37,7 +37,7 @@ bool CSerialFrame::Create(camlib::CameraHandle handle, const camlib::CameraDescr
     m_port = std::make_unique<CRegisterSerialPort>(m_registers, handle);
     m_view = new CSerialView(this);
     setWidget(m_view);
-    setFixedSize(FrameWidth, FrameHeight);
+    FixFrameSize(FrameWidth, FrameHeight);
 
     connect(m_view->ConnectButton(), &QPushButton::clicked, this, &CSerialFrame::Connect);
     connect(m_view->DisconnectButton(), &QPushButton::clicked, this, &CSerialFrame::Disconnect);

@@ -3,6 +3,7 @@
 #include "core/FrameHost.h"
 #include "core/Messages.h"
 #include "windows/ChildPlacement.h"
+#include "windows/DialogUnits.h"
 
 #include <QCloseEvent>
 #include <QHelpEvent>
@@ -121,6 +122,19 @@ void CChildFrame::FitClientArea(int width, int height)
     const int w = ClampUnsigned(width, client.width() - frameWidth - FitMargin);
     const int h = ClampUnsigned(height, client.height() - frameHeight - FitMargin);
     resize(w + frameWidth, h + frameHeight);
+}
+
+void CChildFrame::FixFrameSize(int width, int height)
+{
+    ensurePolished();
+    QSize size = DialogUnits(*this).Grown(width, height);
+    if (const QWidget* form = widget()) {
+        const QRect controls = form->childrenRect();
+        const QMargins frame = contentsMargins();
+        size = size.expandedTo(QSize(controls.right() + 1 + frame.left() + frame.right(),
+                                     controls.bottom() + 1 + frame.top() + frame.bottom()));
+    }
+    setFixedSize(size);
 }
 
 camlib::CameraHandle CChildFrame::GetCameraHandle()

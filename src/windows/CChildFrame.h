@@ -35,6 +35,9 @@ public:
 
     // Sizes the frame for a client area of width x height, kept 25 px inside the main area.
     void FitClientArea(int width, int height);
+    // Fixes the frame at width x height in the default font, grown with a larger font as its
+    // form grows, and never too small for the form's controls.
+    void FixFrameSize(int width, int height);
 
     camlib::CameraHandle GetCameraHandle();
     qintptr ForwardCommand(msg::ForwardTo target, CommandNotice& notice);

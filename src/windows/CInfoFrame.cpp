@@ -16,6 +16,6 @@ bool CInfoFrame::Create(const camlib::CameraDescription& description)
     auto* view = new CInfoView(this);
     view->Fill(description);
     setWidget(view);
-    setFixedSize(FrameWidth, FrameHeight);
+    FixFrameSize(FrameWidth, FrameHeight);
     return true;
 }
