@@ -63,8 +63,9 @@ TEST(Shortcuts, TheMenusShowTheDesktopsStandardKeys)
         QAction* item = MenuItem(*app.frame, QString::fromLatin1(text));
         ASSERT_NE(item, nullptr) << text;
         EXPECT_FALSE(item->shortcut().isEmpty()) << text;
-        if (!QKeySequence::keyBindings(key).isEmpty())
+        if (!QKeySequence::keyBindings(key).isEmpty()) {
             EXPECT_EQ(item->shortcuts(), QKeySequence::keyBindings(key)) << text;
+        }
     }
     // The menu bar's items stay as they were, "Help" last.
     QStringList bar;
