@@ -55,6 +55,8 @@ DeviceEntry EntryFromProbe(uint32_t address, const GvcpIdentity& identity)
     entry.serial = identity.serial;
     entry.interfaceType = InterfaceGigE;
     entry.interfaceId = address;
+    entry.mac = FormatMac(identity.mac);
+    entry.lookedUp = true;
     entry.identity = Identity(GigEProtocol, entry);
     return entry;
 }
@@ -133,8 +135,10 @@ std::vector<DeviceEntry> DeviceDirectory::ScanAravis()
             DeviceEntry entry;
             const std::string protocol = Text(arv_get_device_protocol(i));
             entry.deviceId = Text(arv_get_device_id(i));
-            if (protocol == GigEProtocol)
+            if (protocol == GigEProtocol) {
                 entry.address = Text(arv_get_device_address(i));
+                entry.mac = Text(arv_get_device_physical_id(i));
+            }
             entry.vendor = Text(arv_get_device_vendor(i));
             entry.model = Text(arv_get_device_model(i));
             entry.serial = Text(arv_get_device_serial_nbr(i));

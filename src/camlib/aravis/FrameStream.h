@@ -7,7 +7,9 @@
 // talk to the camera; queuing, cancelling and stopping do not.
 
 #include "camlib/ErrorCode.h"
+#include "camlib/NetworkSetup.h"
 #include "camlib/Records.h"
+#include "camlib/aravis/FrameTally.h"
 #include "camlib/aravis/GObjectPtr.h"
 
 #include <arv.h>
@@ -42,9 +44,14 @@ public:
     // any more. Only the destruction, which tells the camera, is left.
     std::vector<QueuedFrame> Stop();
 
-    // Aravis's own counters: failed buffers are the incomplete frames, underruns those that
-    // found no buffer queued.
+    // The frames since the stream opened, each counted once by its block id: whole, with
+    // data missing, or never come (lost on the way or for want of a queued buffer).
     StreamStatistics Statistics() const;
+    // What the stream knows of lost packets and of the camera's pace, for saying why frames
+    // are lost; the rest of the diagnosis stays as it was.
+    void Diagnose(StreamDiagnosis& diagnosis) const;
+    // The local UDP port a GigE Vision stream comes in on; 0 for other streams.
+    uint16_t Port() const;
 
     // Fills a record from a completed buffer that wrapped its image buffer.
     static void FillRecord(ArvBuffer* buffer, FrameRecord& frame);
@@ -58,8 +65,9 @@ private:
     std::vector<QueuedFrame> TakeQueued();
 
     GObjectPtr<ArvStream> m_stream;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::unordered_map<ArvBuffer*, QueuedFrame> m_queued; // each key holds a reference of ours
+    FrameTally m_tally;
     std::atomic<bool> m_delivering{false};
     bool m_stopped = false;
     std::thread m_thread;

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
+#include <cstdio>
 #include <cstring>
 
 namespace camlib::aravis {
@@ -32,6 +32,12 @@ constexpr TextSpan VendorSpan{72, 32};
 constexpr TextSpan ModelSpan{104, 32};
 constexpr TextSpan SerialSpan{216, 16};
 constexpr TextSpan UserNameSpan{232, 16};
+constexpr size_t MacOffset = 10;
+constexpr size_t ConfigSupportedOffset = 16;
+constexpr size_t ConfigCurrentOffset = 20;
+constexpr size_t AddressOffset = 36;
+constexpr size_t MaskOffset = 52;
+constexpr size_t GatewayOffset = 68;
 
 std::string ReadText(const unsigned char* payload, TextSpan span)
 {
@@ -39,7 +45,28 @@ std::string ReadText(const unsigned char* payload, TextSpan span)
     return TextFromCamera(std::string_view(start, strnlen(start, span.length)));
 }
 
+// An address field as the interface passes addresses: network byte order.
+uint32_t ReadAddress(const unsigned char* payload, size_t offset)
+{
+    uint32_t address = 0;
+    std::memcpy(&address, payload + offset, sizeof address);
+    return address;
+}
+
 } // namespace
+
+std::string FormatMac(const std::array<uint8_t, 6>& mac)
+{
+    char text[18] = {};
+    std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", mac[0], mac[1], mac[2], mac[3], mac[4],
+                  mac[5]);
+    return text;
+}
+
+std::vector<unsigned char> GvcpProbe::Command(uint16_t requestId, unsigned char flags)
+{
+    return gvcp::Command(gvcp::AckRequired | flags, DiscoveryCommand, 0, requestId);
+}
 
 std::optional<GvcpIdentity> GvcpProbe::ParseAck(const unsigned char* packet, size_t size, uint16_t requestId)
 {
@@ -51,8 +78,15 @@ std::optional<GvcpIdentity> GvcpProbe::ParseAck(const unsigned char* packet, siz
     if (!ok)
         return std::nullopt;
     const unsigned char* payload = packet + HeaderSize;
-    return GvcpIdentity{ReadText(payload, VendorSpan), ReadText(payload, ModelSpan),
-                        ReadText(payload, SerialSpan), ReadText(payload, UserNameSpan)};
+    GvcpIdentity identity{ReadText(payload, VendorSpan), ReadText(payload, ModelSpan),
+                          ReadText(payload, SerialSpan), ReadText(payload, UserNameSpan)};
+    std::memcpy(identity.mac.data(), payload + MacOffset, identity.mac.size());
+    identity.configSupported = gvcp::BigEndian32(payload + ConfigSupportedOffset);
+    identity.configCurrent = gvcp::BigEndian32(payload + ConfigCurrentOffset);
+    identity.address = ReadAddress(payload, AddressOffset);
+    identity.mask = ReadAddress(payload, MaskOffset);
+    identity.gateway = ReadAddress(payload, GatewayOffset);
+    return identity;
 }
 
 std::optional<GvcpIdentity> GvcpProbe::Discover(uint32_t address, std::chrono::milliseconds timeout)
@@ -67,19 +101,8 @@ std::optional<GvcpIdentity> GvcpProbe::Discover(uint32_t address, std::chrono::m
     if (connect(udp.Fd(), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0)
         return std::nullopt;
 
-    // Request id 0 is not allowed on the wire.
-    static std::atomic<uint16_t> lastRequestId{0};
-    uint16_t requestId = ++lastRequestId;
-    if (requestId == 0)
-        requestId = ++lastRequestId;
-    const std::array<unsigned char, HeaderSize> command{gvcp::CommandKey,
-                                                        gvcp::AckRequired,
-                                                        0,
-                                                        static_cast<unsigned char>(DiscoveryCommand),
-                                                        0,
-                                                        0,
-                                                        static_cast<unsigned char>(requestId >> 8),
-                                                        static_cast<unsigned char>(requestId & 0xff)};
+    const uint16_t requestId = gvcp::NextRequestId();
+    const std::vector<unsigned char> command = Command(requestId);
     if (send(udp.Fd(), command.data(), command.size(), 0) != static_cast<ssize_t>(command.size()))
         return std::nullopt;
 
