@@ -78,6 +78,7 @@ struct StreamDiagnosis {
     int64_t socketBuffer = -1;      // that socket's receive buffer as the kernel gave it
     int64_t socketBufferLimit = -1; // net.core.rmem_max
     uint64_t socketDrops = 0;       // datagrams the kernel dropped for a full buffer
+    bool resendSupported = false;   // the camera sends lost packets again when asked
     uint64_t resendRequests = 0;    // packets asked for again
     uint64_t resentPackets = 0;     // of those, the ones that came
     uint64_t missingPackets = 0;    // packets that never came

@@ -21,6 +21,8 @@ constexpr std::chrono::milliseconds AddressTimeout{300};
 // A camera may take a moment to take its new address before it acknowledges.
 constexpr std::chrono::milliseconds ForceIpTimeout{2000};
 constexpr uint32_t ControlPrivilegeRegister = 0x0a00;
+// More cameras than any link has; the rest of a flood of answers is left out.
+constexpr size_t MaxCameras = 256;
 constexpr uint32_t ControlPrivilegeHeld = 0x3; // exclusive or control access
 
 bool SameCamera(const DeviceEntry& device, const GvcpIdentity& identity)
@@ -140,7 +142,10 @@ ErrorCode AravisLibrary::InspectNetwork(uint32_t uniqueId, CameraNetwork* networ
         answers.push_back(
             std::async(std::launch::async, [host, camera = *device]() -> std::optional<CameraNetwork> {
                 GvcpLink link(host);
-                for (const GvcpIdentity& identity : link.Discover(DiscoveryTimeout)) {
+                const auto answers =
+                    link.Discover(DiscoveryTimeout, MaxCameras,
+                                  [&](const GvcpIdentity& identity) { return SameCamera(camera, identity); });
+                for (const GvcpIdentity& identity : answers) {
                     if (SameCamera(camera, identity))
                         return NetworkFrom(identity, host);
                 }
@@ -215,23 +220,23 @@ ErrorCode AravisLibrary::ForceIp(uint32_t uniqueId, uint32_t address, uint32_t m
     CameraPlace place;
     if (ErrorCode code = LocateCamera(uniqueId, &place); code != ErrSuccess)
         return code;
-    const auto device = m_directory->Find(uniqueId);
-    if (!place.gigE || !device)
+    if (!place.gigE)
         return ErrNotFound;
     // The program's own open of it would lose the camera with its address.
     if (FindOpen(uniqueId))
         return ErrAccessDenied;
-    CameraNetwork network;
-    if (ErrorCode code = InspectNetwork(uniqueId, &network); code != ErrSuccess)
-        return code;
-    GvcpLink link(network.host);
+    const auto host = LinkOf(uniqueId, place);
+    const auto mac = ParseMac(place.mac);
+    if (!host || !mac)
+        return ErrNotFound;
+    GvcpLink link(*host);
     // Any host may read the control privilege; exclusive access elsewhere refuses even that.
     const GvcpClient::Reply privilege =
-        link.ReadRegister(network.address, ControlPrivilegeRegister, AddressTimeout);
+        link.ReadRegister(place.address, ControlPrivilegeRegister, AddressTimeout);
     if (privilege.outcome == GvcpClient::Outcome::Refused ||
         (privilege.outcome == GvcpClient::Outcome::Answered && (privilege.value & ControlPrivilegeHeld) != 0))
         return ErrAccessDenied;
-    switch (link.ForceIp(network.mac, address, mask, gateway, ForceIpTimeout)) {
+    switch (link.ForceIp(*mac, address, mask, gateway, ForceIpTimeout)) {
     case GvcpLink::ForceOutcome::Acknowledged:
         break;
     case GvcpLink::ForceOutcome::Denied:
@@ -242,7 +247,7 @@ ErrorCode AravisLibrary::ForceIp(uint32_t uniqueId, uint32_t address, uint32_t m
         return ErrTimeout;
     }
     std::scoped_lock lock(m_linkMutex);
-    m_links[uniqueId] = network.host;
+    m_links[uniqueId] = *host;
     return ErrSuccess;
 }
 

@@ -143,6 +143,10 @@ void FrameStream::Diagnose(StreamDiagnosis& diagnosis) const
         return;
     // Aravis keeps these while its thread runs; a count read mid-change is off by a packet.
     ArvStream* stream = m_stream.get();
+    // Aravis turns resends off for a camera that says it cannot resend.
+    ArvGvStreamPacketResend resend = ARV_GV_STREAM_PACKET_RESEND_NEVER;
+    g_object_get(stream, "packet-resend", &resend, nullptr);
+    diagnosis.resendSupported = resend != ARV_GV_STREAM_PACKET_RESEND_NEVER;
     diagnosis.resendRequests = arv_stream_get_info_uint64_by_name(stream, "n_resend_requests");
     diagnosis.resentPackets = arv_stream_get_info_uint64_by_name(stream, "n_resent_packets");
     diagnosis.missingPackets = arv_stream_get_info_uint64_by_name(stream, "n_missing_packets");

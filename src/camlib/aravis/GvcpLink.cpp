@@ -151,7 +151,8 @@ bool GvcpLink::Ask(const std::vector<unsigned char>& packet, uint32_t destinatio
     return false;
 }
 
-std::vector<GvcpIdentity> GvcpLink::Discover(std::chrono::milliseconds timeout, size_t limit)
+std::vector<GvcpIdentity> GvcpLink::Discover(std::chrono::milliseconds timeout, size_t limit,
+                                             const std::function<bool(const GvcpIdentity&)>& enough)
 {
     std::vector<GvcpIdentity> found;
     const uint16_t requestId = gvcp::NextRequestId();
@@ -166,6 +167,8 @@ std::vector<GvcpIdentity> GvcpLink::Discover(std::chrono::milliseconds timeout, 
                                     [&](const GvcpIdentity& other) { return other.mac == identity->mac; });
                     if (!known)
                         found.push_back(std::move(*identity));
+                    if (enough && enough(found.back()))
+                        return true;
                 }
                 return found.size() >= limit;
             });

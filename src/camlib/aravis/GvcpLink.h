@@ -27,9 +27,10 @@ public:
     // Whether the socket could be set up; every command fails at once otherwise.
     bool IsOpen() const { return m_open; }
 
-    // Every camera that answers a broadcast discovery within `timeout`, with the address it
-    // answered from; at most `limit` of them.
-    std::vector<GvcpIdentity> Discover(std::chrono::milliseconds timeout, size_t limit = 256);
+    // Every camera that answers a broadcast discovery within `timeout`, at most `limit` of
+    // them; the wait ends early once `enough` says so of an answer.
+    std::vector<GvcpIdentity> Discover(std::chrono::milliseconds timeout, size_t limit = 256,
+                                       const std::function<bool(const GvcpIdentity&)>& enough = {});
     // The camera that answers a discovery sent to `address` on this link.
     std::optional<GvcpIdentity> DiscoverAt(uint32_t address, std::chrono::milliseconds timeout);
     // Reads a register of the camera at `address` on this link, as GvcpClient does.

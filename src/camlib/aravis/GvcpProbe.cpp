@@ -63,6 +63,19 @@ std::string FormatMac(const std::array<uint8_t, 6>& mac)
     return text;
 }
 
+std::optional<std::array<uint8_t, 6>> ParseMac(const std::string& text)
+{
+    std::array<unsigned, 6> octets{};
+    char end = 0;
+    if (std::sscanf(text.c_str(), "%2x:%2x:%2x:%2x:%2x:%2x%c", &octets[0], &octets[1], &octets[2], &octets[3],
+                    &octets[4], &octets[5], &end) != 6)
+        return std::nullopt;
+    std::array<uint8_t, 6> mac{};
+    for (size_t i = 0; i < mac.size(); ++i)
+        mac[i] = static_cast<uint8_t>(octets[i]);
+    return mac;
+}
+
 std::vector<unsigned char> GvcpProbe::Command(uint16_t requestId, unsigned char flags)
 {
     return gvcp::Command(gvcp::AckRequired | flags, DiscoveryCommand, 0, requestId);

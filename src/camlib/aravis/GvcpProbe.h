@@ -28,6 +28,7 @@ struct GvcpIdentity {
 
 // "00:11:22:33:44:55", as Aravis names a camera's physical id.
 std::string FormatMac(const std::array<uint8_t, 6>& mac);
+std::optional<std::array<uint8_t, 6>> ParseMac(const std::string& text);
 
 class GvcpProbe {
 public:
