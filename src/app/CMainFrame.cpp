@@ -373,7 +373,12 @@ bool CMainFrame::OpenWindow(uint32_t uniqueId, CameraRecord& record, QPointer<Fr
 {
     if (action.needsCamera) {
         if (const auto code = EnsureCameraOpen(uniqueId)) {
-            ShowError("Failed to open the camera", code);
+            // Refused even for monitoring: another program holds it, which the code's own
+            // text would hide.
+            if (code == camlib::ErrAccessDenied)
+                ShowError("Another application holds this camera, so it cannot be opened here", 0);
+            else
+                ShowError("Failed to open the camera", code);
             return false;
         }
     }

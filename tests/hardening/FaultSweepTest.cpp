@@ -272,6 +272,9 @@ Outcome ExpectAction(uint32_t action, const CallKey& key, uint32_t code)
 {
     if (Is(key, "DescribeCamera"))
         return {{Box("Failed to get camera's info", code)}};
+    // Refused in the read-only mode too: held by another program (the export keeps its own text).
+    if (Is(key, "OpenCamera") && code == camlib::ErrAccessDenied && action != ID_CAMERA_EXPORT)
+        return {{Box("Another application holds this camera, so it cannot be opened here", 0)}};
     if (Is(key, "OpenCamera"))
         return {{Box("Failed to open the camera", code)}};
     if (action == ID_CAMERA_LIVE) {

@@ -8,6 +8,8 @@
 #include "camlib/aravis/IpConfiguration.h"
 #include "camlib/aravis/MessageChannel.h"
 #include "camlib/aravis/UdpSocket.h"
+#include "camlib/aravis/UsbEventChannel.h"
+#include "camlib/aravis/UsbProbe.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -28,6 +30,11 @@ constexpr const char* PacketSizeFeature = "GevSCPSPacketSize";
 constexpr const char* FireTestPacketFeature = "GevSCPSFireTestPacket";
 // In bytes a second, where the camera lets its rate be capped.
 constexpr const char* ThroughputLimitFeature = "DeviceLinkThroughputLimit";
+// USB3 Vision: the SBRM's address in the ABRM, the EIRM's in the SBRM, and the EIRM's
+// control register, whose lowest bit enables the event interface.
+constexpr uint64_t SbrmAddressRegister = 0x01d8;
+constexpr uint64_t EirmAddressInSbrm = 0x002c;
+constexpr uint32_t EventInterfaceEnable = 0x1;
 
 GInetAddress* InetAddress(uint32_t address)
 {
@@ -110,6 +117,13 @@ ErrorCode CameraConnection::Open(const DeviceEntry& entry, uint32_t mode, Device
         if (ErrorCode privilege = CheckPrivilege(entry.interfaceId, mode); privilege != ErrSuccess)
             return privilege;
     }
+    if (entry.interfaceType == InterfaceUsb3) {
+        // Aravis would claim a held camera's interface and say only "protocol error", and
+        // would load a description of any size its manifest claims.
+        if (ErrorCode usable = UsbProbe::Check(entry.vendor, entry.model, entry.serial, CallBound);
+            usable != ErrSuccess)
+            return usable;
+    }
     ErrorCode error = ErrSuccess;
     ArvDevice* device = gigE ? OpenGigE(entry.interfaceId, error) : OpenById(entry, directory, error);
     if (device == nullptr)
@@ -123,7 +137,7 @@ ErrorCode CameraConnection::Open(const DeviceEntry& entry, uint32_t mode, Device
 
 CameraConnection::CameraConnection(const DeviceEntry& entry, ArvDevice* device, bool writable,
                                    DeviceDirectory& directory)
-    : m_uniqueId(entry.uniqueId), m_address(ARV_IS_GV_DEVICE(device) ? entry.interfaceId : 0),
+    : m_uniqueId(entry.uniqueId), m_entry(entry), m_address(ARV_IS_GV_DEVICE(device) ? entry.interfaceId : 0),
       m_writable(writable), m_device(device), m_directory(directory), m_attributes(device, writable),
       m_io(std::make_unique<CameraIoThread>())
 {
@@ -438,8 +452,13 @@ ErrorCode CameraConnection::RemoveEventListener(EventCallback callback)
 // ignores the registers or refuses them, and then simply sends nothing.
 void CameraConnection::OpenMessageChannel(CameraHandle handle)
 {
-    if (m_address == 0 || !m_writable || Lost())
+    if (!m_writable || Lost())
         return;
+    if (m_address == 0) {
+        if (ARV_IS_UV_DEVICE(m_device.get()))
+            OpenUsbEvents(handle);
+        return;
+    }
     m_channel = MessageChannel::Open(LocalAddressFor(m_address), m_address,
                                      [this, handle](const CameraEventRecord* events, uint32_t count) {
                                          DeliverEvents(handle, events, count);
@@ -455,14 +474,48 @@ void CameraConnection::OpenMessageChannel(CameraHandle handle)
     });
 }
 
+// Aravis reads no events of a USB3 Vision camera: its event interface is ours, beside
+// Aravis's claim of the control and stream interfaces, and enabled through its EIRM.
+void CameraConnection::OpenUsbEvents(CameraHandle handle)
+{
+    m_usbEvents = UsbEventChannel::Open(m_entry.vendor, m_entry.model, m_entry.serial,
+                                        [this, handle](const CameraEventRecord* events, uint32_t count) {
+                                            DeliverEvents(handle, events, count);
+                                        });
+    if (!m_usbEvents)
+        return;
+    auto control = std::make_shared<uint64_t>(0);
+    m_eventControl = control;
+    ArvDevice* device = m_device.get();
+    RunBounded([device, control] {
+        guint64 sbrm = 0;
+        guint64 eirm = 0;
+        if (arv_device_read_memory(device, SbrmAddressRegister, sizeof sbrm, &sbrm, nullptr) &&
+            arv_device_read_memory(device, GUINT64_FROM_LE(sbrm) + EirmAddressInSbrm, sizeof eirm, &eirm,
+                                   nullptr) &&
+            eirm != 0 &&
+            arv_device_write_register(device, GUINT64_FROM_LE(eirm), EventInterfaceEnable, nullptr))
+            *control = GUINT64_FROM_LE(eirm);
+    });
+}
+
 void CameraConnection::CloseMessageChannel()
 {
-    if (!m_channel)
+    if (!m_channel && !m_usbEvents)
         return;
+    const bool usb = m_usbEvents != nullptr;
     m_channel.reset();
+    m_usbEvents.reset();
     if (Lost())
         return;
     ArvDevice* device = m_device.get();
+    if (usb) {
+        m_io->Post([device, control = m_eventControl] {
+            if (*control != 0)
+                arv_device_write_register(device, *control, 0, nullptr);
+        });
+        return;
+    }
     m_io->Post([device] { arv_device_write_register(device, MessageChannelPortRegister, 0, nullptr); });
 }
 

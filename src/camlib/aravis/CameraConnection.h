@@ -29,6 +29,7 @@ namespace camlib::aravis {
 
 class ConnectionWatch;
 class MessageChannel;
+class UsbEventChannel;
 
 class CameraConnection {
 public:
@@ -101,11 +102,13 @@ private:
     static void OnControlLost(ArvDevice* device, gpointer self);
     void MarkLost();
     void OpenMessageChannel(CameraHandle handle);
+    void OpenUsbEvents(CameraHandle handle);
     void CloseMessageChannel();
     void DeliverEvents(CameraHandle handle, const CameraEventRecord* events, uint32_t count);
 
     const uint32_t m_uniqueId;
-    const uint32_t m_address; // a GigE Vision camera's IPv4 address (network byte order), else 0
+    const DeviceEntry m_entry; // what finds a USB3 Vision camera's event interface
+    const uint32_t m_address;  // a GigE Vision camera's IPv4 address (network byte order), else 0
     const bool m_writable;
     GObjectPtr<ArvDevice> m_device;
     DeviceDirectory& m_directory;
@@ -121,7 +124,9 @@ private:
 
     std::mutex m_listenerMutex; // held while listeners are called, so removal waits for them
     std::vector<std::pair<EventCallback, void*>> m_eventListeners;
-    std::unique_ptr<MessageChannel> m_channel; // changed only on the caller's thread
+    std::unique_ptr<MessageChannel> m_channel;    // changed only on the caller's thread
+    std::unique_ptr<UsbEventChannel> m_usbEvents; // likewise
+    std::shared_ptr<uint64_t> m_eventControl;     // a USB3 Vision camera's EIRM control register, once found
 };
 
 } // namespace camlib::aravis

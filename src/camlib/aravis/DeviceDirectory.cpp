@@ -2,18 +2,21 @@
 
 #include "camlib/aravis/GvcpProbe.h"
 #include "camlib/aravis/TextField.h"
+#include "camlib/aravis/UsbHotplug.h"
 
 #include <arpa/inet.h>
 #include <arv.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace camlib::aravis {
 namespace {
 
 // A camera missing from this many scans in a row is gone; one lost discovery answer on a
-// busy network must not unplug it.
+// busy network must not unplug it. A USB bus lists what is plugged in, no less.
 constexpr int MissesBeforeUnplug = 2;
+constexpr int UsbMissesBeforeUnplug = 1;
 // More cameras than any host has; the rest of a flood of discovery answers is left out.
 constexpr size_t MaxCameras = 256;
 constexpr std::chrono::milliseconds AddressProbeTimeout{300};
@@ -44,6 +47,23 @@ std::string FormatAddress(uint32_t address)
     value.s_addr = address;
     inet_ntop(AF_INET, &value, text, sizeof text);
     return text;
+}
+
+// A camera of Aravis's device list, from the texts Aravis gives of it.
+DeviceEntry EntryFromList(const std::string& protocol, const char* deviceId, const char* address,
+                          const char* vendor, const char* model, const char* serial)
+{
+    DeviceEntry entry;
+    entry.deviceId = Text(deviceId);
+    if (protocol == GigEProtocol)
+        entry.address = Text(address);
+    entry.vendor = Text(vendor);
+    entry.model = Text(model);
+    entry.serial = Text(serial);
+    entry.interfaceType = protocol == Usb3Protocol ? InterfaceUsb3 : InterfaceGigE;
+    entry.interfaceId = protocol == GigEProtocol ? ParseAddress(entry.address) : 0;
+    entry.identity = Identity(protocol, entry);
+    return entry;
 }
 
 DeviceEntry EntryFromProbe(uint32_t address, const GvcpIdentity& identity)
@@ -80,11 +100,19 @@ void DeviceDirectory::Start()
         std::scoped_lock lock(m_mutex);
         m_stopping = false;
     }
+    m_hotplug = std::make_unique<UsbHotplug>([this] {
+        {
+            std::scoped_lock lock(m_mutex);
+            m_usbChanged = true;
+        }
+        m_wakeUp.notify_all();
+    });
     m_thread = std::thread([this] { Run(); });
 }
 
 void DeviceDirectory::Stop()
 {
+    m_hotplug.reset();
     {
         std::scoped_lock lock(m_mutex);
         m_stopping = true;
@@ -98,12 +126,14 @@ void DeviceDirectory::Run()
 {
     auto nextScan = std::chrono::steady_clock::now();
     for (;;) {
+        bool usbChanged = false;
         {
             std::unique_lock lock(m_mutex);
-            m_wakeUp.wait_until(lock, nextScan, [this] { return m_stopping || m_wake; });
+            m_wakeUp.wait_until(lock, nextScan, [this] { return m_stopping || m_wake || m_usbChanged; });
             if (m_stopping)
                 return;
             m_wake = false;
+            usbChanged = std::exchange(m_usbChanged, false);
         }
         if (std::chrono::steady_clock::now() >= nextScan) {
             auto seen = ScanAravis();
@@ -111,15 +141,27 @@ void DeviceDirectory::Run()
                 std::scoped_lock lock(m_mutex);
                 m_lastScan = seen;
             }
-            Publish(std::move(seen), true);
+            Publish(std::move(seen), Scanned::Everything);
             nextScan = std::chrono::steady_clock::now() + m_scanInterval;
+        } else if (usbChanged) {
+            // The last scan's other cameras, with the USB cameras there now.
+            std::vector<DeviceEntry> seen = ScanUsb();
+            {
+                std::scoped_lock lock(m_mutex);
+                for (const DeviceEntry& entry : m_lastScan) {
+                    if (entry.interfaceType != InterfaceUsb3)
+                        seen.push_back(entry);
+                }
+                m_lastScan = seen;
+            }
+            Publish(std::move(seen), Scanned::Usb);
         } else {
             std::vector<DeviceEntry> seen;
             {
                 std::scoped_lock lock(m_mutex);
                 seen = m_lastScan;
             }
-            Publish(std::move(seen), false);
+            Publish(std::move(seen), Scanned::Nothing);
         }
     }
 }
@@ -132,21 +174,29 @@ std::vector<DeviceEntry> DeviceDirectory::ScanAravis()
         arv_update_device_list();
         const unsigned count = arv_get_n_devices();
         for (unsigned i = 0; i < count; ++i) {
-            DeviceEntry entry;
-            const std::string protocol = Text(arv_get_device_protocol(i));
-            entry.deviceId = Text(arv_get_device_id(i));
-            if (protocol == GigEProtocol) {
-                entry.address = Text(arv_get_device_address(i));
+            DeviceEntry entry = EntryFromList(Text(arv_get_device_protocol(i)), arv_get_device_id(i),
+                                              arv_get_device_address(i), arv_get_device_vendor(i),
+                                              arv_get_device_model(i), arv_get_device_serial_nbr(i));
+            if (!entry.address.empty())
                 entry.mac = Text(arv_get_device_physical_id(i));
-            }
-            entry.vendor = Text(arv_get_device_vendor(i));
-            entry.model = Text(arv_get_device_model(i));
-            entry.serial = Text(arv_get_device_serial_nbr(i));
-            entry.interfaceType = protocol == Usb3Protocol ? InterfaceUsb3 : InterfaceGigE;
-            entry.interfaceId = protocol == GigEProtocol ? ParseAddress(entry.address) : 0;
-            entry.identity = Identity(protocol, entry);
             seen.push_back(std::move(entry));
         }
+    }
+    return seen;
+}
+
+std::vector<DeviceEntry> DeviceDirectory::ScanUsb()
+{
+    std::vector<DeviceEntry> seen;
+    std::scoped_lock lock(m_systemMutex);
+    ArvInterface* usb = arv_uv_interface_get_instance();
+    arv_interface_update_device_list(usb);
+    const unsigned count = arv_interface_get_n_devices(usb);
+    for (unsigned i = 0; i < count; ++i) {
+        seen.push_back(EntryFromList(Usb3Protocol, arv_interface_get_device_id(usb, i), nullptr,
+                                     arv_interface_get_device_vendor(usb, i),
+                                     arv_interface_get_device_model(usb, i),
+                                     arv_interface_get_device_serial_nbr(usb, i)));
     }
     return seen;
 }
@@ -166,7 +216,7 @@ std::vector<DeviceEntry> DeviceDirectory::ProbeAddresses()
     return seen;
 }
 
-void DeviceDirectory::Publish(std::vector<DeviceEntry> seen, bool scanned)
+void DeviceDirectory::Publish(std::vector<DeviceEntry> seen, Scanned scanned)
 {
     for (DeviceEntry& entry : ProbeAddresses())
         seen.push_back(std::move(entry));
@@ -190,7 +240,10 @@ void DeviceDirectory::Publish(std::vector<DeviceEntry> seen, bool scanned)
                 place->second = Tracked{entry, 0};
         }
         for (auto it = m_present.begin(); it != m_present.end();) {
-            if (scanned && seenIds.count(it->first) == 0 && ++it->second.misses >= MissesBeforeUnplug) {
+            const bool usb = it->second.entry.interfaceType == InterfaceUsb3;
+            const bool counted = scanned == Scanned::Everything || (scanned == Scanned::Usb && usb);
+            if (counted && seenIds.count(it->first) == 0 &&
+                ++it->second.misses >= (usb ? UsbMissesBeforeUnplug : MissesBeforeUnplug)) {
                 unplugged.push_back(it->first);
                 it = m_present.erase(it);
             } else {

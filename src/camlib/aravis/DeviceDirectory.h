@@ -3,7 +3,9 @@
 // and USB3 Vision), plus GigE Vision cameras asked for by address. Aravis tells nobody
 // when a camera comes or goes, so a thread of this class scans again and again and calls
 // the link listeners with the difference. A scan waits about a second for discovery
-// answers; the first one too runs on that thread, and tells its cameras as plugged.
+// answers; the first one too runs on that thread, and tells its cameras as plugged. A USB3
+// Vision camera's arrival or departure, told by libusb's hotplug events, makes the thread
+// scan the USB cameras alone at once, which takes no wait.
 
 #include "camlib/ErrorCode.h"
 #include "camlib/Records.h"
@@ -13,6 +15,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -21,6 +24,8 @@
 #include <vector>
 
 namespace camlib::aravis {
+
+class UsbHotplug;
 
 struct DeviceEntry {
     uint32_t uniqueId = 0;
@@ -75,11 +80,15 @@ private:
         int misses = 0;
     };
 
+    // What a list of cameras is a fresh scan of: a camera of that kind missing from it
+    // counts a miss.
+    enum class Scanned { Nothing, Everything, Usb };
+
     void Run();
     std::vector<DeviceEntry> ScanAravis();
+    std::vector<DeviceEntry> ScanUsb();
     std::vector<DeviceEntry> ProbeAddresses();
-    // `scanned`: `seen` is a fresh scan, so that a camera missing from it counts a miss.
-    void Publish(std::vector<DeviceEntry> seen, bool scanned);
+    void Publish(std::vector<DeviceEntry> seen, Scanned scanned);
     void Dispatch(const std::vector<uint32_t>& ids, uint32_t kind);
 
     const std::chrono::milliseconds m_scanInterval;
@@ -93,7 +102,9 @@ private:
     std::vector<DeviceEntry> m_lastScan;
     bool m_stopping = false;
     bool m_wake = false;
+    bool m_usbChanged = false;
     std::condition_variable m_wakeUp;
+    std::unique_ptr<UsbHotplug> m_hotplug;
     std::thread m_thread;
 
     std::mutex m_listenerMutex; // held while listeners are called, so removal waits for them

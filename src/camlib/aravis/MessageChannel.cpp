@@ -1,5 +1,6 @@
 #include "camlib/aravis/MessageChannel.h"
 
+#include "camlib/aravis/EventBudget.h"
 #include "camlib/aravis/EventPacket.h"
 
 #include <netinet/in.h>
@@ -20,28 +21,6 @@ constexpr int PollMs = 50;
 constexpr size_t MaxPacket = 1500;
 // Events handed on in one call at most.
 constexpr size_t MaxBatch = 256;
-
-// Allows `rate` events a second, in bursts of up to a second's worth.
-class EventBudget {
-public:
-    explicit EventBudget(uint32_t rate) : m_rate(rate), m_left(rate) {}
-
-    size_t Take(size_t wanted)
-    {
-        const auto now = std::chrono::steady_clock::now();
-        const double seconds = std::chrono::duration<double>(now - m_refilled).count();
-        m_refilled = now;
-        m_left = std::min<double>(m_rate, m_left + seconds * m_rate);
-        const size_t granted = std::min<size_t>(wanted, static_cast<size_t>(m_left));
-        m_left -= static_cast<double>(granted);
-        return granted;
-    }
-
-private:
-    const double m_rate;
-    double m_left;
-    std::chrono::steady_clock::time_point m_refilled = std::chrono::steady_clock::now();
-};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The backend's pure parts: pixel format mapping, unique ids, error mapping, text fields,
-// the discovery, register read and FORCEIP packets, the message channel's event commands,
-// the frame tally, the ARP table, and the I/O thread's waits.
+// the discovery, register read and FORCEIP packets, the message channel's and the USB3
+// Vision event interface's event commands, the frame tally, the ARP table, and the I/O
+// thread's waits.
 
 #include "camlib/Ipv4.h"
 #include "camlib/Records.h"
@@ -15,6 +16,7 @@
 #include "camlib/aravis/PixelFormatMap.h"
 #include "camlib/aravis/TextField.h"
 #include "camlib/aravis/UniqueIdTable.h"
+#include "camlib/aravis/UsbEventChannel.h"
 
 #include <arv.h>
 #include <gtest/gtest.h>
@@ -399,6 +401,88 @@ TEST(EventPacket, ReadsEventsAndTheirDataAndTellsTheAcknowledge)
     EXPECT_EQ(events.size(), 2u) << "no more than the room given";
     EXPECT_EQ(events[1].data[0], 4u);
     EXPECT_EQ(events[1].timestampLo, 6u);
+}
+
+// A USB3 Vision EVENT command: the GenCP header, then each event's size, id, timestamp, data.
+Bytes UsbEvents(const std::vector<Bytes>& events)
+{
+    size_t length = 0;
+    for (const Bytes& event : events)
+        length += event.size();
+    // "U3VC", no flags, EVENT_CMD, the length, request id 7.
+    Bytes packet{0x55, 0x33, 0x56, 0x43, 0, 0, 0x00, 0x0c};
+    packet.push_back(static_cast<unsigned char>(length & 0xff));
+    packet.push_back(static_cast<unsigned char>(length >> 8));
+    packet.push_back(7);
+    packet.push_back(0);
+    for (const Bytes& event : events) {
+        for (unsigned char byte : event)
+            packet.push_back(byte);
+    }
+    return packet;
+}
+
+Bytes UsbEvent(uint16_t id, uint64_t timestamp, const Bytes& data)
+{
+    const size_t size = 12 + data.size();
+    Bytes event{static_cast<unsigned char>(size), static_cast<unsigned char>(size >> 8),
+                static_cast<unsigned char>(id), static_cast<unsigned char>(id >> 8)};
+    for (int i = 0; i < 8; ++i)
+        event.push_back(static_cast<unsigned char>(timestamp >> (8 * i)));
+    event.insert(event.end(), data.begin(), data.end());
+    return event;
+}
+
+TEST(UsbEventChannel, ReadsEveryEventOfACommandWithItsData)
+{
+    const Bytes packet = UsbEvents(
+        {UsbEvent(0x9001, 0x0000000500000006, {1, 0, 0, 0, 2, 0, 0, 0, 9}), UsbEvent(0x4fff, 7, {})});
+    std::vector<CameraEventRecord> events;
+    ASSERT_EQ(UsbEventChannel::Parse(packet.data(), packet.size(), events, 16), 2u);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].eventId, 0x9001u);
+    EXPECT_EQ(events[0].timestampHi, 5u);
+    EXPECT_EQ(events[0].timestampLo, 6u);
+    EXPECT_EQ(events[0].data[0], 1u);
+    EXPECT_EQ(events[0].data[1], 2u);
+    EXPECT_EQ(events[0].data[2], 0u) << "a word cut short by the data's end reads zero";
+    EXPECT_EQ(events[1].eventId, 0x4fffu);
+    EXPECT_EQ(events[1].timestampLo, 7u);
+
+    events.clear();
+    ASSERT_EQ(UsbEventChannel::Parse(packet.data(), packet.size(), events, 1), 2u);
+    EXPECT_EQ(events.size(), 1u) << "beyond the room, events are dropped";
+}
+
+TEST(UsbEventChannel, RefusesWhatIsNotAWellFormedEventCommand)
+{
+    const Bytes good = UsbEvents({UsbEvent(1, 2, {3, 4})});
+    Bytes magic = good;
+    magic[0] = 0;
+    Bytes command = good;
+    command[6] = 0x01;
+    Bytes length = good;
+    length[8] += 1;
+    Bytes tooShort = UsbEvents({UsbEvent(1, 2, {})});
+    tooShort[12] = 11;
+    Bytes pastTheEnd = good;
+    pastTheEnd[12] += 1;
+    const std::vector<std::pair<const char*, Bytes>> cases{
+        {"nothing", {}},
+        {"less than a header", Bytes(good.begin(), good.begin() + 11)},
+        {"another magic", magic},
+        {"another command", command},
+        {"a length that is not the packet's", length},
+        {"no event", UsbEvents({})},
+        {"an event shorter than its fields", tooShort},
+        {"an event past the packet's end", pastTheEnd},
+        {"a truncated packet", Bytes(good.begin(), good.end() - 1)},
+    };
+    for (const auto& [what, bytes] : cases) {
+        std::vector<CameraEventRecord> events;
+        EXPECT_FALSE(UsbEventChannel::Parse(bytes.data(), bytes.size(), events, 16)) << what;
+        EXPECT_TRUE(events.empty()) << what;
+    }
 }
 
 TEST(EventPacket, RefusesWhatIsNotAWellFormedEventCommand)
