@@ -1,6 +1,7 @@
 #include "app/CMainFrame.h"
 
 #include "attributes/CCtrlFrame.h"
+#include "camlib/NetworkSetup.h"
 #include "core/ActionCodes.h"
 #include "core/CommandNotice.h"
 #include "core/ErrorText.h"
@@ -10,6 +11,7 @@
 #include "core/WaitBesideEvents.h"
 #include "core/WaitCursor.h"
 #include "discovery/CListFrame.h"
+#include "discovery/NetworkWords.h"
 #include "events/CEventsFrame.h"
 #include "export/CameraSetupExport.h"
 #include "export/CameraSetupLoad.h"
@@ -261,7 +263,8 @@ void CMainFrame::OnCameraAction(uint32_t uniqueId, uint32_t action)
 {
     // The camera is being opened further down the stack: the action comes back once that is done.
     if (m_opening.count(uniqueId) != 0) {
-        QTimer::singleShot(ActionRetryMs, this, [this, uniqueId, action] { OnCameraAction(uniqueId, action); });
+        QTimer::singleShot(ActionRetryMs, this,
+                           [this, uniqueId, action] { OnCameraAction(uniqueId, action); });
         return;
     }
     WaitCursor wait;
@@ -372,6 +375,8 @@ bool CMainFrame::OpenWindow(uint32_t uniqueId, CameraRecord& record, QPointer<Fr
                             const Factory& factory)
 {
     if (action.needsCamera) {
+        if (!record.handle && ExplainUnreachable(uniqueId))
+            return false;
         if (const auto code = EnsureCameraOpen(uniqueId)) {
             // Refused even for monitoring: another program holds it, which the code's own
             // text would hide.
@@ -402,6 +407,21 @@ bool CMainFrame::OpenWindow(uint32_t uniqueId, CameraRecord& record, QPointer<Fr
     Frame* window = frame.release(); // the window system owns it from here
     window->ShowAndActivate(*action.icon);
     record.*slot = window;
+    return true;
+}
+
+bool CMainFrame::ExplainUnreachable(uint32_t uniqueId)
+{
+    camlib::NetworkSetup* network = camlib::NetworkSetupOf(m_library);
+    camlib::CameraPlace place;
+    if (!network || network->LocateCamera(uniqueId, &place) != camlib::ErrSuccess || !place.gigE ||
+        place.reachable)
+        return false;
+    const QString text =
+        UnreachableText(place) + QStringLiteral("\n\nGive it an address this host can reach?");
+    if (m_prompts.AskAction(this, Prompts::Icon::Warning, QString::fromLatin1(WarningBoxTitle), text,
+                            QStringLiteral("IP configuration...")))
+        m_listFrame->ShowIpConfiguration(uniqueId);
     return true;
 }
 

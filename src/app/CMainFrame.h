@@ -108,6 +108,9 @@ private:
                     const WindowAction& action, const std::function<bool(CameraRecord&)>& prepare,
                     const Factory& factory);
     void CloseCameraIfUnused(uint32_t uniqueId, CameraRecord& record);
+    // A GigE Vision camera this host cannot reach would fail to open only after seconds: says
+    // why at once and offers its IP configuration. True when the camera is such a one.
+    bool ExplainUnreachable(uint32_t uniqueId);
     // Closes every window of the camera; each empties its slot through its end notice.
     static void CloseWindowsOf(CameraRecord& record);
     // CloseCamera, then frees what the live windows left with the closed camera.

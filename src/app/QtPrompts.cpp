@@ -7,6 +7,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 QMessageBox::Icon BoxIcon(Prompts::Icon icon)
@@ -31,6 +32,17 @@ void QtPrompts::ShowReport(QWidget* owner, Icon icon, const QString& title, cons
     box.setTextFormat(Qt::PlainText);
     box.setDetailedText(details);
     box.exec();
+}
+
+bool QtPrompts::AskAction(QWidget* owner, Icon icon, const QString& title, const QString& text,
+                          const QString& action)
+{
+    QMessageBox box(BoxIcon(icon), title, text, QMessageBox::Cancel, owner);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* chosen = box.addButton(action, QMessageBox::AcceptRole);
+    box.setDefaultButton(chosen);
+    box.exec();
+    return box.clickedButton() == chosen;
 }
 
 QString QtPrompts::AskSaveFileName(QWidget* parent, const QString& caption, const QString& proposedPath,

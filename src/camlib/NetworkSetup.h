@@ -96,6 +96,10 @@ public:
     // Waits. Whether anything answers at `address` on the camera's link: a camera's
     // discovery answer or the kernel's ARP table. `inUse` out.
     virtual ErrorCode CheckAddressInUse(uint32_t uniqueId, uint32_t address, bool* inUse) = 0;
+    // Waits. A free address of the subnet of the host's interface on the camera's link, for a
+    // temporary one: none that the host, a listed camera or the ARP table has, and none that
+    // answers. ErrNotFound when the subnet has none.
+    virtual ErrorCode SuggestAddress(uint32_t uniqueId, uint32_t* address) = 0;
     // Waits. Gives the camera a temporary address by GigE Vision's FORCEIP, addressed by its
     // MAC and broadcast on its link, and waits for its acknowledge from the new address.
     // ErrAccessDenied when a host controls the camera (this program included); ErrTimeout

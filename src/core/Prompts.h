@@ -27,5 +27,8 @@ public:
     virtual bool AskRecording(QWidget* parent, RecordingRequest* request) = 0;
     // The IP address dialog; true on OK, with the address in network byte order (0 when incomplete).
     virtual bool AskAddress(QWidget* parent, uint32_t* address) = 0;
+    // A box with a button that does `action` and Cancel; true when the user chose the action.
+    virtual bool AskAction(QWidget* owner, Icon icon, const QString& title, const QString& text,
+                           const QString& action) = 0;
     virtual void ShowAbout(QWidget* owner) = 0;
 };

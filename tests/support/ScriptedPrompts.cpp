@@ -32,6 +32,17 @@ QString ScriptedPrompts::AskSaveFileName(QWidget*, const QString& caption, const
     return answer;
 }
 
+bool ScriptedPrompts::AskAction(QWidget*, Icon icon, const QString& title, const QString& text,
+                                const QString& action)
+{
+    shown.push_back({icon, title, text, action});
+    if (actionAnswers.empty())
+        return false;
+    const bool answer = actionAnswers.front();
+    actionAnswers.pop_front();
+    return answer;
+}
+
 bool ScriptedPrompts::AskRecording(QWidget*, RecordingRequest* request)
 {
     ++recordingRequests;

@@ -31,6 +31,9 @@ public:
     QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& filter) override;
     bool AskRecording(QWidget* parent, RecordingRequest* request) override;
     bool AskAddress(QWidget* parent, uint32_t* address) override;
+    // Recorded among the boxes shown, the action's text as its details.
+    bool AskAction(QWidget* owner, Icon icon, const QString& title, const QString& text,
+                   const QString& action) override;
     void ShowAbout(QWidget* owner) override;
 
     // Answers, used in order; with none left a file dialog is cancelled and the address dialog too.
@@ -38,6 +41,8 @@ public:
     std::deque<QString> openAnswers;
     std::deque<uint32_t> addressAnswers;
     std::deque<RecordingRequest> recordingAnswers;
+    // With none left, Cancel.
+    std::deque<bool> actionAnswers;
 
     std::vector<Shown> shown;
     std::vector<SaveRequest> saveRequests;

@@ -87,6 +87,7 @@ public:
     ErrorCode LocateCamera(uint32_t uniqueId, CameraPlace* place) override;
     ErrorCode InspectNetwork(uint32_t uniqueId, CameraNetwork* network) override;
     ErrorCode CheckAddressInUse(uint32_t uniqueId, uint32_t address, bool* inUse) override;
+    ErrorCode SuggestAddress(uint32_t uniqueId, uint32_t* address) override;
     ErrorCode ForceIp(uint32_t uniqueId, uint32_t address, uint32_t mask, uint32_t gateway) override;
     ErrorCode ReadPersistentIp(uint32_t uniqueId, PersistentIp* settings) override;
     ErrorCode WritePersistentIp(uint32_t uniqueId, const PersistentIp& settings) override;

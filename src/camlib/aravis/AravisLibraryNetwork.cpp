@@ -10,6 +10,7 @@
 #include "camlib/aravis/HostNetwork.h"
 
 #include <future>
+#include <set>
 
 namespace camlib::aravis {
 namespace {
@@ -23,6 +24,8 @@ constexpr std::chrono::milliseconds ForceIpTimeout{2000};
 constexpr uint32_t ControlPrivilegeRegister = 0x0a00;
 // More cameras than any link has; the rest of a flood of answers is left out.
 constexpr size_t MaxCameras = 256;
+// Addresses a suggestion asks before it gives up: each may keep it waiting a moment.
+constexpr int MaxProbes = 8;
 constexpr uint32_t ControlPrivilegeHeld = 0x3; // exclusive or control access
 
 bool SameCamera(const DeviceEntry& device, const GvcpIdentity& identity)
@@ -211,6 +214,42 @@ ErrorCode AravisLibrary::CheckAddressInUse(uint32_t uniqueId, uint32_t address, 
             *inUse = true;
     }
     return ErrSuccess;
+}
+
+ErrorCode AravisLibrary::SuggestAddress(uint32_t uniqueId, uint32_t* address)
+{
+    if (address == nullptr)
+        return ErrBadParameter;
+    CameraPlace place;
+    if (ErrorCode code = LocateCamera(uniqueId, &place); code != ErrSuccess)
+        return code;
+    const auto link = place.gigE ? LinkOf(uniqueId, place) : std::nullopt;
+    if (!link)
+        return ErrNotFound;
+    std::set<uint32_t> taken;
+    for (const HostInterface& host : place.interfaces)
+        taken.insert(host.address);
+    for (const DeviceEntry& camera : m_directory->Cameras())
+        taken.insert(camera.interfaceId);
+    for (const ArpEntry& entry : ReadArpTable())
+        taken.insert(entry.address);
+    // From the top of the subnet down: hosts and DHCP servers mostly sit low.
+    const ipv4::Subnet subnet{link->address, link->mask};
+    const uint32_t lowest = ipv4::ToHost(subnet.Network());
+    int probed = 0;
+    for (uint32_t candidate = ipv4::ToHost(subnet.Broadcast()); candidate > lowest && probed < MaxProbes;
+         --candidate) {
+        const uint32_t value = ipv4::FromHost(candidate);
+        if (!subnet.IsHostAddress(value) || taken.count(value) != 0)
+            continue;
+        ++probed;
+        bool inUse = true;
+        if (CheckAddressInUse(uniqueId, value, &inUse) == ErrSuccess && !inUse) {
+            *address = value;
+            return ErrSuccess;
+        }
+    }
+    return ErrNotFound;
 }
 
 ErrorCode AravisLibrary::ForceIp(uint32_t uniqueId, uint32_t address, uint32_t mask, uint32_t gateway)
