@@ -11,6 +11,7 @@
 
 #include "camlib/Ipv4.h"
 #include "camlib/aravis/AravisLibrary.h"
+#include "camlib/aravis/GvcpClient.h"
 
 #include <gtest/gtest.h>
 
@@ -328,6 +329,38 @@ TEST_F(GigEStream, PacketsLostOnTheWayAreCountedWithWhatTheCameraCanResend)
     EXPECT_EQ(diagnosis.resendRequests, 0u);
     EXPECT_GT(diagnosis.framesPerSecond, 10.0);
     EXPECT_GT(diagnosis.payloadSize, 0u);
+}
+
+TEST_F(GigEStream, PersistentSettingsGoToTheCamerasBootstrapRegisters)
+{
+    StartCamera(1500, 1500);
+    // Through the program's own open of the camera, and through a short one of the library's.
+    PersistentIp settings{A("192.168.50.21"), A("255.255.255.0"), A("192.168.50.254"), IpConfigPersistent};
+    ASSERT_EQ(m_library->WritePersistentIp(m_uid, settings), ErrSuccess);
+    ASSERT_EQ(m_library->CloseCamera(m_handle), ErrSuccess);
+    m_handle = nullptr;
+    PersistentIp read;
+    ASSERT_EQ(m_library->ReadPersistentIp(m_uid, &read), ErrSuccess);
+    EXPECT_EQ(ipv4::Format(read.address), "192.168.50.21");
+    EXPECT_EQ(ipv4::Format(read.mask), "255.255.255.0");
+    EXPECT_EQ(ipv4::Format(read.gateway), "192.168.50.254");
+    EXPECT_EQ(read.scheme, IpConfigPersistent);
+
+    // As the standard lays them out, read by any host.
+    GvcpClient registers(A("192.168.50.20"));
+    const auto value = [&](uint32_t address) { return registers.ReadRegister(address, 500ms).value; };
+    EXPECT_EQ(value(0x064c), 0xc0a83215u) << "persistent address";
+    EXPECT_EQ(value(0x065c), 0xffffff00u) << "persistent mask";
+    EXPECT_EQ(value(0x066c), 0xc0a832feu) << "persistent gateway";
+    EXPECT_EQ(value(0x0014) & 0x3, 0x1u) << "persistent on, DHCP off";
+
+    ASSERT_EQ(m_library->WritePersistentIp(m_uid, PersistentIp{0, 0, 0, IpConfigDhcp}), ErrSuccess);
+    EXPECT_EQ(value(0x0014) & 0x3, 0x2u) << "DHCP on, persistent off";
+    EXPECT_EQ(value(0x064c), 0xc0a83215u) << "the address stays for a later choice";
+    EXPECT_EQ(m_library->WritePersistentIp(m_uid, PersistentIp{A("192.168.50.0"), A("255.255.255.0"), 0,
+                                                                IpConfigPersistent}),
+              ErrBadParameter)
+        << "a network address";
 }
 
 } // namespace
