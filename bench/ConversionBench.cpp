@@ -28,13 +28,6 @@ using namespace camlib;
 namespace {
 
 constexpr uint32_t Sizes[][2] = {{1360, 1024}, {2448, 2048}};
-// Twice the bytes a pixel of each format takes (the 4:1:1 and 12-bit layouts take 1.5).
-constexpr uint32_t TwiceBytesPerPixel[] = {2, 4, 2, 4, 6, 12, 3, 4, 6, 6, 8, 8, 3, 3};
-
-uint64_t FrameBytes(uint32_t format, uint64_t pixels)
-{
-    return pixels * TwiceBytesPerPixel[format] / 2;
-}
 
 // A frame of smooth ramps with a little noise, like a picture, in 12 significant bits.
 struct Frame {
@@ -45,7 +38,8 @@ struct Frame {
         : pixels(FrameBytes(format, uint64_t(width) * height))
     {
         std::mt19937 random(format);
-        const bool wide = format == Mono16 || format == Bayer16 || format == Rgb48;
+        const PixelFormatInfo& info = *FindPixelFormat(format);
+        const bool wide = info.layout == PixelLayout::Word || info.layout == PixelLayout::Rgb16;
         for (size_t i = 0; i < pixels.size(); ++i)
             pixels[i] = wide && i % 2 ? uint8_t((i / 4096) & 0x0F) : uint8_t(i / 64 + (random() & 7));
         record.imageBuffer = pixels.data();
@@ -53,8 +47,7 @@ struct Frame {
         record.width = width;
         record.height = height;
         record.format = format;
-        record.bitDepth =
-            format == Mono16 || format == Bayer16 || format == Rgb48 || format >= Mono12Packed ? 12 : 8;
+        record.bitDepth = wide ? 12 : info.sampleBits;
     }
 };
 
@@ -95,6 +88,24 @@ void Convert(benchmark::State& state, uint32_t format, bool interpolate, unsigne
         benchmark::DoNotOptimize(image.Bits());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(frame.pixels.size()));
+}
+
+// What converting a frame of `format` costs at the machine's memory bandwidth: its bytes read
+// and the display image's four bytes a pixel written, each in one sweep.
+void Bandwidth(benchmark::State& state, uint32_t format)
+{
+    const auto& size = Sizes[state.range(0)];
+    const uint64_t pixels = uint64_t(size[0]) * size[1];
+    std::vector<uint64_t> frame((FrameBytes(format, pixels) + 7) / 8, 1), display(pixels / 2);
+    for (auto _ : state) {
+        uint64_t sum = 0;
+        for (uint64_t word : frame)
+            sum += word;
+        benchmark::DoNotOptimize(sum);
+        std::memset(display.data(), int(sum & 0xFF), display.size() * sizeof(uint64_t));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(frame.size() * 8 + display.size() * 8));
 }
 
 void Memcpy(benchmark::State& state, uint32_t twiceBytesPerPixel)
@@ -250,6 +261,21 @@ BENCHMARK_CAPTURE(ConvertOne, Bgra32, Bgra32, true)->Apply(Sizes2);
 BENCHMARK_CAPTURE(ConvertOne, Yuv411, Yuv411, true)->Apply(Sizes2);
 BENCHMARK_CAPTURE(ConvertOne, Yuv422, Yuv422, true)->Apply(Sizes2);
 BENCHMARK_CAPTURE(ConvertOne, Yuv444, Yuv444, true)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Mono10p, Mono10p, true)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Mono12p, Mono12p, true)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Mono10Packed, Mono10Packed, true)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Bayer10p, Bayer10p, true)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Bayer10pOff, Bayer10p, false)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Bayer12p, Bayer12p, true)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Bayer12pOff, Bayer12p, false)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Bayer10Packed, Bayer10Packed, true)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Bayer10PackedOff, Bayer10Packed, false)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertOne, Yuv422Yuyv, Yuv422Yuyv, true)->Apply(Sizes2);
+
+// Reading each packed and 4:2:2 frame and writing its display image at memory bandwidth.
+BENCHMARK_CAPTURE(Bandwidth, Mono12Packed, Mono12Packed)->Apply(Sizes2);
+BENCHMARK_CAPTURE(Bandwidth, Mono10p, Mono10p)->Apply(Sizes2);
+BENCHMARK_CAPTURE(Bandwidth, Yuv422, Yuv422)->Apply(Sizes2);
 
 // memcpy of the frame's bytes (twice the bytes a pixel) and of the display image's four.
 BENCHMARK_CAPTURE(Memcpy, Bytes1, 2)->Apply(Sizes2);
@@ -267,6 +293,8 @@ BENCHMARK_CAPTURE(OpenCvColour, RGBA2BGRA, CV_8UC4, cv::COLOR_RGBA2BGRA, 1, 1)->
 BENCHMARK_CAPTURE(OpenCvColour, BGRA2BGR, CV_8UC4, cv::COLOR_BGRA2BGR, 1, 1)->Apply(Sizes2);
 BENCHMARK_CAPTURE(OpenCvColour, YUV2BGR_I420, CV_8UC1, cv::COLOR_YUV2BGR_I420, 3, 2)->Apply(Sizes2);
 BENCHMARK_CAPTURE(OpenCvColour, YUV2BGR_UYVY, CV_8UC2, cv::COLOR_YUV2BGR_UYVY, 1, 1)->Apply(Sizes2);
+BENCHMARK_CAPTURE(OpenCvColour, YUV2BGR_YUYV, CV_8UC2, cv::COLOR_YUV2BGR_YUYV, 1, 1)->Apply(Sizes2);
+BENCHMARK_CAPTURE(OpenCvColour, YUV2BGRA_YUYV, CV_8UC2, cv::COLOR_YUV2BGRA_YUYV, 1, 1)->Apply(Sizes2);
 BENCHMARK_CAPTURE(OpenCvColour, YUV2BGR, CV_8UC3, cv::COLOR_YUV2BGR, 1, 1)->Apply(Sizes2);
 BENCHMARK_CAPTURE(OpenCvScale, ScaleAbs_16UC1, CV_16UC1)->Apply(Sizes2);
 BENCHMARK_CAPTURE(OpenCvScale, ScaleAbs_16UC3, CV_16UC3)->Apply(Sizes2);

@@ -1,5 +1,7 @@
 // The histogram update of one frame, at 1360 x 1024: a test scene, and a flat frame where
-// every pixel hits one bin; beside OpenCV's single-thread calcHist when it is installed.
+// every pixel hits one bin; the scene in each packed format beside its 16-bit form (the same
+// samples); beside OpenCV's single-thread calcHist when it is installed.
+#include "camlib/PixelFormats.h"
 #include "live/Histogram.h"
 
 #include <benchmark/benchmark.h>
@@ -38,12 +40,16 @@ struct Frame {
 
     Frame(uint32_t format, uint32_t bitDepth, bool flat)
     {
-        const bool wide = format == camlib::Mono16;
+        const camlib::PixelFormatInfo& info = *camlib::FindPixelFormat(format);
         const std::vector<uint16_t> samples =
             flat ? std::vector<uint16_t>(size_t(Width) * Height, 0x80) : Scene((1u << bitDepth) - 1);
-        bytes.resize(samples.size() * (wide ? 2 : 1));
+        bytes.resize(camlib::FrameBytes(format, samples.size()) + info.group.bytes);
+        const camlib::PixelGroup group = info.group;
         for (size_t i = 0; i < samples.size(); ++i)
-            if (wide)
+            if (camlib::IsPacked(info.layout))
+                camlib::PutPackedSample(info.layout, &bytes[i / group.pixels * group.bytes],
+                                        uint32_t(i % group.pixels), samples[i]);
+            else if (info.sampleBits == 16)
                 std::memcpy(&bytes[2 * i], &samples[i], 2);
             else
                 bytes[i] = uint8_t(samples[i]);
@@ -70,6 +76,12 @@ void CountBins(benchmark::State& state, uint32_t format, uint32_t bitDepth, bool
 BENCHMARK_CAPTURE(CountBins, Mono8Scene, camlib::Mono8, 8, false);
 BENCHMARK_CAPTURE(CountBins, Mono8Flat, camlib::Mono8, 8, true);
 BENCHMARK_CAPTURE(CountBins, Mono16Depth12Scene, camlib::Mono16, 12, false);
+BENCHMARK_CAPTURE(CountBins, Mono16Depth10Scene, camlib::Mono16, 10, false);
+BENCHMARK_CAPTURE(CountBins, Mono12PackedScene, camlib::Mono12Packed, 12, false);
+BENCHMARK_CAPTURE(CountBins, Mono12pScene, camlib::Mono12p, 12, false);
+BENCHMARK_CAPTURE(CountBins, Mono10pScene, camlib::Mono10p, 10, false);
+BENCHMARK_CAPTURE(CountBins, Mono10PackedScene, camlib::Mono10Packed, 10, false);
+BENCHMARK_CAPTURE(CountBins, Bayer12pScene, camlib::Bayer12p, 12, false);
 
 #ifdef VISTREL_HAVE_OPENCV
 // 256 bins over the sample range: the same counts as shifting down to 8 bits.

@@ -6,6 +6,9 @@
 //   Counts the frames the camera delivered, those it dropped for want of a queued record,
 //   those written and those the recorder dropped.
 // - The recorder alone, fed as fast as it writes: the frames a second it sustains.
+// - The recorder on a slow disk (50 ms a write) while the frames grow from 16 x 16 Mono8 to
+//   1360 x 1024 Rgb48, as when a setup loaded mid-recording changes the format: the peak
+//   resident memory of the process and of the copies.
 // Each gives the machine's load average before and after. The files go to a temporary
 // folder under VISTREL_RECORD_FOLDER (the system's temporary folder by default) and are
 // removed after each run.
@@ -240,8 +243,84 @@ void RecorderAlone(benchmark::State& state, uint32_t format, uint32_t width, uin
     }
 }
 
+// The process's peak resident memory since the last ResetPeakMemory, in megabytes.
+double PeakMegabytes()
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray line = file.readLine(); !line.isEmpty(); line = file.readLine())
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return -1;
+}
+
+void ResetPeakMemory()
+{
+    QFile file(QStringLiteral("/proc/self/clear_refs"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write("5");
+}
+
+struct GrowingFrame {
+    GrowingFrame(uint32_t format, uint32_t width, uint32_t height, uint32_t bytesPerPixel)
+        : pixels(size_t(width) * height * bytesPerPixel, 0x5a)
+    {
+        record.imageBuffer = pixels.data();
+        record.imageBufferSize = record.imageSize = uint32_t(pixels.size());
+        record.width = width;
+        record.height = height;
+        record.format = format;
+        record.bitDepth = 8;
+    }
+    std::vector<uint8_t> pixels;
+    FrameRecord record{};
+};
+
+void RecorderWhileFramesGrow(benchmark::State& state)
+{
+    constexpr auto WriteTime = std::chrono::milliseconds(50);
+    constexpr auto FramePeriod = std::chrono::milliseconds(33);
+    GrowingFrame small(Mono8, 16, 16, 1);
+    GrowingFrame large(Rgb48, 1360, 1024, 6);
+    const QString base = qEnvironmentVariable("VISTREL_RECORD_FOLDER", QDir::tempPath());
+    for (auto _ : state) {
+        QTemporaryDir folder(QDir(base).filePath(QStringLiteral("vistrel-record-XXXXXX")));
+        QString failure;
+        auto recorder =
+            FrameRecorder::Start({folder.path(), 0, 0}, QStringLiteral("BENCH"), small.record.imageSize,
+                                 &failure, [&](const QString&, const FrameRecord&) {
+                                     std::this_thread::sleep_for(WriteTime);
+                                     return true;
+                                 });
+        ResetPeakMemory();
+        const double before = PeakMegabytes();
+        for (int i = 0; i < 30; ++i) {
+            recorder->Offer(small.record);
+            std::this_thread::sleep_for(FramePeriod);
+        }
+        double copies = 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 5000) {
+            recorder->Offer(large.record);
+            copies = std::max(copies, recorder->Poll().bufferBytes / 1e6);
+            std::this_thread::sleep_for(FramePeriod);
+        }
+        state.counters["peak_resident_MB"] = PeakMegabytes();
+        state.counters["resident_before_MB"] = before;
+        state.counters["copies_peak_MB"] = copies;
+        state.counters["dropped"] = double(recorder->Poll().dropped);
+        const auto closing = std::chrono::steady_clock::now();
+        recorder.reset();
+        state.counters["close_s"] =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - closing).count();
+    }
+}
+
 } // namespace
 
+BENCHMARK(RecorderWhileFramesGrow)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(RecorderAlone, Mono8_1360x1024, Mono8, 1360, 1024)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(RecorderAlone, Bayer8_2448x2048, Bayer8, 2448, 2048)
     ->Iterations(1)

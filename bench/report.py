@@ -34,6 +34,30 @@ CONVERSIONS = [
     ("Yuv411", "ConvertOne/Yuv411", [("YUV2BGR_I420", ["OpenCvColour/YUV2BGR_I420"])]),
     ("Yuv422", "ConvertOne/Yuv422", [("YUV2BGR_UYVY", ["OpenCvColour/YUV2BGR_UYVY"])]),
     ("Yuv444", "ConvertOne/Yuv444", [("YUV2BGR", ["OpenCvColour/YUV2BGR"])]),
+    ("Mono10p", "ConvertOne/Mono10p", [("convertScaleAbs (16-bit)", ["OpenCvScale/ScaleAbs_16UC1"]),
+                                       ("bandwidth 1.25+4 B/px", ["Bandwidth/Mono10p"])]),
+    ("Mono12p", "ConvertOne/Mono12p", [("convertScaleAbs (16-bit)", ["OpenCvScale/ScaleAbs_16UC1"]),
+                                       ("bandwidth 1.5+4 B/px", ["Bandwidth/Mono12Packed"])]),
+    ("Mono10Packed", "ConvertOne/Mono10Packed", [("convertScaleAbs (16-bit)", ["OpenCvScale/ScaleAbs_16UC1"]),
+                                                 ("bandwidth 1.5+4 B/px", ["Bandwidth/Mono12Packed"])]),
+    ("Bayer10p", "ConvertOne/Bayer10p", [("BayerRG2BGR", ["OpenCvColour/BayerRG2BGR_8U"]),
+                                         ("BayerRG2BGRA", ["OpenCvColour/BayerRG2BGRA_8U"]),
+                                         ("bandwidth 1.25+4 B/px", ["Bandwidth/Mono10p"])]),
+    ("Bayer10p off", "ConvertOne/Bayer10pOff", [("convertScaleAbs (16-bit)", ["OpenCvScale/ScaleAbs_16UC1"]),
+                                                ("bandwidth 1.25+4 B/px", ["Bandwidth/Mono10p"])]),
+    ("Bayer12p", "ConvertOne/Bayer12p", [("BayerRG2BGR", ["OpenCvColour/BayerRG2BGR_8U"]),
+                                         ("BayerRG2BGRA", ["OpenCvColour/BayerRG2BGRA_8U"]),
+                                         ("bandwidth 1.5+4 B/px", ["Bandwidth/Mono12Packed"])]),
+    ("Bayer12p off", "ConvertOne/Bayer12pOff", [("convertScaleAbs (16-bit)", ["OpenCvScale/ScaleAbs_16UC1"]),
+                                                ("bandwidth 1.5+4 B/px", ["Bandwidth/Mono12Packed"])]),
+    ("Bayer10Packed", "ConvertOne/Bayer10Packed", [("BayerRG2BGR", ["OpenCvColour/BayerRG2BGR_8U"]),
+                                                   ("BayerRG2BGRA", ["OpenCvColour/BayerRG2BGRA_8U"]),
+                                                   ("bandwidth 1.5+4 B/px", ["Bandwidth/Mono12Packed"])]),
+    ("Bayer10Packed off", "ConvertOne/Bayer10PackedOff", [("convertScaleAbs (16-bit)", ["OpenCvScale/ScaleAbs_16UC1"]),
+                                                          ("bandwidth 1.5+4 B/px", ["Bandwidth/Mono12Packed"])]),
+    ("Yuv422Yuyv", "ConvertOne/Yuv422Yuyv", [("YUV2BGR_YUYV", ["OpenCvColour/YUV2BGR_YUYV"]),
+                                             ("YUV2BGRA_YUYV", ["OpenCvColour/YUV2BGRA_YUYV"]),
+                                             ("bandwidth 2+4 B/px", ["Bandwidth/Yuv422"])]),
 ]
 
 
@@ -126,10 +150,14 @@ def histogram(best):
     rows = [(n.split("/", 1)[1], n) for n in best if n.startswith("CountBins/")]
     if not rows:
         return
-    print("\nHistogram counting, CPU time (ms)")
+    print("\nHistogram counting, CPU time (ms); packed formats beside the 16-bit form of their depth")
     for case, name in sorted(rows):
         theirs = best.get(f"OpenCvCalcHist/{case}")
         ratio = f" calcHist {theirs[0]:.3f} = {best[name][0] / theirs[0]:.2f}x" if theirs else ""
+        depth = "10" if "10" in case else "12"
+        wide = best.get(f"CountBins/Mono16Depth{depth}Scene")
+        if wide and not case.startswith("Mono16") and not case.startswith("Mono8"):
+            ratio += f" Mono16 depth {depth} {wide[0]:.3f} = {best[name][0] / wide[0]:.2f}x"
         print(f"{case:22} {ms(best[name][0])}{ratio}")
 
 

@@ -2,6 +2,7 @@
 
 #include "FuzzInput.h"
 #include "FuzzedFrame.h"
+#include "camlib/PixelFormats.h"
 #include "live/TiffWriter.h"
 
 #include <QDir>
@@ -17,8 +18,8 @@ QString path;
 
 bool IsWritable(uint32_t format)
 {
-    return format < camlib::ImageFormatCount && format != camlib::Yuv411 && format != camlib::Yuv422 &&
-           format != camlib::Yuv444;
+    const camlib::PixelFormatInfo* info = camlib::FindPixelFormat(format);
+    return info && info->family != camlib::FormatFamily::Yuv;
 }
 
 void CheckWritten(const camlib::FrameRecord& record)

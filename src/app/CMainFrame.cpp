@@ -181,7 +181,7 @@ void CMainFrame::CloseActiveCameraWindows()
 void CMainFrame::ShowMainWindow()
 {
     setWindowIcon(m_mainIcon);
-    if (!restoreGeometry(UserSettings::MainWindowGeometry()))
+    if (!restoreGeometry(UserSettings::MainWindowGeometry()) || !KeepWithinScreens())
         FitToScreen();
     // A window the user left maximised comes back so.
     if (isMaximized())
@@ -197,6 +197,27 @@ void CMainFrame::ShowMainWindow()
     }
     m_listFrame->show();
     m_listFrame->update();
+}
+
+bool CMainFrame::KeepWithinScreens()
+{
+    // A stored geometry is outside input: larger than any screen, or on one gone since.
+    std::vector<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.push_back(screen->availableGeometry());
+    // The window manager's frame is not known before the window shows: room for a caption.
+    const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const QMargins frame(border, style()->pixelMetric(QStyle::PM_TitleBarHeight) + border, border, border);
+    const QRect kept = ChildPlacement::WithinScreens(normalGeometry(), frame, screens);
+    if (kept.isEmpty())
+        return false;
+    if (kept != normalGeometry()) {
+        const Qt::WindowStates states = windowState();
+        setWindowState(Qt::WindowNoState);
+        setGeometry(kept);
+        setWindowState(states);
+    }
+    return true;
 }
 
 void CMainFrame::FitToScreen()
@@ -419,8 +440,9 @@ bool CMainFrame::ExplainUnreachable(uint32_t uniqueId)
         return false;
     const QString text =
         UnreachableText(place) + QStringLiteral("\n\nGive it an address this host can reach?");
-    if (m_prompts.AskAction(this, Prompts::Icon::Warning, QString::fromLatin1(WarningBoxTitle), text,
-                            QStringLiteral("IP configuration...")))
+    const QStringList choices{QStringLiteral("IP configuration..."), QStringLiteral("Cancel")};
+    if (m_prompts.AskChoice(this, Prompts::Icon::Warning, QString::fromLatin1(WarningBoxTitle), text, choices, 1) ==
+        0)
         m_listFrame->ShowIpConfiguration(uniqueId);
     return true;
 }

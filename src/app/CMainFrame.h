@@ -87,6 +87,8 @@ private:
 
     void BuildMenus();
     // Sizes the window from the screen's free room and centres it there.
+    // Cuts and moves a restored geometry into the screens; false when none shows any of it.
+    bool KeepWithinScreens();
     void FitToScreen();
     void BuildWindowMenu();
     void CascadeWindows();

@@ -7,9 +7,15 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <vector>
 
 namespace {
+constexpr int ProgressPeriodMs = 200;
+
 QMessageBox::Icon BoxIcon(Prompts::Icon icon)
 {
     return icon == Prompts::Icon::Critical  ? QMessageBox::Critical
@@ -32,17 +38,6 @@ void QtPrompts::ShowReport(QWidget* owner, Icon icon, const QString& title, cons
     box.setTextFormat(Qt::PlainText);
     box.setDetailedText(details);
     box.exec();
-}
-
-bool QtPrompts::AskAction(QWidget* owner, Icon icon, const QString& title, const QString& text,
-                          const QString& action)
-{
-    QMessageBox box(BoxIcon(icon), title, text, QMessageBox::Cancel, owner);
-    box.setTextFormat(Qt::PlainText);
-    QPushButton* chosen = box.addButton(action, QMessageBox::AcceptRole);
-    box.setDefaultButton(chosen);
-    box.exec();
-    return box.clickedButton() == chosen;
 }
 
 QString QtPrompts::AskSaveFileName(QWidget* parent, const QString& caption, const QString& proposedPath,
@@ -92,4 +87,43 @@ void QtPrompts::ShowAbout(QWidget* owner)
 {
     CAboutDlg dialog(owner);
     dialog.exec();
+}
+
+int QtPrompts::AskChoice(QWidget* owner, Icon icon, const QString& title, const QString& text,
+                         const QStringList& choices, int escape)
+{
+    QMessageBox box(BoxIcon(icon), title, text, QMessageBox::NoButton, owner);
+    box.setTextFormat(Qt::PlainText);
+    std::vector<QAbstractButton*> buttons;
+    for (const QString& choice : choices)
+        buttons.push_back(box.addButton(choice, QMessageBox::AcceptRole));
+    if (escape >= 0 && escape < int(buttons.size()))
+        box.setEscapeButton(buttons[size_t(escape)]);
+    box.exec();
+    const auto chosen = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+    return chosen == buttons.end() ? escape : int(chosen - buttons.begin());
+}
+
+bool QtPrompts::ShowProgress(QWidget* owner, const QString& title, const std::function<ProgressStep()>& step)
+{
+    QProgressDialog dialog(owner);
+    dialog.setWindowTitle(title);
+    dialog.setRange(0, 0);
+    dialog.setMinimumDuration(0);
+    dialog.setAutoReset(false);
+    dialog.setAutoClose(false);
+    QTimer timer;
+    auto update = [&] {
+        const ProgressStep now = step();
+        dialog.setLabelText(now.text);
+        if (now.done)
+            dialog.accept();
+    };
+    QObject::connect(&timer, &QTimer::timeout, &dialog, update);
+    QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, &QDialog::reject);
+    update();
+    if (dialog.result() == QDialog::Accepted)
+        return true;
+    timer.start(ProgressPeriodMs);
+    return dialog.exec() == QDialog::Accepted;
 }

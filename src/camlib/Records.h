@@ -2,6 +2,8 @@
 // The fixed-layout records that cross the camera access interface. Their sizes and
 // offsets are part of the interface: every backend fills them byte for byte alike.
 
+#include "camlib/PixelFormats.h" // ImageFormat, the codes of FrameRecord::format
+
 #include <cstddef>
 #include <cstdint>
 
@@ -70,24 +72,6 @@ static_assert(sizeof(AttributeInfo) == 40);
 static_assert(offsetof(AttributeInfo, category) == 8);
 static_assert(offsetof(AttributeInfo, impact) == 16);
 static_assert(offsetof(AttributeInfo, reserved) == 24);
-
-enum ImageFormat : uint32_t {
-    Mono8 = 0,
-    Mono16 = 1,
-    Bayer8 = 2,
-    Bayer16 = 3,
-    Rgb24 = 4,
-    Rgb48 = 5,
-    Yuv411 = 6,
-    Yuv422 = 7,
-    Yuv444 = 8,
-    Bgr24 = 9,
-    Rgba32 = 10,
-    Bgra32 = 11,
-    Mono12Packed = 12,
-    Bayer12Packed = 13,
-};
-inline constexpr uint32_t ImageFormatCount = 14;
 
 // Colour-filter order of a Bayer frame, counted from the top-left pixel. Only the
 // backends and InterpolateBayer read it; the program carries it untouched.

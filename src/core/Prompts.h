@@ -3,7 +3,9 @@
 // would have been shown and answer as scripted instead of blocking.
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <functional>
 
 class QWidget;
 struct RecordingRequest;
@@ -27,8 +29,19 @@ public:
     virtual bool AskRecording(QWidget* parent, RecordingRequest* request) = 0;
     // The IP address dialog; true on OK, with the address in network byte order (0 when incomplete).
     virtual bool AskAddress(QWidget* parent, uint32_t* address) = 0;
-    // A box with a button that does `action` and Cancel; true when the user chose the action.
-    virtual bool AskAction(QWidget* owner, Icon icon, const QString& title, const QString& text,
-                           const QString& action) = 0;
     virtual void ShowAbout(QWidget* owner) = 0;
+    // A question answered by one of `choices`, each a button; the index of the one chosen, or
+    // `escape` when the box is closed without one.
+    virtual int AskChoice(QWidget* owner, Icon icon, const QString& title, const QString& text,
+                          const QStringList& choices, int escape) = 0;
+    // What a progress box shows, and whether the work it waits for is done.
+    struct ProgressStep {
+        bool done = false;
+        QString text;
+    };
+    // A box that waits, with a Cancel button, until `step` says the work is done; `step` is
+    // asked again every few tenths of a second and its text shown. True when done, false
+    // when cancelled.
+    virtual bool ShowProgress(QWidget* owner, const QString& title,
+                              const std::function<ProgressStep()>& step) = 0;
 };

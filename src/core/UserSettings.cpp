@@ -1,10 +1,15 @@
 #include "core/UserSettings.h"
 
+#include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRect>
 #include <QSettings>
+#include <QVariantMap>
 #include <algorithm>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 // The settings key the program has always named, and the program's name under it.
@@ -18,10 +23,99 @@ constexpr char InterpolateKey[] = "LiveView/interpolate";
 constexpr char GainKey[] = "LiveView/gain";
 constexpr char StatisticsKey[] = "LiveView/showStatistics";
 constexpr int HighestGain = 6;
+// What QWidget::saveGeometry writes first, and the versions of its layout a restore reads.
+constexpr quint32 GeometryMagic = 0x1D9D0CB;
+constexpr quint16 NewestGeometryVersion = 3;
 
-std::unique_ptr<QSettings> Settings()
+// Where QSettings keeps the program's settings, asked of a QSettings for a name that has no
+// file: one for the program's own name would read its file at once.
+QString SettingsPath()
 {
-    return std::make_unique<QSettings>(QString::fromLatin1(Organisation), QString::fromLatin1(Application));
+    const QSettings probe(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(Organisation),
+                          QStringLiteral(".vistrel-settings-path"));
+    return QFileInfo(probe.fileName())
+        .dir()
+        .filePath(QString::fromLatin1(Application) + QStringLiteral(".conf"));
+}
+
+// Whether the settings file may be read now: a missing one may, a regular one within the size
+// that no run of ours exceeds may, a larger one is removed first, anything else may not.
+bool SettingsFileUsable()
+{
+    const QString path = SettingsPath();
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return true;
+    if (!S_ISREG(info.st_mode)) {
+        qWarning().noquote() << "vistrel: the settings file" << path
+                             << "is not a regular file: it is neither read nor written in this run";
+        return false;
+    }
+    if (info.st_size > UserSettings::LargestSettingsFile) {
+        qWarning().noquote() << "vistrel: the settings file" << path << "holds" << qint64(info.st_size)
+                             << "bytes, far more than any settings of ours: it is removed and written anew";
+        if (!QFile::remove(path))
+            return false;
+    }
+    return true;
+}
+
+// The settings as this run may keep them: in the file, or in memory when the file is not usable.
+class Store {
+public:
+    Store()
+    {
+        if (SettingsFileUsable())
+            m_settings = std::make_unique<QSettings>(QString::fromLatin1(Organisation),
+                                                     QString::fromLatin1(Application));
+    }
+    QVariant value(const QString& key, const QVariant& fallback = {}) const
+    {
+        return m_settings ? m_settings->value(key, fallback) : Memory().value(key, fallback);
+    }
+    void setValue(const QString& key, const QVariant& value)
+    {
+        if (m_settings)
+            m_settings->setValue(key, value);
+        else
+            Memory().insert(key, value);
+    }
+
+private:
+    static QVariantMap& Memory()
+    {
+        static QVariantMap memory;
+        return memory;
+    }
+
+    std::unique_ptr<QSettings> m_settings;
+};
+
+std::unique_ptr<Store> Settings()
+{
+    return std::make_unique<Store>();
+}
+
+// Whether the bytes are one whole geometry as QWidget::saveGeometry writes it.
+bool IsWholeGeometry(const QByteArray& geometry)
+{
+    QDataStream stream(geometry);
+    stream.setVersion(QDataStream::Qt_4_0);
+    quint32 magic = 0;
+    quint16 major = 0, minor = 0;
+    stream >> magic >> major >> minor;
+    if (magic != GeometryMagic || major < 1 || major > NewestGeometryVersion)
+        return false;
+    QRect frame, normal;
+    qint32 screen = 0, screenWidth = 0;
+    quint8 maximized = 0, fullScreen = 0;
+    stream >> frame >> normal >> screen >> maximized >> fullScreen;
+    if (major > 1)
+        stream >> screenWidth;
+    QRect restored;
+    if (major > 2)
+        stream >> restored;
+    return stream.status() == QDataStream::Ok && stream.atEnd() && frame.isValid() && normal.isValid();
 }
 
 QString SaveFolderKey(const QString& suffix)
@@ -34,7 +128,8 @@ QString SaveFolderKey(const QString& suffix)
 
 QByteArray UserSettings::MainWindowGeometry()
 {
-    return Settings()->value(QLatin1String(GeometryKey)).toByteArray();
+    const QByteArray geometry = Settings()->value(QLatin1String(GeometryKey)).toByteArray();
+    return IsWholeGeometry(geometry) ? geometry : QByteArray();
 }
 
 void UserSettings::SetMainWindowGeometry(const QByteArray& geometry)

@@ -1,13 +1,19 @@
 #pragma once
 // What the program keeps between runs, under the settings key "Corvane" and the program's
 // name: the main window's geometry, the folder last saved into for each kind of file, and the
-// live view's options.
+// live view's options. The settings file is outside input, read defensively: one that is not
+// a regular file (a FIFO would hold the start) is neither read nor written, with a warning on
+// standard error, and the run keeps its settings in memory; one larger than
+// LargestSettingsFile, which no run of ours writes, is removed with a warning and written anew.
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 class UserSettings {
 public:
+    static constexpr qint64 LargestSettingsFile = qint64(1) << 20;
+
     // The options of the live view's context menu that a new live window starts with.
     struct ViewOptions {
         bool stretch = false;
@@ -17,6 +23,8 @@ public:
         bool showStatistics = false;
     };
 
+    // The stored geometry when it is one whole geometry as the main window saves it; empty
+    // otherwise (a file cut short, edited by hand).
     static QByteArray MainWindowGeometry();
     static void SetMainWindowGeometry(const QByteArray& geometry);
 

@@ -4,6 +4,7 @@
 // Before WaitCursor.h, which uses QCursor without including it.
 #include "core/WaitCursor.h"
 #include "export/ExportHost.h"
+#include "export/SetupFile.h"
 #include "live/StagedFile.h"
 #include <QCursor>
 
@@ -68,7 +69,7 @@ void WriteAttributeLine(camlib::CameraLibrary& library, camlib::CameraHandle han
     const auto text = value ? SetupValueText(*value) : std::nullopt;
     if (!text)
         return;
-    const std::string line = std::string(name) + " = " + *text + "\n";
+    const std::string line = SetupLineText(name, *text);
     file.write(line.data(), static_cast<qint64>(line.size()));
 }
 

@@ -1,10 +1,12 @@
 #include "export/CameraSetupLoad.h"
 
+#include "core/PausableStream.h"
 #include "core/Prompts.h"
 #include "core/WaitCursor.h"
 #include "export/ExportHost.h"
 #include "export/SetupLoader.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace {
@@ -17,6 +19,35 @@ const char* const ReadOnlyCamera = "The camera is open for reading only: its set
 // still gives a box that opens at once.
 constexpr size_t ListedProblems = 15;
 constexpr size_t DetailedProblems = 5000;
+// A setup file is small and local: one that takes longer is on a mount that stopped answering.
+constexpr std::chrono::seconds ReadLimit{5};
+
+// Between slices of a long load, the windows paint and the messages come; input waits.
+void LetWindowsGoOn()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// The camera's live stream as it is at each stop and start: one whose window closes while the
+// load lets the windows go on is not used after.
+class CurrentLiveStream : public PausableStream {
+public:
+    CurrentLiveStream(ExportHost& host, uint32_t uniqueId) : m_host(host), m_uniqueId(uniqueId) {}
+    void StopStreaming(bool wait) override
+    {
+        if (PausableStream* live = m_host.LiveStreamOf(m_uniqueId))
+            live->StopStreaming(wait);
+    }
+    void StartStreaming(bool wait) override
+    {
+        if (PausableStream* live = m_host.LiveStreamOf(m_uniqueId))
+            live->StartStreaming(wait);
+    }
+
+private:
+    ExportHost& m_host;
+    const uint32_t m_uniqueId;
+};
 
 // Applies the file to the open camera; nothing when it cannot be loaded, which is then reported.
 std::optional<SetupLoadReport> Apply(ExportHost& host, camlib::CameraLibrary& library, uint32_t uniqueId,
@@ -34,8 +65,9 @@ std::optional<SetupLoadReport> Apply(ExportHost& host, camlib::CameraLibrary& li
         host.ShowError(ReadOnlyCamera, 0);
         return std::nullopt;
     }
-    SetupLoadReport report =
-        ApplySetup(library, host.CameraHandleOf(uniqueId), lines, host.LiveStreamOf(uniqueId));
+    CurrentLiveStream live(host, uniqueId);
+    SetupLoadReport report = ApplySetup(library, host.CameraHandleOf(uniqueId), lines,
+                                        host.LiveStreamOf(uniqueId) ? &live : nullptr, LetWindowsGoOn);
     if (windowOpen)
         host.SetupLoaded(uniqueId);
     else
@@ -56,7 +88,11 @@ void LoadCameraSetup(ExportHost& host, camlib::CameraLibrary& library, uint32_t 
         return;
     const QString fileName = QFileInfo(path).fileName();
     QString error;
-    const auto lines = ReadSetupFile(path, &error);
+    std::optional<std::vector<SetupLine>> lines;
+    {
+        const WaitCursor wait;
+        lines = ReadSetupFileBeside(path, &error, ReadLimit);
+    }
     if (!lines) {
         host.ShowError(QStringLiteral("Failed to read the setup file %1: %2").arg(fileName, error), 0);
         return;

@@ -1,14 +1,22 @@
 #include "export/SetupFile.h"
 
+#include "core/WaitBesideEvents.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
 constexpr std::string_view Blanks = " \t";
+constexpr char Quote = '"';
+constexpr char Escape = '\\';
+constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
 
 std::string_view Trimmed(std::string_view text)
 {
@@ -16,6 +24,121 @@ std::string_view Trimmed(std::string_view text)
     if (first == std::string_view::npos)
         return {};
     return text.substr(first, text.find_last_not_of(Blanks) - first + 1);
+}
+
+bool IsControl(unsigned char c)
+{
+    return c < 0x20 || c == 0x7f;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The text a quoted value stands for; nothing when `value` is not one whole quoted text.
+std::optional<std::string> Unquoted(std::string_view value)
+{
+    if (value.empty() || value.front() != Quote)
+        return std::nullopt;
+    std::string text;
+    for (size_t i = 1; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == Quote)
+            return Trimmed(value.substr(i + 1)).empty() ? std::optional(text) : std::nullopt;
+        if (c != Escape) {
+            text += c;
+            continue;
+        }
+        if (++i == value.size())
+            return std::nullopt;
+        switch (value[i]) {
+        case Escape:
+        case Quote:
+            text += value[i];
+            break;
+        case 'n':
+            text += '\n';
+            break;
+        case 'r':
+            text += '\r';
+            break;
+        case 't':
+            text += '\t';
+            break;
+        case 'x': {
+            const int high = i + 2 < value.size() ? HexDigit(value[i + 1]) : -1;
+            const int low = high >= 0 ? HexDigit(value[i + 2]) : -1;
+            if (low < 0)
+                return std::nullopt;
+            text += char(high * 16 + low);
+            i += 2;
+            break;
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+bool NeedsQuotes(std::string_view value)
+{
+    if (value.empty())
+        return false;
+    return value.front() == Quote || Blanks.find(value.front()) != std::string_view::npos ||
+           Blanks.find(value.back()) != std::string_view::npos ||
+           std::any_of(value.begin(), value.end(),
+                       [](char c) { return IsControl(static_cast<unsigned char>(c)); });
+}
+
+std::string Quoted(std::string_view value)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string text(1, Quote);
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == Quote || c == Escape)
+            text += {Escape, c};
+        else if (c == '\n')
+            text += "\\n";
+        else if (c == '\r')
+            text += "\\r";
+        else if (c == '\t')
+            text += "\\t";
+        else if (IsControl(byte))
+            text += {Escape, 'x', Hex[byte >> 4], Hex[byte & 15]};
+        else
+            text += c;
+    }
+    return text + Quote;
+}
+
+// The file's text as UTF-8: a byte-order mark taken off, UTF-16 (marked, or plainly so from
+// its first character, an attribute name's ASCII letter) decoded. Nothing for UTF-16 that does
+// not decode.
+std::optional<QByteArray> AsUtf8(const QByteArray& bytes)
+{
+    if (bytes.startsWith(QByteArray::fromRawData(Utf8Mark.data(), qsizetype(Utf8Mark.size()))))
+        return bytes.mid(qsizetype(Utf8Mark.size()));
+    std::optional<QStringConverter::Encoding> utf16;
+    if (bytes.startsWith("\xFF\xFE") || (bytes.size() >= 2 && bytes[0] != 0 && bytes[1] == 0))
+        utf16 = QStringConverter::Utf16LE;
+    else if (bytes.startsWith("\xFE\xFF") || (bytes.size() >= 2 && bytes[0] == 0 && bytes[1] != 0))
+        utf16 = QStringConverter::Utf16BE;
+    if (!utf16)
+        return bytes;
+    QStringDecoder decode(*utf16, QStringDecoder::Flag::Stateless);
+    const QString text = decode(bytes);
+    if (decode.hasError() || bytes.size() % 2 != 0 || !text.isValidUtf16())
+        return std::nullopt;
+    return (text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text).toUtf8();
 }
 
 SetupLine ParseLine(size_t number, std::string_view line)
@@ -34,7 +157,7 @@ SetupLine ParseLine(size_t number, std::string_view line)
     if (!value.empty() && value.front() == ' ')
         value.remove_prefix(1);
     parsed.name = name;
-    parsed.value = value;
+    parsed.value = Unquoted(value).value_or(std::string(value));
     return parsed;
 }
 
@@ -89,6 +212,11 @@ std::vector<SetupLine> ParseSetupText(std::string_view text)
     return lines;
 }
 
+std::string SetupLineText(std::string_view name, std::string_view value)
+{
+    return std::string(name) + " = " + (NeedsQuotes(value) ? Quoted(value) : std::string(value)) + "\n";
+}
+
 std::optional<std::vector<SetupLine>> ReadSetupFile(const QString& path, QString* error)
 {
     const QFileInfo info(path);
@@ -112,15 +240,39 @@ std::optional<std::vector<SetupLine>> ReadSetupFile(const QString& path, QString
                      .arg(LargestSetupFile >> 10);
         return std::nullopt;
     }
-    return ParseSetupText(std::string_view(bytes.constData(), size_t(bytes.size())));
+    const std::optional<QByteArray> text = AsUtf8(bytes);
+    if (!text) {
+        *error = QStringLiteral("it is UTF-16 text that does not decode");
+        return std::nullopt;
+    }
+    return ParseSetupText(std::string_view(text->constData(), size_t(text->size())));
+}
+
+std::optional<std::vector<SetupLine>> ReadSetupFileBeside(const QString& path, QString* error,
+                                                          std::chrono::milliseconds limit)
+{
+    // Shared with the read, which may outlive this call.
+    struct Read {
+        std::optional<std::vector<SetupLine>> lines;
+        QString error;
+    };
+    const auto read = std::make_shared<Read>();
+    if (!WaitBesideEvents([read, path] { read->lines = ReadSetupFile(path, &read->error); }, limit)) {
+        *error = QStringLiteral("it could not be read within %1 s").arg(double(limit.count()) / 1000);
+        return std::nullopt;
+    }
+    *error = read->error;
+    return std::move(read->lines);
 }
 
 std::optional<AttributeValue> ParseSetupValue(uint32_t type, std::string_view text)
 {
     switch (type) {
     case camlib::AttributeTypeString:
-    case camlib::AttributeTypeEnum:
         return AttributeValue(std::string(text));
+    case camlib::AttributeTypeEnum:
+        // A choice is a name: blanks around it are never part of it.
+        return AttributeValue(std::string(Trimmed(text)));
     case camlib::AttributeTypeUint32:
         return Wrapped(Number<uint32_t>(text));
     case camlib::AttributeTypeFloat32:

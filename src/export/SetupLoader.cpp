@@ -3,6 +3,7 @@
 #include "attributes/ImageImpact.h"
 #include "core/StreamPause.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <map>
 
@@ -11,13 +12,14 @@ using namespace camlib;
 namespace {
 
 const char* const MalformedText = "not a \"Name = Value\" line";
-const char* const ReadOnlyText = "read-only attribute";
 const char* const CommandText = "a command, which has no value";
 const char* const NoValueText = "an attribute of a type without a value";
 // The editors' warning for the same situation.
 const char* const InvalidatedText = "Some side effects have made this attribute invalid.";
 // Names and malformed lines are cut to this many characters in the summary.
 constexpr qsizetype LongestShownName = 60;
+// Read-only names listed in the summary; the rest are counted.
+constexpr size_t ListedSkipped = 8;
 
 // A line whose attribute was found writable and whose value was read, waiting to be written.
 struct PendingWrite {
@@ -60,8 +62,10 @@ QString ValueMismatch(uint32_t type)
 
 class SetupApplier {
 public:
-    SetupApplier(CameraLibrary& library, CameraHandle handle, PausableStream* live)
-        : m_library(library), m_handle(handle), m_pause(live)
+    SetupApplier(CameraLibrary& library, CameraHandle handle, PausableStream* live,
+                 const std::function<void()>& breathe)
+        : m_library(library), m_handle(handle), m_pause(live), m_breathe(breathe),
+          m_sliceStart(std::chrono::steady_clock::now())
     {
     }
 
@@ -69,8 +73,10 @@ public:
     {
         m_report.lines = lines.size();
         std::vector<PendingWrite> pending;
-        for (const SetupLine& line : lines)
+        for (const SetupLine& line : lines) {
             Prepare(line, &pending);
+            Breathe();
+        }
         bool progress = true;
         while (!pending.empty() && progress)
             progress = Pass(&pending);
@@ -96,8 +102,10 @@ private:
             return Problem(line, QString::fromLatin1(CommandText));
         if (!CarriesValue(info.type))
             return Problem(line, QString::fromLatin1(NoValueText));
-        if (!(info.flags & AttributeFlagWrite))
-            return Problem(line, QString::fromLatin1(ReadOnlyText));
+        if (!(info.flags & AttributeFlagWrite)) {
+            m_report.skipped.push_back(line.name);
+            return;
+        }
         std::optional<AttributeValue> value = ParseSetupValue(info.type, line.value);
         if (!value)
             return Problem(line, ValueMismatch(info.type));
@@ -114,6 +122,7 @@ private:
                 m_pause.Hold();
             write.code =
                 WriteAttributeValue(m_library, m_handle, write.line->name.c_str(), write.type, write.value);
+            Breathe();
             if (write.code == ErrSuccess) {
                 ++m_report.applied;
                 m_lastApplied[write.line->name] = write.line;
@@ -132,7 +141,17 @@ private:
         for (const auto& [name, line] : m_lastApplied) {
             if (m_library.CheckAttributeValue(m_handle, name.c_str()) == ErrOutOfRange)
                 Problem(*line, QString::fromLatin1(InvalidatedText));
+            Breathe();
         }
+    }
+
+    // Lets the windows go on once a slice of the work has taken its time.
+    void Breathe()
+    {
+        if (!m_breathe || std::chrono::steady_clock::now() - m_sliceStart < SetupSliceTime)
+            return;
+        m_breathe();
+        m_sliceStart = std::chrono::steady_clock::now();
     }
 
     void Problem(const SetupLine& line, QString reason)
@@ -143,6 +162,8 @@ private:
     CameraLibrary& m_library;
     CameraHandle m_handle;
     StreamPause m_pause;
+    const std::function<void()>& m_breathe;
+    std::chrono::steady_clock::time_point m_sliceStart;
     SetupLoadReport m_report;
     std::map<std::string, const SetupLine*> m_lastApplied;
 };
@@ -163,15 +184,25 @@ QString Shown(const std::string& text)
 } // namespace
 
 SetupLoadReport ApplySetup(CameraLibrary& library, CameraHandle handle, const std::vector<SetupLine>& lines,
-                           PausableStream* live)
+                           PausableStream* live, const std::function<void()>& breathe)
 {
-    return SetupApplier(library, handle, live).Run(lines);
+    return SetupApplier(library, handle, live, breathe).Run(lines);
 }
 
 QString SetupLoadSummary(const QString& fileName, const SetupLoadReport& report, size_t listed)
 {
     QString text =
         QStringLiteral("%1: %2 of %3 lines applied.").arg(fileName).arg(report.applied).arg(report.lines);
+    if (!report.skipped.empty()) {
+        QStringList names;
+        for (size_t i = 0; i < std::min(ListedSkipped, report.skipped.size()); ++i)
+            names << Shown(report.skipped[i]);
+        if (report.skipped.size() > ListedSkipped)
+            names << QStringLiteral("and %1 more").arg(report.skipped.size() - ListedSkipped);
+        text += QStringLiteral(" %1 lines of read-only attributes were skipped: %2.")
+                    .arg(report.skipped.size())
+                    .arg(names.join(QStringLiteral(", ")));
+    }
     if (report.problems.empty())
         return text;
     text += QStringLiteral("\n\nLines not applied, or made invalid by a later one:");

@@ -1,5 +1,6 @@
 #include "live/CFinderFrame.h"
 
+#include "camlib/PixelFormats.h"
 #include "core/FrameHost.h"
 #include "core/Messages.h"
 #include "core/UserSettings.h"
@@ -161,6 +162,8 @@ void CFinderFrame::StartSequence()
         return ReportError("Failed to talk to the camera", code);
     if (totalBytes == 0)
         return ReportError("Incorrect frame size", 0);
+    // A camera may say its frames are smaller than those it sends: the frames decide.
+    totalBytes = std::max(totalBytes, m_largestFrameBytes);
     m_totalBytes = totalBytes;
     if (!m_ring->AllocateBuffers(totalBytes))
         return ReportError("Failed to allocate the buffers", ErrResources);
@@ -317,7 +320,12 @@ void CFinderFrame::ProcessFrame(FrameRecord* frame)
         return;
     case ErrBufferTooSmall:
         if (!m_resizing)
-            return RestartForLargerFrames();
+            return RestartForLargerFrames(*frame);
+        // Still too small after the restart: said once, rather than a view that stays blank.
+        if (!m_tooSmallReported) {
+            m_tooSmallReported = true;
+            ReportError("Streaming error detected", ErrBufferTooSmall);
+        }
         break;
     case ErrBandwidth:
         if (!m_errorLatch) {
@@ -335,9 +343,17 @@ void CFinderFrame::ProcessFrame(FrameRecord* frame)
 }
 
 // The camera's frames outgrew the buffers, a change made elsewhere than in the controls
-// window: a stop and a start read the new size and allocate for it. Once, until a frame shows.
-void CFinderFrame::RestartForLargerFrames()
+// window: a stop and a start read the new size and allocate for it, at least the size of the
+// frame that did not fit. Once, until a frame shows.
+void CFinderFrame::RestartForLargerFrames(const FrameRecord& refused)
 {
+    const PixelGroup group = PixelGroupOf(refused.format);
+    if (group.pixels > 0) {
+        const uint64_t pixels = uint64_t(refused.width) * refused.height;
+        const uint64_t bytes = (pixels + group.pixels - 1) / group.pixels * group.bytes;
+        m_largestFrameBytes =
+            uint32_t(std::min<uint64_t>(std::max<uint64_t>(m_largestFrameBytes, bytes), UINT32_MAX));
+    }
     m_resizing = true;
     msg::Post<msg::LiveStop>(this);
     msg::Post<msg::LiveStart>(this);
@@ -367,6 +383,7 @@ void CFinderFrame::HandleGoodFrame(FrameRecord* frame)
 {
     m_errorLatch = false;
     m_resizing = false;
+    m_tooSmallReported = false;
     const auto now = std::chrono::steady_clock::now();
     // A gap that raised the notice is no measure of the camera's rate.
     if (m_noFrames->isHidden())
@@ -375,8 +392,11 @@ void CFinderFrame::HandleGoodFrame(FrameRecord* frame)
     m_noFrames->hide();
     if (m_histogram)
         m_histogram->UpdateHistogram(*frame);
-    // Showing these formats narrows the raw samples in place, and the raw frame is what is saved.
-    const bool keepRaw = m_ring->saveRequest && (frame->format == Bayer16 || frame->format == Bayer12Packed);
+    // Showing a mosaic wider than a byte narrows its raw samples (the frame record's way), and
+    // the raw frame is what is saved.
+    const PixelFormatInfo* format = FindPixelFormat(frame->format);
+    const bool keepRaw =
+        m_ring->saveRequest && format && format->family == FormatFamily::Bayer && format->sampleBits > 8;
     if (m_view && isVisible() && !isMinimized() && !keepRaw) {
         m_view->DisplayFrame(*frame);
         m_statistics.CountShown();
@@ -631,8 +651,11 @@ void CFinderFrame::UpdateStatistics()
     const bool counted = m_library.GetStreamStatistics(m_handle, &stream) == ErrSuccess;
     LiveStatistics::Sample sample =
         m_statistics.TakeSample(std::chrono::steady_clock::now(), counted ? &stream : nullptr);
-    if (m_recorder)
+    if (m_recorder) {
+        if (counted)
+            m_recorder->CountStream(stream);
         sample.recorderDropped = m_recordingProgress.dropped;
+    }
     m_statisticsText = LiveStatistics::Text(sample);
     m_view->SetFooter(m_showStatistics ? m_statisticsText : QString());
     m_statisticsInStatusBar = OwnsStatusFields();

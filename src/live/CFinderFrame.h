@@ -127,7 +127,7 @@ private:
     void DisplayTick();
     void ProcessFrame(camlib::FrameRecord* frame);
     void HandleGoodFrame(camlib::FrameRecord* frame);
-    void RestartForLargerFrames();
+    void RestartForLargerFrames(const camlib::FrameRecord& refused);
     void UpdateNoFramesNotice();
     // Calls QueueFrame with the ring's bookkeeping; the caller holds the lock or not as said.
     camlib::ErrorCode Queue(camlib::FrameRecord* frame, bool lockHeld);
@@ -144,7 +144,10 @@ private:
     void FitToClient(uint32_t width, uint32_t height);
     // Shows the recording's progress; once it has ended, reports a failure and lets it go.
     void UpdateRecording();
+    // Ends the recording; frames still waiting for the disk are the user's to wait for or not.
     void EndRecording();
+    // The frames the stream lost or delivered incomplete count as dropped by the recording.
+    void CountStreamForRecording();
     void ShowPointer();
     // Whether the status bar's fields are this window's to fill.
     bool OwnsStatusFields() const;
@@ -161,6 +164,10 @@ private:
     bool m_errorLatch = false;
     // A restart for frames larger than the buffers is under way; set until a frame shows.
     bool m_resizing = false;
+    // The largest frame that came larger than the buffers: the size they take at least.
+    uint32_t m_largestFrameBytes = 0;
+    // Frames still too large after the restart were reported; cleared by a frame shown.
+    bool m_tooSmallReported = false;
     // When the last good frame came (or the stream started), and the gap before it.
     std::chrono::steady_clock::time_point m_lastFrame;
     std::chrono::steady_clock::duration m_frameInterval{};

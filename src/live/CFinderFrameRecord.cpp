@@ -8,9 +8,11 @@
 #include "core/Prompts.h"
 #include "core/WaitCursor.h"
 #include "live/CImageView.h"
+#include "live/RecordingClose.h"
 #include "windows/BusyScope.h"
 
 #include <QLabel>
+#include <QMdiArea>
 #include <QTimer>
 
 namespace {
@@ -63,6 +65,7 @@ bool CFinderFrame::StartRecording(const RecordingRequest& request)
         return false;
     }
     m_recorder = std::move(recorder);
+    CountStreamForRecording();
     if (!m_recordingLabel) {
         m_recordingLabel = new QLabel(m_view);
         m_recordingLabel->setStyleSheet(QString::fromLatin1(LabelStyle));
@@ -81,6 +84,7 @@ void CFinderFrame::StopRecording()
 {
     if (!m_recorder)
         return;
+    CountStreamForRecording();
     m_recorder->Stop();
     UpdateRecording();
 }
@@ -113,6 +117,12 @@ void CFinderFrame::EndRecording()
 {
     if (m_recordingTimer)
         m_recordingTimer->stop();
-    // Waits for the frames taken to be written.
-    m_recorder.reset();
+    EndRecordingAtClose(std::move(m_recorder), Host().GetPrompts(), Host().MdiArea());
+}
+
+void CFinderFrame::CountStreamForRecording()
+{
+    camlib::StreamStatistics stream;
+    if (m_recorder && m_library.GetStreamStatistics(m_handle, &stream) == camlib::ErrSuccess)
+        m_recorder->CountStream(stream);
 }

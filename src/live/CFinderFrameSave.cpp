@@ -4,6 +4,7 @@
 
 #include "live/CFinderFrame.h"
 
+#include "camlib/PixelFormats.h"
 #include "core/FrameHost.h"
 #include "core/Prompts.h"
 #include "core/WaitCursor.h"
@@ -29,7 +30,8 @@ const char* const SnapshotPrefix = "NEW";
 
 bool IsYuv(uint32_t format)
 {
-    return format == camlib::Yuv411 || format == camlib::Yuv422 || format == camlib::Yuv444;
+    const camlib::PixelFormatInfo* info = camlib::FindPixelFormat(format);
+    return info && info->family == camlib::FormatFamily::Yuv;
 }
 
 // Asks for the file and writes the frame; the text of what went wrong, or none.

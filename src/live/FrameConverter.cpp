@@ -1,7 +1,6 @@
 #include "live/FrameConverter.h"
 
 #include "camlib/InterpolateBayer.h"
-#include "camlib/PixelFormats.h"
 #include "live/BandPool.h"
 #include "live/PixelKernels.h"
 
@@ -16,39 +15,34 @@ namespace {
 constexpr uint32_t MinBandRows = 16;
 constexpr uint32_t BandsPerThread = 8;
 
-bool IsMosaic(uint32_t format)
-{
-    return format == Bayer8 || format == Bayer16 || format == Bayer12Packed;
-}
-
 // The mosaic of a Bayer frame with its samples narrowed to bytes as each row is read, so
 // the frame itself is never written.
 class DisplayMosaic : public BayerMosaic {
 public:
-    DisplayMosaic(const FrameRecord& record, uint32_t rows, int shift)
+    DisplayMosaic(const FrameRecord& record, PixelLayout layout, uint32_t rows, int shift)
         : BayerMosaic(record.width, rows, record.bayerPattern),
-          m_source(static_cast<const uint8_t*>(record.imageBuffer)), m_format(record.format), m_shift(shift)
+          m_source(static_cast<const uint8_t*>(record.imageBuffer)), m_layout(layout), m_shift(shift)
     {
     }
 
     const uint8_t* Row(uint32_t y, uint8_t* scratch) const override
     {
         const uint64_t first = uint64_t(y) * Width();
-        switch (m_format) {
-        case Bayer16:
+        switch (m_layout) {
+        case PixelLayout::Byte:
+            return m_source + first;
+        case PixelLayout::Word:
             pixel::ShiftToBytes(m_source + 2 * first, scratch, Width(), m_shift);
             return scratch;
-        case Bayer12Packed:
-            pixel::Unpack12ToBytes(m_source, first, Width(), scratch, m_shift);
-            return scratch;
         default:
-            return m_source + first;
+            pixel::UnpackToBytes(m_layout, m_source, first, Width(), scratch, m_shift);
+            return scratch;
         }
     }
 
 private:
     const uint8_t* m_source;
-    uint32_t m_format;
+    PixelLayout m_layout;
     int m_shift;
 };
 
@@ -57,48 +51,13 @@ private:
 // What one frame's conversion needs, shared by the threads of its bands.
 struct FrameConverter::Conversion {
     const uint8_t* source;
-    uint32_t format;
+    const PixelFormatInfo* format;
     uint32_t width;
     uint64_t pixels; // to convert, from the first
     int shift;
     bool colour;               // YUV: colour from the chroma, else only the luma
     const BayerMosaic* mosaic; // set when interpolating
     DisplayImage* image;
-
-    // Pixels [first, first + count) of one row into `dst`.
-    void ConvertRun(uint64_t first, size_t count, uint8_t* dst) const
-    {
-        const uint8_t* src = source;
-        switch (format) {
-        case Mono8:
-        case Bayer8:
-            return pixel::GreyToBgrx(src + first, dst, count);
-        case Mono16:
-        case Bayer16:
-            return pixel::ShiftToGreyBgrx(src + 2 * first, dst, count, shift);
-        case Rgb24:
-            return pixel::RgbToBgrx(src + 3 * first, dst, count);
-        case Rgb48:
-            return pixel::Rgb48ToBgrx(src + 6 * first, dst, count, shift);
-        case Yuv411:
-            return colour ? pixel::Yuv411ToBgrx(src, first, count, dst)
-                          : pixel::Yuv411LumaToBgrx(src, first, count, dst);
-        case Yuv422:
-            return colour ? pixel::Yuv422ToBgrx(src, first, count, dst)
-                          : pixel::Yuv422LumaToBgrx(src, first, count, dst);
-        case Yuv444:
-            return colour ? pixel::Yuv444ToBgrx(src + 3 * first, dst, count)
-                          : pixel::Yuv444LumaToBgrx(src + 3 * first, dst, count);
-        case Bgr24:
-            return pixel::BgrToBgrx(src + 3 * first, dst, count);
-        case Rgba32:
-            return pixel::RgbaToBgrx(src + 4 * first, dst, count);
-        case Bgra32:
-            return pixel::BgraToBgrx(src + 4 * first, dst, count);
-        default: // Mono12Packed, Bayer12Packed
-            return pixel::Unpack12ToGreyBgrx(src, first, count, dst, shift);
-        }
-    }
 
     void ConvertRows(uint32_t first, uint32_t count, uint8_t* scratch) const
     {
@@ -107,7 +66,8 @@ struct FrameConverter::Conversion {
                                         image->Stride(), scratch);
         for (uint32_t y = first; y < first + count; ++y) {
             const uint64_t start = uint64_t(y) * width;
-            ConvertRun(start, size_t(std::min<uint64_t>(width, pixels - start)), image->Row(y));
+            pixel::ToBgrx(*format, source, start, size_t(std::min<uint64_t>(width, pixels - start)),
+                          image->Row(y), shift, colour);
         }
     }
 };
@@ -129,10 +89,15 @@ int FrameConverter::SampleShift(uint32_t bitDepth, int gain)
     return int(std::clamp<int64_t>(shift, -1, 16));
 }
 
+bool FrameConverter::IsKnownFormat(uint32_t format)
+{
+    return FindPixelFormat(format) != nullptr;
+}
+
 ImageKind FrameConverter::KindOf(uint32_t format)
 {
-    return format == Mono8 || format == Mono16 || format == Mono12Packed ? ImageKind::Grey
-                                                                         : ImageKind::Colour;
+    const PixelFormatInfo* info = FindPixelFormat(format);
+    return info && info->family == FormatFamily::Mono ? ImageKind::Grey : ImageKind::Colour;
 }
 
 void FrameConverter::BuildAncillaryText(const FrameRecord& record, std::string& text)
@@ -152,7 +117,8 @@ ConversionResult FrameConverter::Convert(const FrameRecord& record, const Conver
                                          DisplayImage& image, std::string& ancillaryText)
 {
     ConversionResult result;
-    if (!IsKnownFormat(record.format))
+    const PixelFormatInfo* format = FindPixelFormat(record.format);
+    if (!format)
         return result;
     result.changed = true;
     if (!image.Prepare(record.width, record.height, KindOf(record.format), &result.reallocated)) {
@@ -162,13 +128,13 @@ ConversionResult FrameConverter::Convert(const FrameRecord& record, const Conver
     const uint32_t width = image.Width();
     const int shift = SampleShift(record.bitDepth, options.gain);
     uint64_t pixels = DeliveredPixels(record);
-    const bool interpolate = options.interpolate && IsMosaic(record.format);
+    const bool interpolate = options.interpolate && format->family == FormatFamily::Bayer;
     if (interpolate)
         pixels -= pixels % width;
     const uint32_t rows = uint32_t((pixels + width - 1) / width);
-    const DisplayMosaic mosaic(record, rows, shift);
+    const DisplayMosaic mosaic(record, format->layout, rows, shift);
     const Conversion conversion{static_cast<const uint8_t*>(record.imageBuffer),
-                                record.format,
+                                format,
                                 width,
                                 pixels,
                                 shift,

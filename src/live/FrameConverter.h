@@ -45,7 +45,7 @@ public:
     // The shift that brings a sample of `bitDepth` bits to a byte with `gain`; values
     // outside 0..15 stand for "shows as 0".
     static int SampleShift(uint32_t bitDepth, int gain);
-    static bool IsKnownFormat(uint32_t format) { return format < camlib::ImageFormatCount; }
+    static bool IsKnownFormat(uint32_t format);
     static ImageKind KindOf(uint32_t format);
     static void BuildAncillaryText(const camlib::FrameRecord& record, std::string& text);
     static unsigned DefaultHelpers();

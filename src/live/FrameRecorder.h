@@ -1,9 +1,11 @@
 #pragma once
 // Records every good frame of a live stream as a TIFF file of its raw samples. The window
-// thread only copies each frame into one of a bounded set of buffers; a worker thread writes
-// the copies in order. When every buffer is waiting for the disk, the frame is dropped and
-// counted, so the stream and the display never wait for the disk. A write that fails ends
-// the recording, with the reason (the folder gone or not writable, the disk full).
+// thread only copies each frame into a buffer of its own; a worker thread writes the copies
+// in order. The copies take at most QueueBytes whatever the frames do: a copy is made for the
+// frame's own size when no free one fits, and copies of an earlier size are let go. When the
+// copies waiting for the disk leave no room, the frame is dropped and counted, so the stream
+// and the display never wait for the disk. A write that fails ends the recording, with the
+// reason (the folder gone or not writable, the disk full).
 //
 // Locks: the recorder's own, taken by the window thread and the worker. On the window thread
 // it comes after the live window's ring lock, never before.
@@ -14,55 +16,66 @@
 #include <QDateTime>
 #include <QString>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
-#include <vector>
 
 class FrameRecorder {
 public:
     // Writes one frame to a file; false when it could not.
     using Writer = std::function<bool(const QString& path, const camlib::FrameRecord& frame)>;
 
-    // The copies take at most this much memory, and there are always a few.
+    // The most memory the copies take, and the most copies there are.
     static constexpr size_t QueueBytes = size_t(256) << 20;
-    static constexpr size_t FewestCopies = 4;
     static constexpr size_t MostCopies = 256;
+    // How long giving up waits for the write under way before it leaves it to finish alone.
+    static constexpr std::chrono::milliseconds AbandonWait{300};
 
     enum class State {
         Recording, // taking frames
         Finishing, // no more frames; the copies taken are being written
         Finished,
-        Failed, // a write failed; the copies not yet written are dropped
+        Failed, // a write failed, or the recording was given up; the copies not written are dropped
     };
     struct Progress {
         State state = State::Recording;
         uint64_t written = 0;
+        // Frames the stream delivered while recording that were not written: those the copies
+        // had no room for, and those the stream lost or delivered incomplete.
         uint64_t dropped = 0;
         size_t waiting = 0;
+        // What the copies take now.
+        size_t bufferBytes = 0;
         std::chrono::milliseconds elapsed{0};
         QString failure;
     };
 
-    // Checks that the folder takes files and sets the copies aside for frames of
-    // `frameBytes`. Nothing, and the reason in `failure`, when it cannot.
+    // Checks that the folder takes files, for frames of `frameBytes`, and removes the staging
+    // files an earlier recording that was killed left there. Nothing, and the reason in
+    // `failure`, when it cannot record. The copies take at most `queueBytes`.
     static std::unique_ptr<FrameRecorder> Start(const RecordingRequest& request, const QString& serialNumber,
                                                 uint32_t frameBytes, QString* failure,
-                                                Writer writer = nullptr);
-    // Stops taking frames, waits until the copies taken are written, and ends the worker.
+                                                Writer writer = nullptr, size_t queueBytes = QueueBytes);
+    // Gives up what is not written yet (Abandon) unless the recording has ended; never waits
+    // longer than AbandonWait.
     ~FrameRecorder();
     FrameRecorder(const FrameRecorder&) = delete;
     FrameRecorder& operator=(const FrameRecorder&) = delete;
 
-    // Window thread: copies a good frame for writing, or counts it dropped when every copy
-    // is in use. Ends the recording on a YUV frame, which cannot be saved as TIFF.
+    // Window thread: copies a good frame for writing, or counts it dropped when the copies
+    // leave no room. Ends the recording on a YUV frame, which cannot be saved as TIFF.
     void Offer(const camlib::FrameRecord& frame);
+    // The stream's own counters, as the live window reads them: the frames it lost or
+    // delivered incomplete from the first call on count as dropped. A stream started anew
+    // counts from zero again.
+    void CountStream(const camlib::StreamStatistics& statistics);
     // Stops taking frames; those taken are still written.
     void Stop();
+    // Stops taking frames and drops the copies not yet being written; waits for the write
+    // under way at most `wait`, then lets it end by itself. Returns how many frames taken
+    // will not be written (the one under way included when it did not end in time).
+    uint64_t Abandon(std::chrono::milliseconds wait = AbandonWait);
     // Where the recording is; ends it once its duration is over.
     Progress Poll();
 
@@ -73,39 +86,12 @@ public:
     static QString StatusText(const Progress& progress);
 
 private:
-    struct Copy {
-        std::unique_ptr<uint8_t[]> bytes;
-        size_t capacity = 0;
-        camlib::FrameRecord frame{};
-        QDateTime time;
-        uint64_t number = 0;
-    };
+    // Everything the worker shares with the window thread; it outlives the recorder while a
+    // write that was given up on is still under way.
+    struct Shared;
 
-    FrameRecorder(const RecordingRequest& request, QString serialNumber, Writer writer);
-    bool SetAsideCopies(size_t count, size_t bytes);
-    // With m_lock held.
-    void EndIfOver();
-    void Fail(QString failure);
-    void Work();
-    QString Diagnose(const camlib::FrameRecord& frame) const;
+    explicit FrameRecorder(std::shared_ptr<Shared> shared);
 
-    const QString m_folder;
-    const QString m_serialNumber;
-    const RecordingRequest m_request;
-    const Writer m_writer;
-    const std::chrono::steady_clock::time_point m_started;
-    std::vector<Copy> m_copies;
-
-    // Everything below is guarded by m_lock.
-    mutable std::mutex m_lock;
-    std::condition_variable m_wake;
-    State m_state = State::Recording;
-    std::vector<Copy*> m_free;
-    std::deque<Copy*> m_waiting;
-    uint64_t m_taken = 0;
-    uint64_t m_written = 0;
-    uint64_t m_dropped = 0;
-    QString m_failure;
-
+    std::shared_ptr<Shared> m_shared;
     std::thread m_worker;
 };

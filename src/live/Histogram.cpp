@@ -86,53 +86,6 @@ int ShiftFor(uint32_t bitDepth)
 // Colour and packed frames are counted from rows of pixels converted in pieces of this many.
 constexpr size_t PiecePixels = 2048;
 constexpr size_t Bgrx = 4;
-constexpr uint32_t PackedShift = 4; // a 12-bit sample's top 8 bits
-
-// Converts the pixels [first, first + count) of a colour frame into display pixels.
-using ColourPiece = void (*)(const camlib::FrameRecord& frame, uint64_t first, size_t count, uint8_t* dst);
-
-template <void (*Convert)(const uint8_t*, uint8_t*, size_t), size_t PixelBytes>
-void BytesPiece(const camlib::FrameRecord& frame, uint64_t first, size_t count, uint8_t* dst)
-{
-    Convert(static_cast<const uint8_t*>(frame.imageBuffer) + first * PixelBytes, dst, count);
-}
-
-template <void (*Convert)(const uint8_t*, uint64_t, size_t, uint8_t*)>
-void StreamPiece(const camlib::FrameRecord& frame, uint64_t first, size_t count, uint8_t* dst)
-{
-    Convert(static_cast<const uint8_t*>(frame.imageBuffer), first, count, dst);
-}
-
-void Rgb48Piece(const camlib::FrameRecord& frame, uint64_t first, size_t count, uint8_t* dst)
-{
-    pixel::Rgb48ToBgrx(static_cast<const uint8_t*>(frame.imageBuffer) + first * 6, dst, count,
-                       ShiftFor(frame.bitDepth));
-}
-
-// The conversion of a colour format's pixels; null for the others.
-ColourPiece ColourPieceOf(uint32_t format)
-{
-    switch (format) {
-    case camlib::Rgb24:
-        return BytesPiece<pixel::RgbToBgrx, 3>;
-    case camlib::Bgr24:
-        return BytesPiece<pixel::BgrToBgrx, 3>;
-    case camlib::Rgba32:
-        return BytesPiece<pixel::RgbaToBgrx, 4>;
-    case camlib::Bgra32:
-        return BytesPiece<pixel::BgraToBgrx, 4>;
-    case camlib::Rgb48:
-        return Rgb48Piece;
-    case camlib::Yuv411:
-        return StreamPiece<pixel::Yuv411ToBgrx>;
-    case camlib::Yuv422:
-        return StreamPiece<pixel::Yuv422ToBgrx>;
-    case camlib::Yuv444:
-        return BytesPiece<pixel::Yuv444ToBgrx, 3>;
-    default:
-        return nullptr;
-    }
-}
 
 void SumLanes(const LaneBins& lanes, HistogramBins& bins)
 {
@@ -144,27 +97,31 @@ void SumLanes(const LaneBins& lanes, HistogramBins& bins)
     }
 }
 
-void CountPacked12(const camlib::FrameRecord& frame, LaneBins& lanes)
+// Each packed sample's top 8 bits, which its layout fixes.
+void CountPacked(const camlib::FrameRecord& frame, const camlib::PixelFormatInfo& format, LaneBins& lanes)
 {
     const uint64_t pixels = camlib::DeliveredPixels(frame);
     std::array<uint8_t, PiecePixels> piece;
     for (uint64_t first = 0; first < pixels; first += PiecePixels) {
         const size_t count = size_t(std::min<uint64_t>(PiecePixels, pixels - first));
-        pixel::Unpack12ToBytes(static_cast<const uint8_t*>(frame.imageBuffer), first, count, piece.data(),
-                               PackedShift);
+        pixel::UnpackToBytes(format.layout, static_cast<const uint8_t*>(frame.imageBuffer), first, count,
+                             piece.data(), format.sampleBits - 8);
         Count8(piece.data(), count, lanes);
     }
 }
 
-void CountColour(const camlib::FrameRecord& frame, ColourPiece convert, HistogramChannels& channels)
+void CountColour(const camlib::FrameRecord& frame, const camlib::PixelFormatInfo& format,
+                 HistogramChannels& channels)
 {
     // One table per colour; the display pixels put blue, green and red in their first bytes.
     std::array<std::array<uint32_t, HistogramBinCount>, 3> counts{};
     const uint64_t pixels = camlib::DeliveredPixels(frame);
+    const int shift = ShiftFor(frame.bitDepth);
     std::array<uint8_t, PiecePixels * Bgrx> piece;
     for (uint64_t first = 0; first < pixels; first += PiecePixels) {
         const size_t count = size_t(std::min<uint64_t>(PiecePixels, pixels - first));
-        convert(frame, first, count, piece.data());
+        pixel::ToBgrx(format, static_cast<const uint8_t*>(frame.imageBuffer), first, count, piece.data(),
+                      shift, true);
         for (size_t i = 0; i < count; ++i) {
             const uint8_t* at = piece.data() + i * Bgrx;
             ++counts[0][at[2]];
@@ -177,38 +134,41 @@ void CountColour(const camlib::FrameRecord& frame, ColourPiece convert, Histogra
         std::copy(counts[channel].begin(), counts[channel].end(), channels.bins[channel].begin());
 }
 
+bool IsColour(const camlib::PixelFormatInfo& format)
+{
+    return format.family == camlib::FormatFamily::Rgb || format.family == camlib::FormatFamily::Yuv;
+}
+
 } // namespace
 
 void CountHistogram(const camlib::FrameRecord& frame, HistogramBins& bins)
 {
     LaneBins lanes{};
+    const camlib::PixelFormatInfo* format = camlib::FindPixelFormat(frame.format);
     const auto* pixels = static_cast<const uint8_t*>(frame.imageBuffer);
-    switch (frame.format) {
-    case camlib::Mono8:
-    case camlib::Bayer8:
-        Count8(pixels, size_t(camlib::DeliveredPixels(frame)), lanes);
-        break;
-    case camlib::Mono16:
-    case camlib::Bayer16:
-        Count16(pixels, size_t(camlib::DeliveredPixels(frame)), ShiftFor(frame.bitDepth), lanes);
-        break;
-    case camlib::Mono12Packed:
-    case camlib::Bayer12Packed:
-        CountPacked12(frame, lanes);
-        break;
-    default:
-        break;
+    if (format && !IsColour(*format)) {
+        switch (format->layout) {
+        case camlib::PixelLayout::Byte:
+            Count8(pixels, size_t(camlib::DeliveredPixels(frame)), lanes);
+            break;
+        case camlib::PixelLayout::Word:
+            Count16(pixels, size_t(camlib::DeliveredPixels(frame)), ShiftFor(frame.bitDepth), lanes);
+            break;
+        default:
+            CountPacked(frame, *format, lanes);
+            break;
+        }
     }
     SumLanes(lanes, bins);
 }
 
 void CountChannels(const camlib::FrameRecord& frame, HistogramChannels& channels)
 {
-    if (const ColourPiece convert = ColourPieceOf(frame.format))
-        return CountColour(frame, convert, channels);
+    const camlib::PixelFormatInfo* format = camlib::FindPixelFormat(frame.format);
+    if (format && IsColour(*format))
+        return CountColour(frame, *format, channels);
     CountHistogram(frame, channels.bins[0]);
-    const bool known = frame.format < camlib::ImageFormatCount;
-    channels.count = known ? 1 : 0;
+    channels.count = format ? 1 : 0;
 }
 
 BinSummary SummariseBins(const HistogramBins& bins)

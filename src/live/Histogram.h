@@ -11,11 +11,12 @@
 inline constexpr int HistogramBinCount = 256;
 using HistogramBins = std::array<uint32_t, HistogramBinCount>;
 
-// Replaces the bins with the counts of the frame's pixels. Mono8 and Bayer8 count each
-// byte; Mono16 and Bayer16 each sample shifted down to its top 8 significant bits, leaving
-// out samples above the bit depth; the 12-bit packed formats their top 8 bits. A Bayer
-// frame's three colours count together. Colour formats count nothing here. Only the bytes
-// the frame delivered are read, and never past its buffer.
+// Replaces the bins with the counts of the frame's pixels. Grey and mosaic samples of a byte
+// count as they are; 16-bit samples shifted down to their top 8 significant bits, leaving
+// out samples above the bit depth; packed samples by the top 8 of the bits their layout
+// gives them. A Bayer frame's three colours count together. Colour formats count nothing
+// here. Every pixel the frame delivered whole is counted, one in a last group cut short
+// too; no byte past what was delivered, or past the buffer, is read.
 void CountHistogram(const camlib::FrameRecord& frame, HistogramBins& bins);
 
 // A frame's histogram in as many channels as it has: none for an unknown format, one for

@@ -36,21 +36,55 @@ void ForGroups(const uint8_t* stream, size_t groupPixels, size_t groupBytes, uin
         single(group, i, dst + i * outBytes);
 }
 
-constexpr size_t Packed12Pixels = 2, Packed12Bytes = 3;
+using camlib::PixelLayout;
+using portable::WithPackedLayout;
+using portable::WithYuvLayout;
+
 constexpr size_t BgrxBytes = 4;
 
-using GroupLoop = void (*)(const uint8_t* src, uint8_t* dst, size_t groups);
-
-// Pixels [first, first + count) of a YUV 4:1:1 or 4:2:2 stream: `loop` takes the whole
-// groups, the single-pixel forms a group that either end cuts.
-void YuvRange(const portable::YuvLayout& layout, bool colour, GroupLoop loop, const uint8_t* stream,
-              uint64_t first, size_t count, uint8_t* dst)
+// The display's sample of a group that either end of a range cuts.
+uint32_t DisplaySample(PixelLayout layout, const uint8_t* group, size_t index)
 {
-    ForGroups(stream, layout.pixels, layout.bytes, first, count, dst, BgrxBytes, loop,
-              [&](const uint8_t* group, size_t index, uint8_t* out) {
-                  colour ? portable::YuvPixel(layout, group, index, out)
-                         : portable::YuvLumaPixel(layout, group, index, out);
+    uint32_t sample = 0;
+    WithPackedLayout(layout,
+                     [&](auto constant) { sample = portable::DisplaySample<constant()>(group, index); });
+    return sample;
+}
+
+// Pixels [first, first + count) of a packed stream: `whole(src, out, groups)` takes the whole
+// groups, `single(sample, out)` each pixel of a group that either end cuts.
+template <typename Whole, typename Single>
+void PackedRange(PixelLayout layout, const uint8_t* stream, uint64_t first, size_t count, uint8_t* dst,
+                 size_t outBytes, Whole whole, Single single)
+{
+    const camlib::PixelGroup group = camlib::FirstOfLayout(layout).group;
+    ForGroups(stream, group.pixels, group.bytes, first, count, dst, outBytes, whole,
+              [&](const uint8_t* at, size_t index, uint8_t* out) {
+                  single(DisplaySample(layout, at, index), out);
               });
+}
+
+// Pixels [first, first + count) of a YUV stream, in colour or as their luma.
+void YuvRange(PixelLayout layout, bool colour, const uint8_t* stream, uint64_t first, size_t count,
+              uint8_t* dst)
+{
+    const camlib::PixelFormatInfo& format = camlib::FirstOfLayout(layout);
+    const bool avx2 = UseAvx2();
+    ForGroups(
+        stream, format.group.pixels, format.group.bytes, first, count, dst, BgrxBytes,
+        [&](const uint8_t* src, uint8_t* out, size_t groups) {
+            if (avx2)
+                return colour ? avx2::YuvToBgrx(layout, src, out, groups)
+                              : avx2::YuvLumaToBgrx(layout, src, out, groups);
+            WithYuvLayout(layout, [&](auto constant) {
+                colour ? portable::YuvToBgrx<constant()>(src, out, groups)
+                       : portable::YuvLumaToBgrx<constant()>(src, out, groups);
+            });
+        },
+        [&](const uint8_t* group, size_t index, uint8_t* out) {
+            colour ? portable::YuvPixel(format.places, group, index, out)
+                   : portable::YuvLumaPixel(format.places, group, index, out);
+        });
 }
 
 } // namespace
@@ -61,19 +95,20 @@ void ShiftToBytes(const uint8_t* src, uint8_t* dst, size_t samples, int shift)
               : portable::ShiftToBytes(src, dst, samples, shift);
 }
 
-void Unpack12ToBytes(const uint8_t* stream, uint64_t first, size_t count, uint8_t* dst, int shift)
+void UnpackToBytes(PixelLayout layout, const uint8_t* stream, uint64_t first, size_t count, uint8_t* dst,
+                   int shift)
 {
     const bool avx2 = UseAvx2();
     const int used = portable::ValidShift(shift) ? shift : 16;
-    ForGroups(
-        stream, Packed12Pixels, Packed12Bytes, first, count, dst, 1,
+    PackedRange(
+        layout, stream, first, count, dst, 1,
         [&](const uint8_t* src, uint8_t* out, size_t groups) {
-            avx2 ? avx2::Unpack12ToBytes(src, out, groups, shift)
-                 : portable::Unpack12ToBytes(src, out, groups, shift);
+            if (avx2)
+                return avx2::UnpackToBytes(layout, src, out, groups, shift);
+            WithPackedLayout(
+                layout, [&](auto constant) { portable::UnpackToBytes<constant()>(src, out, groups, shift); });
         },
-        [&](const uint8_t* group, size_t index, uint8_t* out) {
-            *out = uint8_t(portable::Packed12Sample(group, index) >> used);
-        });
+        [&](uint32_t sample, uint8_t* out) { *out = uint8_t(sample >> used); });
 }
 
 void GreyToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels)
@@ -87,19 +122,21 @@ void ShiftToGreyBgrx(const uint8_t* src, uint8_t* dst, size_t samples, int shift
               : portable::ShiftToGreyBgrx(src, dst, samples, shift);
 }
 
-void Unpack12ToGreyBgrx(const uint8_t* stream, uint64_t first, size_t count, uint8_t* dst, int shift)
+void UnpackToGreyBgrx(PixelLayout layout, const uint8_t* stream, uint64_t first, size_t count, uint8_t* dst,
+                      int shift)
 {
     const bool avx2 = UseAvx2();
     const int used = portable::ValidShift(shift) ? shift : 16;
-    ForGroups(
-        stream, Packed12Pixels, Packed12Bytes, first, count, dst, BgrxBytes,
+    PackedRange(
+        layout, stream, first, count, dst, BgrxBytes,
         [&](const uint8_t* src, uint8_t* out, size_t groups) {
-            avx2 ? avx2::Unpack12ToGreyBgrx(src, out, groups, shift)
-                 : portable::Unpack12ToGreyBgrx(src, out, groups, shift);
+            if (avx2)
+                return avx2::UnpackToGreyBgrx(layout, src, out, groups, shift);
+            WithPackedLayout(layout, [&](auto constant) {
+                portable::UnpackToGreyBgrx<constant()>(src, out, groups, shift);
+            });
         },
-        [&](const uint8_t* group, size_t index, uint8_t* out) {
-            portable::PutGrey(out, (portable::Packed12Sample(group, index) >> used) & 0xFF);
-        });
+        [&](uint32_t sample, uint8_t* out) { portable::PutGrey(out, (sample >> used) & 0xFF); });
 }
 
 void RgbToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels)
@@ -127,38 +164,40 @@ void Rgb48ToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels, int shift)
     UseAvx2() ? avx2::Rgb48ToBgrx(src, dst, pixels, shift) : portable::Rgb48ToBgrx(src, dst, pixels, shift);
 }
 
-void Yuv411ToBgrx(const uint8_t* stream, uint64_t first, size_t count, uint8_t* dst)
+void YuvToBgrx(PixelLayout layout, const uint8_t* stream, uint64_t first, size_t count, uint8_t* dst)
 {
-    YuvRange(portable::Yuv411Layout, true, UseAvx2() ? avx2::Yuv411ToBgrx : portable::Yuv411ToBgrx, stream,
-             first, count, dst);
+    YuvRange(layout, true, stream, first, count, dst);
 }
 
-void Yuv422ToBgrx(const uint8_t* stream, uint64_t first, size_t count, uint8_t* dst)
+void YuvLumaToBgrx(PixelLayout layout, const uint8_t* stream, uint64_t first, size_t count, uint8_t* dst)
 {
-    YuvRange(portable::Yuv422Layout, true, UseAvx2() ? avx2::Yuv422ToBgrx : portable::Yuv422ToBgrx, stream,
-             first, count, dst);
+    YuvRange(layout, false, stream, first, count, dst);
 }
 
-void Yuv444ToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels)
+void ToBgrx(const camlib::PixelFormatInfo& format, const uint8_t* stream, uint64_t first, size_t count,
+            uint8_t* dst, int shift, bool colour)
 {
-    UseAvx2() ? avx2::Yuv444ToBgrx(src, dst, pixels) : portable::Yuv444ToBgrx(src, dst, pixels);
-}
-
-void Yuv411LumaToBgrx(const uint8_t* stream, uint64_t first, size_t count, uint8_t* dst)
-{
-    YuvRange(portable::Yuv411Layout, false, UseAvx2() ? avx2::Yuv411LumaToBgrx : portable::Yuv411LumaToBgrx,
-             stream, first, count, dst);
-}
-
-void Yuv422LumaToBgrx(const uint8_t* stream, uint64_t first, size_t count, uint8_t* dst)
-{
-    YuvRange(portable::Yuv422Layout, false, UseAvx2() ? avx2::Yuv422LumaToBgrx : portable::Yuv422LumaToBgrx,
-             stream, first, count, dst);
-}
-
-void Yuv444LumaToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels)
-{
-    UseAvx2() ? avx2::Yuv444LumaToBgrx(src, dst, pixels) : portable::Yuv444LumaToBgrx(src, dst, pixels);
+    switch (format.layout) {
+    case PixelLayout::Byte:
+        return GreyToBgrx(stream + first, dst, count);
+    case PixelLayout::Word:
+        return ShiftToGreyBgrx(stream + 2 * first, dst, count, shift);
+    case PixelLayout::Rgb8:
+        return RgbToBgrx(stream + 3 * first, dst, count);
+    case PixelLayout::Bgr8:
+        return BgrToBgrx(stream + 3 * first, dst, count);
+    case PixelLayout::Rgba8:
+        return RgbaToBgrx(stream + 4 * first, dst, count);
+    case PixelLayout::Bgra8:
+        return BgraToBgrx(stream + 4 * first, dst, count);
+    case PixelLayout::Rgb16:
+        return Rgb48ToBgrx(stream + 6 * first, dst, count, shift);
+    default:
+        if (format.family == camlib::FormatFamily::Yuv)
+            return colour ? YuvToBgrx(format.layout, stream, first, count, dst)
+                          : YuvLumaToBgrx(format.layout, stream, first, count, dst);
+        return UnpackToGreyBgrx(format.layout, stream, first, count, dst, shift);
+    }
 }
 
 void BgrxToBgr(const uint8_t* src, uint8_t* dst, size_t pixels)
@@ -171,20 +210,23 @@ void ShiftLeft16(const uint8_t* src, uint16_t* dst, size_t samples, int shift)
     UseAvx2() ? avx2::ShiftLeft16(src, dst, samples, shift) : portable::ShiftLeft16(src, dst, samples, shift);
 }
 
-void Unpack12To16(const uint8_t* stream, uint64_t first, size_t count, uint16_t* dst, int shift)
+void UnpackTo16(PixelLayout layout, const uint8_t* stream, uint64_t first, size_t count, uint16_t* dst,
+                int shift)
 {
     const bool avx2 = UseAvx2();
-    ForGroups(
-        stream, Packed12Pixels, Packed12Bytes, first, count, reinterpret_cast<uint8_t*>(dst),
-        sizeof(uint16_t),
+    PackedRange(
+        layout, stream, first, count, reinterpret_cast<uint8_t*>(dst), sizeof(uint16_t),
         [&](const uint8_t* src, uint8_t* out, size_t groups) {
             auto* samples = reinterpret_cast<uint16_t*>(out);
-            avx2 ? avx2::Unpack12To16(src, samples, groups, shift)
-                 : portable::Unpack12To16(src, samples, groups, shift);
+            if (avx2)
+                return avx2::UnpackTo16(layout, src, samples, groups, shift);
+            WithPackedLayout(layout, [&](auto constant) {
+                portable::UnpackTo16<constant()>(src, samples, groups, shift);
+            });
         },
-        [&](const uint8_t* group, size_t index, uint8_t* out) {
-            const auto sample = uint16_t(portable::Packed12Sample(group, index) << shift);
-            std::memcpy(out, &sample, sizeof sample);
+        [&](uint32_t sample, uint8_t* out) {
+            const auto value = uint16_t(sample << shift);
+            std::memcpy(out, &value, sizeof value);
         });
 }
 

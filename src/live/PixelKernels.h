@@ -5,6 +5,8 @@
 // Sixteen-bit samples are little-endian. A display shift outside 0..15 gives 0 for every
 // sample it touches. Display pixels are four bytes: blue, green, red, 0xFF.
 
+#include "camlib/PixelFormats.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -33,40 +35,45 @@ constexpr int32_t YuvBlueOffset(int32_t u)
     return (YuvBlueU * u) >> YuvFractionBits;
 }
 
-// The packed layouts hold their pixels in groups: 12-bit packed three bytes b0 b1 b2 for
-// two samples b0:b1-high and b2:0, YUV 4:1:1 the six bytes U Y Y V Y Y for four pixels and
-// YUV 4:2:2 the four bytes U Y V Y for two. Their loops take the pixels [first, first +
-// count) of a stream of groups, so that a row may begin and end inside a group.
+// The packed and YUV layouts hold their pixels in groups (camlib::PixelFormats). Their
+// loops take the pixels [first, first + count) of a stream of groups, so that a row may
+// begin and end inside a group. The packed layouts are those camlib::IsPacked names; the
+// frame record's own 12-bit packing shows only the upper eight bits of a group's second
+// sample, its lower four taken as 0.
 
 // 16-bit samples to the low byte of each shifted right (a mosaic row narrowed for display).
 void ShiftToBytes(const uint8_t* src, uint8_t* dst, size_t samples, int shift);
-void Unpack12ToBytes(const uint8_t* stream, uint64_t first, size_t count, uint8_t* dst, int shift);
+void UnpackToBytes(camlib::PixelLayout layout, const uint8_t* stream, uint64_t first, size_t count,
+                   uint8_t* dst, int shift);
 
 // Display pixels.
 void GreyToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels);
 void ShiftToGreyBgrx(const uint8_t* src, uint8_t* dst, size_t samples, int shift);
-void Unpack12ToGreyBgrx(const uint8_t* stream, uint64_t first, size_t count, uint8_t* dst, int shift);
+void UnpackToGreyBgrx(camlib::PixelLayout layout, const uint8_t* stream, uint64_t first, size_t count,
+                      uint8_t* dst, int shift);
 void RgbToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels);
 void BgrToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels);
 void RgbaToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels);
 void BgraToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels);
 // Red, green, blue 16-bit samples.
 void Rgb48ToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels, int shift);
-// Colour from luma and chroma; YUV 4:4:4 pixels are U Y V.
-void Yuv411ToBgrx(const uint8_t* stream, uint64_t first, size_t count, uint8_t* dst);
-void Yuv422ToBgrx(const uint8_t* stream, uint64_t first, size_t count, uint8_t* dst);
-void Yuv444ToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels);
-// Only the luma of the same layouts, as grey.
-void Yuv411LumaToBgrx(const uint8_t* stream, uint64_t first, size_t count, uint8_t* dst);
-void Yuv422LumaToBgrx(const uint8_t* stream, uint64_t first, size_t count, uint8_t* dst);
-void Yuv444LumaToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels);
+// Colour from luma and chroma, or only the luma as grey.
+void YuvToBgrx(camlib::PixelLayout layout, const uint8_t* stream, uint64_t first, size_t count, uint8_t* dst);
+void YuvLumaToBgrx(camlib::PixelLayout layout, const uint8_t* stream, uint64_t first, size_t count,
+                   uint8_t* dst);
+// Pixels [first, first + count) of a frame of any format, as the view shows them without
+// colour interpolation: grey and mosaic samples as grey, narrowed by `shift` where wider
+// than a byte, and YUV in colour or, with `colour` false, as its luma.
+void ToBgrx(const camlib::PixelFormatInfo& format, const uint8_t* stream, uint64_t first, size_t count,
+            uint8_t* dst, int shift, bool colour);
 
 // Display pixels to the BMP file's blue, green, red.
 void BgrxToBgr(const uint8_t* src, uint8_t* dst, size_t pixels);
 
 // TIFF samples, 16-bit ones in the host's order.
 void ShiftLeft16(const uint8_t* src, uint16_t* dst, size_t samples, int shift);
-void Unpack12To16(const uint8_t* stream, uint64_t first, size_t count, uint16_t* dst, int shift);
+void UnpackTo16(camlib::PixelLayout layout, const uint8_t* stream, uint64_t first, size_t count,
+                uint16_t* dst, int shift);
 // Swaps the first and third byte of each pixel of three or four bytes.
 void SwapRedBlue3(const uint8_t* src, uint8_t* dst, size_t pixels);
 void SwapRedBlue4(const uint8_t* src, uint8_t* dst, size_t pixels);

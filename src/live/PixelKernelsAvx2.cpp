@@ -41,13 +41,6 @@ namespace {
     return _mm_cvtsi32_si128(portable::ValidShift(shift) ? shift : 16);
 }
 
-// The count that unpacks 12-bit groups and applies a display shift at once (see
-// Unpack12Words); an invalid shift clears every sample.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m128i Unpack12Count(int shift)
-{
-    return _mm_cvtsi32_si128(portable::ValidShift(shift) ? shift + 4 : 16);
-}
-
 // Sixteen samples in the low bytes of 16-bit lanes (lane 0: samples 0-7, lane 1: 8-15) as
 // sixteen grey pixels.
 [[gnu::target("avx2"), gnu::always_inline]] inline void StoreGreyWords(uint8_t* dst, __m256i words)
@@ -61,16 +54,72 @@ namespace {
     Store(dst + 32, _mm256_permute2x128_si256(a, b, 0x31));
 }
 
-// Eight 12-bit packed groups (24 bytes, read as two 16-byte loads, so 28 bytes must be
-// readable) as sixteen 16-bit samples, shifted right by `count` beyond their own four bits.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Unpack12Words(const uint8_t* src, __m128i count)
+using camlib::PixelLayout;
+
+// Sixteen samples of a packed layout as 16-bit words, each holding its sample in its low
+// bits: `Groups` groups a step, read from the step's start as `Reads` bytes, which must be
+// readable.
+template <PixelLayout Layout> struct PackedWords;
+
+template <> struct PackedWords<PixelLayout::Packed12> {
+    static constexpr size_t Groups = 8, Reads = 28;
+    [[gnu::target("avx2"), gnu::always_inline]] static __m256i Load(const uint8_t* src)
+    {
+        // Each group b0 b1 b2 becomes the words b0:b1 and b2:00; four bits down, they are
+        // the two samples as the display takes them.
+        const __m256i toWords = _mm256_setr_epi8(1, 0, -1, 2, 4, 3, -1, 5, 7, 6, -1, 8, 10, 9, -1, 11, 1, 0,
+                                                 -1, 2, 4, 3, -1, 5, 7, 6, -1, 8, 10, 9, -1, 11);
+        return _mm256_srli_epi16(_mm256_shuffle_epi8(LoadLanes(src, src + 12), toWords), 4);
+    }
+};
+
+// Each lane's sixteen bytes picked into eight words, low byte first.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i PickWords(__m256i bytes, const int8_t (&order)[16])
 {
-    // Each group b0 b1 b2 becomes the words b0:b1 and b2:00; four bits down, they are the
-    // two samples.
-    const __m256i toWords = _mm256_setr_epi8(1, 0, -1, 2, 4, 3, -1, 5, 7, 6, -1, 8, 10, 9, -1, 11, 1, 0, -1,
-                                             2, 4, 3, -1, 5, 7, 6, -1, 8, 10, 9, -1, 11);
-    return _mm256_srl_epi16(_mm256_shuffle_epi8(LoadLanes(src, src + 12), toWords), count);
+    const __m128i lane = _mm_loadu_si128(reinterpret_cast<const __m128i*>(order));
+    return _mm256_shuffle_epi8(bytes, _mm256_broadcastsi128_si256(lane));
 }
+
+template <> struct PackedWords<PixelLayout::Lsb12> {
+    static constexpr size_t Groups = 8, Reads = 28;
+    [[gnu::target("avx2"), gnu::always_inline]] static __m256i Load(const uint8_t* src)
+    {
+        // Each group b0 b1 b2 becomes the words b1:b0 and b2:b1: the first sample is the
+        // low twelve bits of one, the second the upper twelve of the other.
+        static constexpr int8_t order[16] = {0, 1, 1, 2, 3, 4, 4, 5, 6, 7, 7, 8, 9, 10, 10, 11};
+        const __m256i words = PickWords(LoadLanes(src, src + 12), order);
+        return _mm256_blend_epi16(_mm256_and_si256(words, _mm256_set1_epi16(0x0FFF)),
+                                  _mm256_srli_epi16(words, 4), 0xAA);
+    }
+};
+
+template <> struct PackedWords<PixelLayout::Lsb10> {
+    static constexpr size_t Groups = 4, Reads = 26;
+    [[gnu::target("avx2"), gnu::always_inline]] static __m256i Load(const uint8_t* src)
+    {
+        // Sample i of a group starts at bit 2 i of byte i: the word of bytes i and i + 1,
+        // shifted left by 6 - 2 i (a multiply, which drops the next sample's bits above)
+        // and right by 6, is the sample.
+        static constexpr int8_t order[16] = {0, 1, 1, 2, 2, 3, 3, 4, 5, 6, 6, 7, 7, 8, 8, 9};
+        const __m256i words = PickWords(LoadLanes(src, src + 10), order);
+        const __m256i up = _mm256_setr_epi16(64, 16, 4, 1, 64, 16, 4, 1, 64, 16, 4, 1, 64, 16, 4, 1);
+        return _mm256_srli_epi16(_mm256_mullo_epi16(words, up), 6);
+    }
+};
+
+template <> struct PackedWords<PixelLayout::Gev10> {
+    static constexpr size_t Groups = 8, Reads = 28;
+    [[gnu::target("avx2"), gnu::always_inline]] static __m256i Load(const uint8_t* src)
+    {
+        // Each group b0 b1 b2 becomes the words b0:b1 and b2:b1: a sample is the upper byte
+        // shifted up by two above two bits of b1, bits 0-1 for the first, 4-5 for the second.
+        static constexpr int8_t order[16] = {1, 0, 1, 2, 4, 3, 4, 5, 7, 6, 7, 8, 10, 9, 10, 11};
+        const __m256i words = PickWords(LoadLanes(src, src + 12), order);
+        const __m256i high = _mm256_and_si256(_mm256_srli_epi16(words, 6), _mm256_set1_epi16(0x3FC));
+        const __m256i low = _mm256_blend_epi16(words, _mm256_srli_epi16(words, 4), 0xAA);
+        return _mm256_or_si256(high, _mm256_and_si256(low, _mm256_set1_epi16(0x3)));
+    }
+};
 
 constexpr int32_t YuvOpaqueByte = 255;
 
@@ -145,17 +194,66 @@ struct ChromaOffsets {
     portable::ShiftToBytes(src + 2 * i, dst + i, samples - i, shift);
 }
 
-[[gnu::target("avx2")]] void Unpack12ToBytes(const uint8_t* src, uint8_t* dst, size_t groups, int shift)
+namespace {
+
+template <PixelLayout Layout> constexpr camlib::PixelGroup GroupOf = camlib::FirstOfLayout(Layout).group;
+
+// Whether the step of `Words` from group g stays within `groups` groups.
+template <typename Words, PixelLayout Layout> constexpr bool StepFits(size_t g, size_t groups)
 {
-    const __m128i count = Unpack12Count(shift);
+    return g * GroupOf<Layout>.bytes + Words::Reads <= groups * GroupOf<Layout>.bytes;
+}
+
+template <PixelLayout Layout>
+[[gnu::target("avx2")]] void UnpackToBytesOf(const uint8_t* src, uint8_t* dst, size_t groups, int shift)
+{
+    using Words = PackedWords<Layout>;
+    constexpr camlib::PixelGroup group = GroupOf<Layout>;
+    const __m128i count = ShiftCount(shift);
     const __m256i low = _mm256_set1_epi16(0xFF);
     size_t g = 0;
-    for (; 3 * (g + 16) + 4 <= 3 * groups; g += 16) {
-        const __m256i a = _mm256_and_si256(Unpack12Words(src + 3 * g, count), low);
-        const __m256i b = _mm256_and_si256(Unpack12Words(src + 3 * g + 24, count), low);
-        Store(dst + 2 * g, _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8));
+    for (; StepFits<Words, Layout>(g + Words::Groups, groups); g += 2 * Words::Groups) {
+        const __m256i a = _mm256_and_si256(_mm256_srl_epi16(Words::Load(src + group.bytes * g), count), low);
+        const __m256i b = _mm256_and_si256(
+            _mm256_srl_epi16(Words::Load(src + group.bytes * (g + Words::Groups)), count), low);
+        Store(dst + group.pixels * g, _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8));
     }
-    portable::Unpack12ToBytes(src + 3 * g, dst + 2 * g, groups - g, shift);
+    portable::UnpackToBytes<Layout>(src + group.bytes * g, dst + group.pixels * g, groups - g, shift);
+}
+
+template <PixelLayout Layout>
+[[gnu::target("avx2")]] void UnpackToGreyBgrxOf(const uint8_t* src, uint8_t* dst, size_t groups, int shift)
+{
+    using Words = PackedWords<Layout>;
+    constexpr camlib::PixelGroup group = GroupOf<Layout>;
+    const __m128i count = ShiftCount(shift);
+    size_t g = 0;
+    for (; StepFits<Words, Layout>(g, groups); g += Words::Groups)
+        StoreGreyWords(dst + 4 * group.pixels * g,
+                       _mm256_srl_epi16(Words::Load(src + group.bytes * g), count));
+    portable::UnpackToGreyBgrx<Layout>(src + group.bytes * g, dst + 4 * group.pixels * g, groups - g, shift);
+}
+
+template <PixelLayout Layout>
+[[gnu::target("avx2")]] void UnpackTo16Of(const uint8_t* src, uint16_t* dst, size_t groups, int shift)
+{
+    using Words = PackedWords<Layout>;
+    constexpr camlib::PixelGroup group = GroupOf<Layout>;
+    const __m128i up = _mm_cvtsi32_si128(shift);
+    size_t g = 0;
+    for (; StepFits<Words, Layout>(g, groups); g += Words::Groups)
+        Store(reinterpret_cast<uint8_t*>(dst + group.pixels * g),
+              _mm256_sll_epi16(Words::Load(src + group.bytes * g), up));
+    portable::UnpackTo16<Layout>(src + group.bytes * g, dst + group.pixels * g, groups - g, shift);
+}
+
+} // namespace
+
+[[gnu::target("avx2")]] void UnpackToBytes(PixelLayout layout, const uint8_t* src, uint8_t* dst,
+                                           size_t groups, int shift)
+{
+    portable::WithPackedLayout(layout,
+                               [&](auto constant) { UnpackToBytesOf<constant()>(src, dst, groups, shift); });
 }
 
 [[gnu::target("avx2")]] void GreyToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels)
@@ -182,13 +280,11 @@ struct ChromaOffsets {
     portable::ShiftToGreyBgrx(src + 2 * i, dst + 4 * i, samples - i, shift);
 }
 
-[[gnu::target("avx2")]] void Unpack12ToGreyBgrx(const uint8_t* src, uint8_t* dst, size_t groups, int shift)
+[[gnu::target("avx2")]] void UnpackToGreyBgrx(PixelLayout layout, const uint8_t* src, uint8_t* dst,
+                                              size_t groups, int shift)
 {
-    const __m128i count = Unpack12Count(shift);
-    size_t g = 0;
-    for (; 3 * (g + 8) + 4 <= 3 * groups; g += 8)
-        StoreGreyWords(dst + 8 * g, Unpack12Words(src + 3 * g, count));
-    portable::Unpack12ToGreyBgrx(src + 3 * g, dst + 8 * g, groups - g, shift);
+    portable::WithPackedLayout(
+        layout, [&](auto constant) { UnpackToGreyBgrxOf<constant()>(src, dst, groups, shift); });
 }
 
 namespace {
@@ -263,15 +359,28 @@ namespace {
     portable::Rgb48ToBgrx(src + 6 * i, dst + 4 * i, pixels - i, shift);
 }
 
-[[gnu::target("avx2")]] void Yuv422ToBgrx(const uint8_t* src, uint8_t* dst, size_t groups)
+namespace {
+
+[[gnu::target("avx2")]] void UyvyToBgrx(const uint8_t* src, uint8_t* dst, size_t groups)
 {
     size_t g = 0;
     for (; g + 8 <= groups; g += 8)
         Yuv422Groups(Load(src + 4 * g), dst + 8 * g);
-    portable::Yuv422ToBgrx(src + 4 * g, dst + 8 * g, groups - g);
+    portable::YuvToBgrx<PixelLayout::Uyvy>(src + 4 * g, dst + 8 * g, groups - g);
 }
 
-[[gnu::target("avx2")]] void Yuv411ToBgrx(const uint8_t* src, uint8_t* dst, size_t groups)
+[[gnu::target("avx2")]] void YuyvToBgrx(const uint8_t* src, uint8_t* dst, size_t groups)
+{
+    // Y1 U Y2 V, each pair of bytes swapped, is U Y1 V Y2.
+    const __m256i asUyvy = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2,
+                                            5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+    size_t g = 0;
+    for (; g + 8 <= groups; g += 8)
+        Yuv422Groups(_mm256_shuffle_epi8(Load(src + 4 * g), asUyvy), dst + 8 * g);
+    portable::YuvToBgrx<PixelLayout::Yuyv>(src + 4 * g, dst + 8 * g, groups - g);
+}
+
+[[gnu::target("avx2")]] void UyyvyyToBgrx(const uint8_t* src, uint8_t* dst, size_t groups)
 {
     // A 4:1:1 group U Y1 Y2 V Y3 Y4 is the two 4:2:2 groups U Y1 V Y2 and U Y3 V Y4.
     const __m256i asYuv422 = _mm256_setr_epi8(0, 1, 3, 2, 0, 4, 3, 5, 6, 7, 9, 8, 6, 10, 9, 11, 0, 1, 3, 2, 0,
@@ -279,10 +388,10 @@ namespace {
     size_t g = 0;
     for (; 6 * (g + 4) + 4 <= 6 * groups; g += 4)
         Yuv422Groups(_mm256_shuffle_epi8(LoadLanes(src + 6 * g, src + 6 * g + 12), asYuv422), dst + 16 * g);
-    portable::Yuv411ToBgrx(src + 6 * g, dst + 16 * g, groups - g);
+    portable::YuvToBgrx<PixelLayout::Uyyvyy>(src + 6 * g, dst + 16 * g, groups - g);
 }
 
-[[gnu::target("avx2")]] void Yuv444ToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels)
+[[gnu::target("avx2")]] void UyvToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels)
 {
     // Each pixel U Y V into a 32-bit lane of its own.
     const __m256i toLanes = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2,
@@ -294,10 +403,10 @@ namespace {
         Store(dst + 4 * i,
               PlanesToPixels(YuvPlanes(Byte(lanes, 8), offsets.blue, offsets.green, offsets.red)));
     }
-    portable::Yuv444ToBgrx(src + 3 * i, dst + 4 * i, pixels - i);
+    portable::YuvToBgrx<PixelLayout::Uyv>(src + 3 * i, dst + 4 * i, pixels - i);
 }
 
-[[gnu::target("avx2")]] void Yuv411LumaToBgrx(const uint8_t* src, uint8_t* dst, size_t groups)
+[[gnu::target("avx2")]] void UyyvyyLumaToBgrx(const uint8_t* src, uint8_t* dst, size_t groups)
 {
     // Each lane holds two groups: lumas at 1, 2, 4, 5 and 7, 8, 10, 11.
     const __m256i firstGroup = _mm256_setr_epi8(1, 1, 1, -1, 2, 2, 2, -1, 4, 4, 4, -1, 5, 5, 5, -1, 1, 1, 1,
@@ -311,17 +420,43 @@ namespace {
         Store(dst + 16 * g, _mm256_permute2x128_si256(a, b, 0x20));
         Store(dst + 16 * g + 32, _mm256_permute2x128_si256(a, b, 0x31));
     }
-    portable::Yuv411LumaToBgrx(src + 6 * g, dst + 16 * g, groups - g);
+    portable::YuvLumaToBgrx<PixelLayout::Uyyvyy>(src + 6 * g, dst + 16 * g, groups - g);
 }
 
-[[gnu::target("avx2")]] void Yuv422LumaToBgrx(const uint8_t* src, uint8_t* dst, size_t groups)
+} // namespace
+
+[[gnu::target("avx2")]] void YuvToBgrx(PixelLayout layout, const uint8_t* src, uint8_t* dst, size_t groups)
 {
-    portable::Yuv422LumaToBgrx(src, dst, groups);
+    switch (layout) {
+    case PixelLayout::Uyyvyy:
+        return UyyvyyToBgrx(src, dst, groups);
+    case PixelLayout::Uyvy:
+        return UyvyToBgrx(src, dst, groups);
+    case PixelLayout::Yuyv:
+        return YuyvToBgrx(src, dst, groups);
+    case PixelLayout::Uyv:
+        return UyvToBgrx(src, dst, groups);
+    default:
+        return;
+    }
 }
 
-[[gnu::target("avx2")]] void Yuv444LumaToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels)
+// The 4:2:2 and 4:4:4 lumas are the portable loops, which the compiler vectorises well.
+[[gnu::target("avx2")]] void YuvLumaToBgrx(PixelLayout layout, const uint8_t* src, uint8_t* dst,
+                                           size_t groups)
 {
-    portable::Yuv444LumaToBgrx(src, dst, pixels);
+    switch (layout) {
+    case PixelLayout::Uyyvyy:
+        return UyyvyyLumaToBgrx(src, dst, groups);
+    case PixelLayout::Uyvy:
+        return portable::YuvLumaToBgrx<PixelLayout::Uyvy>(src, dst, groups);
+    case PixelLayout::Yuyv:
+        return portable::YuvLumaToBgrx<PixelLayout::Yuyv>(src, dst, groups);
+    case PixelLayout::Uyv:
+        return portable::YuvLumaToBgrx<PixelLayout::Uyv>(src, dst, groups);
+    default:
+        return;
+    }
 }
 
 [[gnu::target("avx2")]] void BgrxToBgr(const uint8_t* src, uint8_t* dst, size_t pixels)
@@ -346,14 +481,11 @@ namespace {
     portable::ShiftLeft16(src + 2 * i, dst + i, samples - i, shift);
 }
 
-[[gnu::target("avx2")]] void Unpack12To16(const uint8_t* src, uint16_t* dst, size_t groups, int shift)
+[[gnu::target("avx2")]] void UnpackTo16(PixelLayout layout, const uint8_t* src, uint16_t* dst, size_t groups,
+                                        int shift)
 {
-    const __m128i down = _mm_cvtsi32_si128(4), up = _mm_cvtsi32_si128(shift);
-    size_t g = 0;
-    for (; 3 * (g + 8) + 4 <= 3 * groups; g += 8)
-        Store(reinterpret_cast<uint8_t*>(dst + 2 * g),
-              _mm256_sll_epi16(Unpack12Words(src + 3 * g, down), up));
-    portable::Unpack12To16(src + 3 * g, dst + 2 * g, groups - g, shift);
+    portable::WithPackedLayout(layout,
+                               [&](auto constant) { UnpackTo16Of<constant()>(src, dst, groups, shift); });
 }
 
 [[gnu::target("avx2")]] void SwapRedBlue3(const uint8_t* src, uint8_t* dst, size_t pixels)

@@ -1,6 +1,8 @@
 #pragma once
-// The AVX2 forms of the loops of PixelKernels.h, for its dispatch only. The packed
-// layouts' loops take whole groups.
+// The AVX2 forms of the loops of PixelKernels.h, for its dispatch only. The packed and YUV
+// layouts' loops take whole groups of the layout they are given.
+
+#include "camlib/PixelFormats.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,24 +10,20 @@
 namespace pixel::avx2 {
 
 void ShiftToBytes(const uint8_t* src, uint8_t* dst, size_t samples, int shift);
-void Unpack12ToBytes(const uint8_t* src, uint8_t* dst, size_t groups, int shift);
+void UnpackToBytes(camlib::PixelLayout layout, const uint8_t* src, uint8_t* dst, size_t groups, int shift);
 void GreyToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels);
 void ShiftToGreyBgrx(const uint8_t* src, uint8_t* dst, size_t samples, int shift);
-void Unpack12ToGreyBgrx(const uint8_t* src, uint8_t* dst, size_t groups, int shift);
+void UnpackToGreyBgrx(camlib::PixelLayout layout, const uint8_t* src, uint8_t* dst, size_t groups, int shift);
 void RgbToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels);
 void BgrToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels);
 void RgbaToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels);
 void BgraToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels);
 void Rgb48ToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels, int shift);
-void Yuv411ToBgrx(const uint8_t* src, uint8_t* dst, size_t groups);
-void Yuv422ToBgrx(const uint8_t* src, uint8_t* dst, size_t groups);
-void Yuv444ToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels);
-void Yuv411LumaToBgrx(const uint8_t* src, uint8_t* dst, size_t groups);
-void Yuv422LumaToBgrx(const uint8_t* src, uint8_t* dst, size_t groups);
-void Yuv444LumaToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels);
+void YuvToBgrx(camlib::PixelLayout layout, const uint8_t* src, uint8_t* dst, size_t groups);
+void YuvLumaToBgrx(camlib::PixelLayout layout, const uint8_t* src, uint8_t* dst, size_t groups);
 void BgrxToBgr(const uint8_t* src, uint8_t* dst, size_t pixels);
 void ShiftLeft16(const uint8_t* src, uint16_t* dst, size_t samples, int shift);
-void Unpack12To16(const uint8_t* src, uint16_t* dst, size_t groups, int shift);
+void UnpackTo16(camlib::PixelLayout layout, const uint8_t* src, uint16_t* dst, size_t groups, int shift);
 void SwapRedBlue3(const uint8_t* src, uint8_t* dst, size_t pixels);
 void SwapRedBlue4(const uint8_t* src, uint8_t* dst, size_t pixels);
 

@@ -1,13 +1,14 @@
 #pragma once
 // The loops of PixelKernels.h in plain C++: the baseline, and the body of the AVX2 forms
 // the compiler vectorises well by itself (they inline these into AVX2 functions). The
-// packed layouts' loops here take whole groups; single pixels serve the cut groups at the
-// ends of a range.
+// packed and YUV layouts' loops here take whole groups, one form per layout; single pixels
+// serve the cut groups at the ends of a range.
 
 #include "live/PixelKernels.h"
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace pixel::portable {
 
@@ -44,35 +45,68 @@ constexpr uint32_t Opaque = 0xFF000000u;
     PutPixel(dst, Clamp8(y + blue), Clamp8(y + green), Clamp8(y + red));
 }
 
-// The sample `index` (0 or 1) of a 12-bit packed group.
-[[gnu::always_inline]] inline uint32_t Packed12Sample(const uint8_t* group, size_t index)
+using camlib::PixelLayout;
+
+template <PixelLayout Layout> using LayoutConstant = std::integral_constant<PixelLayout, Layout>;
+
+// Runs `body` with a packed layout as a constant, so that each layout gets its own loop;
+// any other layout does nothing.
+template <typename Body> [[gnu::always_inline]] inline void WithPackedLayout(PixelLayout layout, Body&& body)
 {
-    return index == 0 ? uint32_t(group[0]) << 4 | group[1] >> 4 : uint32_t(group[2]) << 4;
+    switch (layout) {
+    case PixelLayout::Packed12:
+        return body(LayoutConstant<PixelLayout::Packed12>{});
+    case PixelLayout::Lsb10:
+        return body(LayoutConstant<PixelLayout::Lsb10>{});
+    case PixelLayout::Lsb12:
+        return body(LayoutConstant<PixelLayout::Lsb12>{});
+    case PixelLayout::Gev10:
+        return body(LayoutConstant<PixelLayout::Gev10>{});
+    default:
+        return;
+    }
 }
 
-// A YUV 4:1:1 or 4:2:2 group: its pixels and bytes, where the luma of each pixel sits,
-// and the chroma.
-struct YuvLayout {
-    size_t pixels;
-    size_t bytes;
-    size_t luma[4];
-    size_t u;
-    size_t v;
-};
-inline constexpr YuvLayout Yuv411Layout{4, 6, {1, 2, 4, 5}, 0, 3};
-inline constexpr YuvLayout Yuv422Layout{2, 4, {1, 3, 0, 0}, 0, 2};
-
-[[gnu::always_inline]] inline void YuvPixel(const YuvLayout& layout, const uint8_t* group, size_t index,
-                                            uint8_t* dst)
+// The same for the YUV layouts.
+template <typename Body> [[gnu::always_inline]] inline void WithYuvLayout(PixelLayout layout, Body&& body)
 {
-    const int32_t u = group[layout.u] - 128, v = group[layout.v] - 128;
-    PutYuv(dst, group[layout.luma[index]], YuvBlueOffset(u), YuvGreenOffset(u, v), YuvRedOffset(v));
+    switch (layout) {
+    case PixelLayout::Uyyvyy:
+        return body(LayoutConstant<PixelLayout::Uyyvyy>{});
+    case PixelLayout::Uyvy:
+        return body(LayoutConstant<PixelLayout::Uyvy>{});
+    case PixelLayout::Yuyv:
+        return body(LayoutConstant<PixelLayout::Yuyv>{});
+    case PixelLayout::Uyv:
+        return body(LayoutConstant<PixelLayout::Uyv>{});
+    default:
+        return;
+    }
 }
 
-[[gnu::always_inline]] inline void YuvLumaPixel(const YuvLayout& layout, const uint8_t* group, size_t index,
-                                                uint8_t* dst)
+// Sample `index` of a packed group as the display takes it: every bit the camera sent, but
+// for the frame record's own 12-bit packing, whose second sample shows its upper eight bits.
+template <PixelLayout Layout>
+[[gnu::always_inline]] inline uint32_t DisplaySample(const uint8_t* group, size_t index)
 {
-    PutGrey(dst, group[layout.luma[index]]);
+    if constexpr (Layout == PixelLayout::Packed12)
+        return index == 0 ? uint32_t(group[0]) << 4 | group[1] >> 4 : uint32_t(group[2]) << 4;
+    else
+        return camlib::PackedSample(Layout, group, uint32_t(index));
+}
+
+// Pixel `index` of a YUV group of a layout, in colour or as its luma.
+[[gnu::always_inline]] inline void YuvPixel(const camlib::ChannelPlaces& places, const uint8_t* group,
+                                            size_t index, uint8_t* dst)
+{
+    const int32_t u = group[places.u] - 128, v = group[places.v] - 128;
+    PutYuv(dst, group[places.luma[index]], YuvBlueOffset(u), YuvGreenOffset(u, v), YuvRedOffset(v));
+}
+
+[[gnu::always_inline]] inline void YuvLumaPixel(const camlib::ChannelPlaces& places, const uint8_t* group,
+                                                size_t index, uint8_t* dst)
+{
+    PutGrey(dst, group[places.luma[index]]);
 }
 
 [[gnu::always_inline]] inline void ShiftToBytes(const uint8_t* src, uint8_t* dst, size_t samples, int shift)
@@ -83,14 +117,15 @@ inline constexpr YuvLayout Yuv422Layout{2, 4, {1, 3, 0, 0}, 0, 2};
         dst[i] = uint8_t(Sample16(src + 2 * i) >> shift);
 }
 
-[[gnu::always_inline]] inline void Unpack12ToBytes(const uint8_t* src, uint8_t* dst, size_t groups, int shift)
+template <PixelLayout Layout>
+[[gnu::always_inline]] inline void UnpackToBytes(const uint8_t* src, uint8_t* dst, size_t groups, int shift)
 {
+    constexpr camlib::PixelGroup group = camlib::FirstOfLayout(Layout).group;
     if (!ValidShift(shift))
         shift = 16;
-    for (size_t i = 0; i < groups; ++i) {
-        dst[2 * i] = uint8_t((uint32_t(src[3 * i]) << 4 | src[3 * i + 1] >> 4) >> shift);
-        dst[2 * i + 1] = uint8_t(uint32_t(src[3 * i + 2]) << 4 >> shift);
-    }
+    for (size_t i = 0; i < groups; ++i)
+        for (size_t k = 0; k < group.pixels; ++k)
+            dst[group.pixels * i + k] = uint8_t(DisplaySample<Layout>(src + group.bytes * i, k) >> shift);
 }
 
 [[gnu::always_inline]] inline void GreyToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels)
@@ -108,15 +143,17 @@ inline constexpr YuvLayout Yuv422Layout{2, 4, {1, 3, 0, 0}, 0, 2};
         PutGrey(dst + 4 * i, (Sample16(src + 2 * i) >> shift) & 0xFF);
 }
 
-[[gnu::always_inline]] inline void Unpack12ToGreyBgrx(const uint8_t* src, uint8_t* dst, size_t groups,
-                                                      int shift)
+template <PixelLayout Layout>
+[[gnu::always_inline]] inline void UnpackToGreyBgrx(const uint8_t* src, uint8_t* dst, size_t groups,
+                                                    int shift)
 {
+    constexpr camlib::PixelGroup group = camlib::FirstOfLayout(Layout).group;
     if (!ValidShift(shift))
         shift = 16;
-    for (size_t i = 0; i < groups; ++i) {
-        PutGrey(dst + 8 * i, ((uint32_t(src[3 * i]) << 4 | src[3 * i + 1] >> 4) >> shift) & 0xFF);
-        PutGrey(dst + 8 * i + 4, (uint32_t(src[3 * i + 2]) << 4 >> shift) & 0xFF);
-    }
+    for (size_t i = 0; i < groups; ++i)
+        for (size_t k = 0; k < group.pixels; ++k)
+            PutGrey(dst + 4 * (group.pixels * i + k),
+                    (DisplaySample<Layout>(src + group.bytes * i, k) >> shift) & 0xFF);
 }
 
 [[gnu::always_inline]] inline void RgbToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels)
@@ -162,61 +199,29 @@ inline constexpr YuvLayout Yuv422Layout{2, 4, {1, 3, 0, 0}, 0, 2};
     }
 }
 
-[[gnu::always_inline]] inline void Yuv422ToBgrx(const uint8_t* src, uint8_t* dst, size_t groups)
+// Whole groups of a YUV layout: colour from each group's chroma, or only the luma.
+template <PixelLayout Layout>
+[[gnu::always_inline]] inline void YuvToBgrx(const uint8_t* src, uint8_t* dst, size_t groups)
 {
+    constexpr camlib::PixelFormatInfo format = camlib::FirstOfLayout(Layout);
+    constexpr camlib::ChannelPlaces places = format.places;
     for (size_t i = 0; i < groups; ++i) {
-        const uint8_t* s = src + 4 * i;
-        const int32_t u = s[0] - 128, v = s[2] - 128;
+        const uint8_t* s = src + format.group.bytes * i;
+        const int32_t u = s[places.u] - 128, v = s[places.v] - 128;
         const int32_t red = YuvRedOffset(v), green = YuvGreenOffset(u, v), blue = YuvBlueOffset(u);
-        PutYuv(dst + 8 * i, s[1], blue, green, red);
-        PutYuv(dst + 8 * i + 4, s[3], blue, green, red);
+        for (size_t k = 0; k < format.group.pixels; ++k)
+            PutYuv(dst + 4 * (format.group.pixels * i + k), s[places.luma[k]], blue, green, red);
     }
 }
 
-[[gnu::always_inline]] inline void Yuv411ToBgrx(const uint8_t* src, uint8_t* dst, size_t groups)
+template <PixelLayout Layout>
+[[gnu::always_inline]] inline void YuvLumaToBgrx(const uint8_t* src, uint8_t* dst, size_t groups)
 {
-    for (size_t i = 0; i < groups; ++i) {
-        const uint8_t* s = src + 6 * i;
-        const int32_t u = s[0] - 128, v = s[3] - 128;
-        const int32_t red = YuvRedOffset(v), green = YuvGreenOffset(u, v), blue = YuvBlueOffset(u);
-        PutYuv(dst + 16 * i, s[1], blue, green, red);
-        PutYuv(dst + 16 * i + 4, s[2], blue, green, red);
-        PutYuv(dst + 16 * i + 8, s[4], blue, green, red);
-        PutYuv(dst + 16 * i + 12, s[5], blue, green, red);
-    }
-}
-
-[[gnu::always_inline]] inline void Yuv444ToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels)
-{
-    for (size_t i = 0; i < pixels; ++i) {
-        const int32_t u = src[3 * i] - 128, v = src[3 * i + 2] - 128;
-        PutYuv(dst + 4 * i, src[3 * i + 1], YuvBlueOffset(u), YuvGreenOffset(u, v), YuvRedOffset(v));
-    }
-}
-
-[[gnu::always_inline]] inline void Yuv411LumaToBgrx(const uint8_t* src, uint8_t* dst, size_t groups)
-{
-    for (size_t i = 0; i < groups; ++i) {
-        const uint8_t* s = src + 6 * i;
-        PutGrey(dst + 16 * i, s[1]);
-        PutGrey(dst + 16 * i + 4, s[2]);
-        PutGrey(dst + 16 * i + 8, s[4]);
-        PutGrey(dst + 16 * i + 12, s[5]);
-    }
-}
-
-[[gnu::always_inline]] inline void Yuv422LumaToBgrx(const uint8_t* src, uint8_t* dst, size_t groups)
-{
-    for (size_t i = 0; i < groups; ++i) {
-        PutGrey(dst + 8 * i, src[4 * i + 1]);
-        PutGrey(dst + 8 * i + 4, src[4 * i + 3]);
-    }
-}
-
-[[gnu::always_inline]] inline void Yuv444LumaToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels)
-{
-    for (size_t i = 0; i < pixels; ++i)
-        PutGrey(dst + 4 * i, src[3 * i + 1]);
+    constexpr camlib::PixelFormatInfo format = camlib::FirstOfLayout(Layout);
+    for (size_t i = 0; i < groups; ++i)
+        for (size_t k = 0; k < format.group.pixels; ++k)
+            PutGrey(dst + 4 * (format.group.pixels * i + k),
+                    src[format.group.bytes * i + format.places.luma[k]]);
 }
 
 [[gnu::always_inline]] inline void BgrxToBgr(const uint8_t* src, uint8_t* dst, size_t pixels)
@@ -234,12 +239,13 @@ inline constexpr YuvLayout Yuv422Layout{2, 4, {1, 3, 0, 0}, 0, 2};
         dst[i] = uint16_t(Sample16(src + 2 * i) << shift);
 }
 
-[[gnu::always_inline]] inline void Unpack12To16(const uint8_t* src, uint16_t* dst, size_t groups, int shift)
+template <PixelLayout Layout>
+[[gnu::always_inline]] inline void UnpackTo16(const uint8_t* src, uint16_t* dst, size_t groups, int shift)
 {
-    for (size_t i = 0; i < groups; ++i) {
-        dst[2 * i] = uint16_t((uint32_t(src[3 * i]) << 4 | src[3 * i + 1] >> 4) << shift);
-        dst[2 * i + 1] = uint16_t(uint32_t(src[3 * i + 2]) << 4 << shift);
-    }
+    constexpr camlib::PixelGroup group = camlib::FirstOfLayout(Layout).group;
+    for (size_t i = 0; i < groups; ++i)
+        for (size_t k = 0; k < group.pixels; ++k)
+            dst[group.pixels * i + k] = uint16_t(DisplaySample<Layout>(src + group.bytes * i, k) << shift);
 }
 
 [[gnu::always_inline]] inline void SwapRedBlue3(const uint8_t* src, uint8_t* dst, size_t pixels)

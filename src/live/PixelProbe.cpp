@@ -35,54 +35,37 @@ QString Channels(const char* names, const uint32_t* values)
         .arg(values[2]);
 }
 
-QString Samples(uint32_t format, uint32_t pattern, uint32_t x, uint32_t y, uint32_t index,
+// Sample `index` of a pixel of one or more samples of a byte or 16 bits.
+uint32_t PlainSample(const PixelFormatInfo& format, const uint8_t* pixel, uint32_t index)
+{
+    return format.sampleBits > 8 ? Get16(pixel + 2 * index) : pixel[index];
+}
+
+QString Samples(const PixelFormatInfo& format, uint32_t pattern, uint32_t x, uint32_t y, uint32_t index,
                 const uint8_t* group)
 {
-    switch (format) {
-    case Mono8:
-        return QString::number(group[0]);
-    case Mono16:
-        return QString::number(Get16(group));
-    case Mono12Packed:
-        return QString::number(index == 0 ? uint32_t(group[0]) << 4 | group[1] >> 4
-                                          : uint32_t(group[2]) << 4 | (group[1] & 0xF));
-    case Bayer8:
-    case Bayer16:
-    case Bayer12Packed: {
-        const uint32_t value = format == Bayer8    ? group[0]
-                               : format == Bayer16 ? Get16(group)
-                               : index == 0        ? uint32_t(group[0]) << 4 | group[1] >> 4
-                                                   : uint32_t(group[2]) << 4 | (group[1] & 0xF);
+    const ChannelPlaces& places = format.places;
+    switch (format.family) {
+    case FormatFamily::Mono:
+    case FormatFamily::Bayer: {
+        const uint32_t value = IsPacked(format.layout) ? PackedSample(format.layout, group, index)
+                                                       : PlainSample(format, group, 0);
+        if (format.family == FormatFamily::Mono)
+            return QString::number(value);
         return QStringLiteral("%1 %2").arg(QLatin1Char(SiteColour(pattern, x, y))).arg(value);
     }
-    case Rgb24:
-    case Rgba32: {
-        const uint32_t values[] = {group[0], group[1], group[2]};
+    case FormatFamily::Rgb: {
+        const uint32_t values[] = {PlainSample(format, group, places.red),
+                                   PlainSample(format, group, places.green),
+                                   PlainSample(format, group, places.blue)};
         return Channels("RGB", values);
     }
-    case Bgr24:
-    case Bgra32: {
-        const uint32_t values[] = {group[2], group[1], group[0]};
-        return Channels("RGB", values);
-    }
-    case Rgb48: {
-        const uint32_t values[] = {Get16(group), Get16(group + 2), Get16(group + 4)};
-        return Channels("RGB", values);
-    }
-    case Yuv411: { // U, Y1, Y2, V, Y3, Y4
-        static constexpr uint32_t luma[] = {1, 2, 4, 5};
-        const uint32_t values[] = {group[luma[index]], group[0], group[3]};
-        return Channels("YUV", values);
-    }
-    case Yuv422: { // U, Y1, V, Y2
-        const uint32_t values[] = {group[index == 0 ? 1 : 3], group[0], group[2]};
-        return Channels("YUV", values);
-    }
-    default: { // Yuv444: U, Y, V
-        const uint32_t values[] = {group[1], group[0], group[2]};
+    case FormatFamily::Yuv: {
+        const uint32_t values[] = {group[places.luma[index]], group[places.u], group[places.v]};
         return Channels("YUV", values);
     }
     }
+    return {};
 }
 
 } // namespace
@@ -106,15 +89,16 @@ QString PixelProbe::Describe(uint32_t x, uint32_t y) const
 QString PixelProbe::Describe(const FrameRecord& geometry, const uint8_t* bytes, uint64_t size, uint32_t x,
                              uint32_t y)
 {
-    const PixelGroup layout = PixelGroupOf(geometry.format);
-    if (layout.pixels == 0 || x >= geometry.width || y >= geometry.height)
+    const PixelFormatInfo* format = FindPixelFormat(geometry.format);
+    if (!format || x >= geometry.width || y >= geometry.height)
         return {};
     // Packed and YUV groups run over the frame's pixels in order, across row ends.
     const uint64_t pixel = uint64_t(y) * geometry.width + x;
-    const uint64_t offset = pixel / layout.pixels * layout.bytes;
-    if (bytes == nullptr || offset + layout.bytes > size)
+    const PixelGroup group = format->group;
+    const uint32_t index = uint32_t(pixel % group.pixels);
+    const uint64_t offset = pixel / group.pixels * group.bytes;
+    if (bytes == nullptr || offset + format->wholeAt[index] > size)
         return {};
-    return QStringLiteral("%1 %2").arg(QLatin1String(ImageFormatName(geometry.format)),
-                                       Samples(geometry.format, geometry.bayerPattern, x, y,
-                                               uint32_t(pixel % layout.pixels), bytes + offset));
+    return QStringLiteral("%1 %2").arg(QLatin1String(format->name),
+                                       Samples(*format, geometry.bayerPattern, x, y, index, bytes + offset));
 }

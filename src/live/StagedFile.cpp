@@ -1,11 +1,13 @@
 #include "live/StagedFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +19,8 @@ constexpr qint64 CopyChunkBytes = qint64(1) << 20;
 // As many links as the kernel follows in one path before it gives up with ELOOP.
 constexpr int MaxLinkHops = 40;
 constexpr int NameAttempts = 100;
+constexpr int RandomCharacters = 6;
+constexpr char BesidePrefix[] = ".vistrel-";
 
 // What open() gives a new file: 0666 less the process's umask, read from the kernel
 // rather than by setting the umask, which would race with other threads.
@@ -47,7 +51,7 @@ QByteArray RandomName(const QByteArray& directory, const QByteArray& prefix)
 {
     static constexpr char Characters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QByteArray name = directory + '/' + prefix;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < RandomCharacters; ++i)
         name += Characters[QRandomGenerator::global()->bounded(int(sizeof Characters - 1))];
     return name;
 }
@@ -99,6 +103,9 @@ StagedFile::StagedFile(const QString& directory, const QString& prefix) : m_pref
         m_name.clear();
         return;
     }
+    // Tells RemoveAbandoned that someone writes this file; a file system without locks
+    // leaves the file unlocked, and it then stays where a kill left it.
+    ::flock(descriptor, LOCK_EX | LOCK_NB);
     m_file.open(descriptor, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle);
 }
 
@@ -113,7 +120,26 @@ StagedFile StagedFile::Beside(const QString& target)
 {
     const QByteArray path = FinalPath(QFile::encodeName(QFileInfo(target).absoluteFilePath()));
     return StagedFile(QFile::decodeName(DirectoryOf(path.isEmpty() ? QFile::encodeName(target) : path)),
-                      QStringLiteral(".vistrel-"));
+                      QString::fromLatin1(BesidePrefix));
+}
+
+void StagedFile::RemoveAbandoned(const QString& directory)
+{
+    const QStringList names =
+        QDir(directory).entryList({QString::fromLatin1(BesidePrefix) + QString(RandomCharacters, u'?')},
+                                  QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QByteArray path = QFile::encodeName(QDir(directory).filePath(name));
+        // Never follows a link, never waits on a FIFO.
+        const int descriptor = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor < 0)
+            continue;
+        struct stat info {};
+        if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+            ::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(descriptor);
+    }
 }
 
 bool StagedFile::MoveTo(const QString& target)

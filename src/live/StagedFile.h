@@ -13,6 +13,7 @@ class StagedFile {
 public:
     // An unnamed file in `directory`, open for reading and writing. Where the file system
     // cannot make unnamed files it is named `prefix` and six random characters until moved.
+    // Either way it is locked (flock) while this object holds it.
     StagedFile(const QString& directory, const QString& prefix);
     ~StagedFile();
     StagedFile(const StagedFile&) = delete;
@@ -20,6 +21,10 @@ public:
 
     // A staged file in the directory of the file `target` stands for, so that the move is a rename.
     static StagedFile Beside(const QString& target);
+    // Removes the named staging files of Beside that a process killed while writing left in
+    // `directory`: every staging file is locked while it is open, so those nobody holds are
+    // abandoned. Files of other users and anything but regular files are left alone.
+    static void RemoveAbandoned(const QString& directory);
 
     bool IsOpen() const { return m_file.isOpen(); }
     QFile& File() { return m_file; }

@@ -17,33 +17,46 @@
 namespace {
 
 // How the file's samples are made from the frame's bytes.
-enum class Fill : uint8_t { Refused, Copy, Shift16, Unpack12, Bgr24, Bgra32, Bayer8, Bayer16, Bayer12 };
+enum class Fill : uint8_t { Refused, Copy, Shift16, Unpack, Bgr24, Bgra32, Bayer8, Bayer16, BayerPacked };
 
 struct FormatPlan {
     Fill fill;
     uint16_t samplesPerPixel;
     uint16_t bitsPerSample;
-    uint8_t frameBytesPerPixel; // 0 for the packed formats, three bytes for two pixels
+    uint8_t frameBytesPerPixel; // 0 for the grouped layouts
+    camlib::PixelLayout layout;
 };
 
-// Indexed by ImageFormat. The sample width follows the format, so the file always agrees
-// with its BitsPerSample tag, even for a frame whose bit depth does not fit its format.
-constexpr std::array<FormatPlan, camlib::ImageFormatCount> Plans{{
-    {Fill::Copy, 1, 8, 1},      // Mono8
-    {Fill::Shift16, 1, 16, 2},  // Mono16
-    {Fill::Bayer8, 3, 8, 1},    // Bayer8
-    {Fill::Bayer16, 3, 16, 2},  // Bayer16
-    {Fill::Copy, 3, 8, 3},      // Rgb24
-    {Fill::Shift16, 3, 16, 6},  // Rgb48
-    {Fill::Refused, 0, 0, 0},   // Yuv411
-    {Fill::Refused, 0, 0, 0},   // Yuv422
-    {Fill::Refused, 0, 0, 0},   // Yuv444
-    {Fill::Bgr24, 3, 8, 3},     // Bgr24
-    {Fill::Copy, 4, 8, 4},      // Rgba32
-    {Fill::Bgra32, 4, 8, 4},    // Bgra32
-    {Fill::Unpack12, 1, 16, 0}, // Mono12Packed
-    {Fill::Bayer12, 3, 16, 0},  // Bayer12Packed
-}};
+// The sample width follows the format, so the file always agrees with its BitsPerSample
+// tag, even for a frame whose bit depth does not fit its format. Mosaics are interpolated
+// into red, green and blue; YUV frames are not saved.
+FormatPlan PlanFor(const camlib::PixelFormatInfo& format)
+{
+    using camlib::PixelLayout;
+    const auto bits = uint16_t(format.sampleBits > 8 ? 16 : 8);
+    const auto bytes = uint8_t(format.group.pixels == 1 ? format.group.bytes : 0);
+    switch (format.family) {
+    case camlib::FormatFamily::Yuv:
+        return {Fill::Refused, 0, 0, 0, format.layout};
+    case camlib::FormatFamily::Mono:
+        return {format.layout == PixelLayout::Byte   ? Fill::Copy
+                : format.layout == PixelLayout::Word ? Fill::Shift16
+                                                     : Fill::Unpack,
+                1, bits, bytes, format.layout};
+    case camlib::FormatFamily::Bayer:
+        return {format.layout == PixelLayout::Byte   ? Fill::Bayer8
+                : format.layout == PixelLayout::Word ? Fill::Bayer16
+                                                     : Fill::BayerPacked,
+                3, bits, bytes, format.layout};
+    case camlib::FormatFamily::Rgb:
+        return {format.layout == PixelLayout::Bgr8    ? Fill::Bgr24
+                : format.layout == PixelLayout::Bgra8 ? Fill::Bgra32
+                : format.layout == PixelLayout::Rgb16 ? Fill::Shift16
+                                                      : Fill::Copy,
+                format.channels, bits, bytes, format.layout};
+    }
+    return {Fill::Refused, 0, 0, 0, format.layout};
+}
 
 // Converted samples are made a band at a time in one buffer, small beside a frame that needs
 // converting. Each band is one write, and a write costs the kernel a fixed amount on top of
@@ -53,11 +66,6 @@ constexpr size_t BandBytes = size_t(4) << 20;
 // need a little room beside the samples.
 constexpr uint64_t ClassicTiffSampleBytes = 0xFFFFFFFFu - 4096;
 
-uint64_t PackedBytes(uint64_t pixels)
-{
-    return pixels / 2 * 3 + pixels % 2 * 2;
-}
-
 // Scales samples of the frame's bit depth up to the full 16 bits.
 int ShiftFor(uint32_t bitDepth)
 {
@@ -65,27 +73,27 @@ int ShiftFor(uint32_t bitDepth)
 }
 
 // A Bayer frame's mosaic as the interpolation reads it: its own rows, or for the packed
-// layout each row unpacked to 16-bit samples (not yet shifted) as it is needed.
+// layouts each row unpacked to 16-bit samples (not yet shifted) as it is needed.
 class FrameMosaic : public camlib::BayerMosaic {
 public:
-    explicit FrameMosaic(const camlib::FrameRecord& frame)
+    FrameMosaic(const camlib::FrameRecord& frame, const FormatPlan& plan)
         : BayerMosaic(frame.width, frame.height, frame.bayerPattern),
-          m_source(static_cast<const uint8_t*>(frame.imageBuffer)), m_format(frame.format)
+          m_source(static_cast<const uint8_t*>(frame.imageBuffer)), m_plan(plan)
     {
     }
 
     const uint8_t* Row(uint32_t y, uint8_t* scratch) const override
     {
         const uint64_t first = uint64_t(y) * Width();
-        if (m_format != camlib::Bayer12Packed)
-            return m_source + first * (m_format == camlib::Bayer16 ? 2 : 1);
-        pixel::Unpack12To16(m_source, first, Width(), reinterpret_cast<uint16_t*>(scratch), 0);
+        if (m_plan.fill != Fill::BayerPacked)
+            return m_source + first * m_plan.frameBytesPerPixel;
+        pixel::UnpackTo16(m_plan.layout, m_source, first, Width(), reinterpret_cast<uint16_t*>(scratch), 0);
         return scratch;
     }
 
 private:
     const uint8_t* m_source;
-    uint32_t m_format;
+    FormatPlan m_plan;
 };
 
 // The samples of the file in order: the frame's own bytes, or bands converted one after
@@ -95,20 +103,21 @@ public:
     // False for a frame that cannot give its samples, one too large for the file, or a
     // buffer that cannot be had.
     bool Prepare(const camlib::FrameRecord& frame);
-    const FormatPlan& Plan() const { return *m_plan; }
+    const FormatPlan& Plan() const { return m_plan; }
     // Hands every band to `write(data, bytes)` in order; false once a write fails.
     template <typename Write> bool ForEachBand(Write write);
 
 private:
     bool IsMosaic() const
     {
-        return m_plan->fill == Fill::Bayer8 || m_plan->fill == Fill::Bayer16 || m_plan->fill == Fill::Bayer12;
+        return m_plan.fill == Fill::Bayer8 || m_plan.fill == Fill::Bayer16 ||
+               m_plan.fill == Fill::BayerPacked;
     }
     // Converts pixels [first, first + count); for a mosaic these are whole rows.
     void ConvertBand(size_t first, size_t count, uint8_t* out);
 
     const camlib::FrameRecord* m_frame = nullptr;
-    const FormatPlan* m_plan = nullptr;
+    FormatPlan m_plan{};
     size_t m_pixels = 0;
     size_t m_pixelBytes = 0;
     size_t m_bandPixels = 0; // even, and whole rows for a mosaic
@@ -120,33 +129,32 @@ private:
 
 bool SampleSource::Prepare(const camlib::FrameRecord& frame)
 {
-    if (frame.format >= Plans.size() || Plans[frame.format].fill == Fill::Refused || !frame.imageBuffer)
+    const camlib::PixelFormatInfo* format = camlib::FindPixelFormat(frame.format);
+    if (!format || !frame.imageBuffer)
         return false;
     m_frame = &frame;
-    m_plan = &Plans[frame.format];
+    m_plan = PlanFor(*format);
     const uint64_t count = uint64_t(frame.width) * frame.height;
-    const uint64_t delivered = std::min(frame.imageSize, frame.imageBufferSize);
-    const uint64_t needed =
-        m_plan->frameBytesPerPixel ? count * m_plan->frameBytesPerPixel : PackedBytes(count);
-    m_pixelBytes = size_t(m_plan->samplesPerPixel) * m_plan->bitsPerSample / 8;
-    if (count == 0 || needed > delivered || count * m_pixelBytes > ClassicTiffSampleBytes)
+    m_pixelBytes = size_t(m_plan.samplesPerPixel) * m_plan.bitsPerSample / 8;
+    if (m_plan.fill == Fill::Refused || count == 0 || camlib::DeliveredPixels(frame) < count ||
+        count * m_pixelBytes > ClassicTiffSampleBytes)
         return false;
     m_pixels = size_t(count);
 
     // Full 16-bit samples need no shift: the frame's bytes are the file's, since frames
     // carry little-endian samples and the file is written in the host's order.
     static_assert(std::endian::native == std::endian::little);
-    if (m_plan->fill == Fill::Copy || (m_plan->fill == Fill::Shift16 && ShiftFor(frame.bitDepth) == 0)) {
+    if (m_plan.fill == Fill::Copy || (m_plan.fill == Fill::Shift16 && ShiftFor(frame.bitDepth) == 0)) {
         m_whole = frame.imageBuffer;
         return true;
     }
     const size_t rowBytes = size_t(frame.width) * m_pixelBytes;
     if (IsMosaic()) {
         const camlib::BayerOutput output =
-            m_plan->fill == Fill::Bayer8 ? camlib::BayerOutput::Rgb8 : camlib::BayerOutput::Rgb16;
+            m_plan.fill == Fill::Bayer8 ? camlib::BayerOutput::Rgb8 : camlib::BayerOutput::Rgb16;
         m_bandPixels = std::max<size_t>(1, BandBytes / rowBytes) * frame.width;
         m_scratch.reset(new (std::nothrow) uint8_t[camlib::BayerScratchBytes(frame.width, output)]);
-        m_mosaic.emplace(frame);
+        m_mosaic.emplace(frame, m_plan);
         if (!m_scratch)
             return false;
     } else {
@@ -162,12 +170,12 @@ void SampleSource::ConvertBand(size_t first, size_t count, uint8_t* out)
     const int shift = ShiftFor(m_frame->bitDepth);
     auto* samples = reinterpret_cast<uint16_t*>(out);
     const uint32_t width = m_frame->width;
-    switch (m_plan->fill) {
+    switch (m_plan.fill) {
     case Fill::Shift16:
-        return pixel::ShiftLeft16(src + first * m_plan->frameBytesPerPixel, samples,
-                                  count * m_plan->samplesPerPixel, shift);
-    case Fill::Unpack12:
-        return pixel::Unpack12To16(src, first, count, samples, shift);
+        return pixel::ShiftLeft16(src + first * m_plan.frameBytesPerPixel, samples,
+                                  count * m_plan.samplesPerPixel, shift);
+    case Fill::Unpack:
+        return pixel::UnpackTo16(m_plan.layout, src, first, count, samples, shift);
     case Fill::Bgr24:
         return pixel::SwapRedBlue3(src + 3 * first, out, count);
     case Fill::Bgra32:
@@ -176,7 +184,7 @@ void SampleSource::ConvertBand(size_t first, size_t count, uint8_t* out)
         return camlib::InterpolateBayerRows(*m_mosaic, camlib::BayerOutput::Rgb8, 0, uint32_t(first / width),
                                             uint32_t(count / width), out, size_t(width) * 3, m_scratch.get());
     case Fill::Bayer16:
-    case Fill::Bayer12:
+    case Fill::BayerPacked:
         return camlib::InterpolateBayerRows(*m_mosaic, camlib::BayerOutput::Rgb16, shift,
                                             uint32_t(first / width), uint32_t(count / width), out,
                                             size_t(width) * 6, m_scratch.get());

@@ -78,3 +78,25 @@ QPoint ChildPlacement::Centred(const QSize& area, const QSize& window)
     return {std::max(0, (area.width() - window.width()) / 2),
             std::max(0, (area.height() - window.height()) / 2)};
 }
+
+QRect ChildPlacement::WithinScreens(const QRect& client, const QMargins& frame,
+                                    const std::vector<QRect>& screens)
+{
+    const QRect window = client.isEmpty() ? QRect() : client.marginsAdded(frame);
+    const QRect* best = nullptr;
+    qint64 bestArea = 0;
+    for (const QRect& screen : screens) {
+        const QRect shown = window.intersected(screen);
+        const qint64 area = shown.isEmpty() ? 0 : qint64(shown.width()) * shown.height();
+        if (area > bestArea) {
+            best = &screen;
+            bestArea = area;
+        }
+    }
+    if (!best)
+        return {};
+    const QSize size = window.size().boundedTo(best->size());
+    const int x = std::clamp(window.x(), best->left(), best->left() + best->width() - size.width());
+    const int y = std::clamp(window.y(), best->top(), best->top() + best->height() - size.height());
+    return QRect(QPoint(x, y), size).marginsRemoved(frame);
+}

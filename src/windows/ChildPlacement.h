@@ -2,6 +2,7 @@
 // Where a new window appears in the MDI area: wholly inside what the area shows, so that its
 // caption and close box can always be reached.
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -25,4 +26,8 @@ public:
                            const std::vector<QRect>& keptClear);
     // Centred in the area, or at 0 along a direction in which the window is larger.
     static QPoint Centred(const QSize& area, const QSize& window);
+    // A top-level window's rectangle (without its frame, `frame` around it) cut to the size of
+    // the screen (its available part) that shows most of it and moved inside it, frame and
+    // all; empty when no screen shows any of it.
+    static QRect WithinScreens(const QRect& window, const QMargins& frame, const std::vector<QRect>& screens);
 };

@@ -4,6 +4,7 @@
 #include "attributes/CCtrlFrame.h"
 #include "core/ActionCodes.h"
 #include "core/Messages.h"
+#include "core/UserSettings.h"
 #include "discovery/CListFrame.h"
 #include "events/CEventsFrame.h"
 #include "live/CFinderFrame.h"
@@ -11,9 +12,12 @@
 #include "windows/CChildFrame.h"
 #include "windows/CInfoFrame.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMdiArea>
+#include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -36,6 +40,31 @@ int OpenChildWindows(CMainFrame& frame)
     return count;
 }
 } // namespace
+
+// A stored geometry larger than any screen (edited, or from a larger desk) opens cut to the
+// screen; one on a screen gone since, or cut short (which Qt restores as a window of a pixel),
+// opens at the usual size.
+TEST(MainFrame, AStoredGeometryBeyondTheScreensIsCutToThem)
+{
+    const auto geometry = [](const QRect& rect) {
+        QByteArray bytes;
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream.setVersion(QDataStream::Qt_4_0);
+        stream << quint32(0x1D9D0CB) << quint16(3) << quint16(0) << rect << rect << qint32(0) << quint8(0)
+               << quint8(0) << qint32(1600) << rect;
+        return bytes;
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QByteArray whole = geometry(QRect(40, 30, 700, 500));
+    for (const QByteArray& stored : {geometry(QRect(0, 0, 1000000000, 1000000000)),
+                                     geometry(QRect(50000, 50000, 900, 700)), whole.left(40)}) {
+        UserSettings::SetMainWindowGeometry(stored);
+        AppFixture app;
+        EXPECT_TRUE(screen.contains(app.frame->geometry()))
+            << app.frame->width() << " x " << app.frame->height();
+        EXPECT_GT(app.frame->width(), screen.width() / 2);
+    }
+}
 
 TEST(MainFrame, InformationWindowIsOnePerCameraAndNeedsNoOpenCamera)
 {
@@ -103,7 +132,10 @@ namespace {
 // controls takes seconds.
 class SlowOpenLibrary : public DefaultLibrary {
 public:
-    ErrorCode DescribeCamera(uint32_t, camlib::CameraDescription*, uint32_t) override { return camlib::ErrSuccess; }
+    ErrorCode DescribeCamera(uint32_t, camlib::CameraDescription*, uint32_t) override
+    {
+        return camlib::ErrSuccess;
+    }
     ErrorCode OpenCamera(uint32_t, uint32_t, Handle* handle) override
     {
         std::unique_lock lock(m_mutex);
@@ -162,7 +194,8 @@ TEST(MainFrame, WhileACameraOpensTheWindowsGoOnAndItsUnplugIsHandled)
     };
     ASSERT_TRUE(PumpEventsUntil(eventsWindow, 5000)) << prompts.Texts().join('|').toStdString();
     EXPECT_GE(ticks, 4);
-    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("Failed to open the camera : Camera was unplugged")});
+    EXPECT_EQ(prompts.Texts(),
+              QStringList{QStringLiteral("Failed to open the camera : Camera was unplugged")});
     EXPECT_EQ(library.closed, std::vector<camlib::CameraHandle>{SlowOpenLibrary::OpenedHandle})
         << "the handle that came after the unplug is closed";
     EXPECT_EQ(frame->FindRecord(CameraId)->controls, nullptr);

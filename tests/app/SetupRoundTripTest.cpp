@@ -2,17 +2,20 @@
 // every demo camera, export, change several values, load the export, export again, and the
 // two files are the same, with the camera streaming meanwhile.
 #include "AppFixture.h"
+#include "StallMonitor.h"
 #include "SteadyLines.h"
 
 #include "attributes/AttributeTree.h"
 #include "attributes/CCtrlFrame.h"
 #include "core/ActionCodes.h"
+#include "export/SetupFile.h"
 #include "live/CFinderFrame.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
+#include <iostream>
 
 using namespace apptest;
 
@@ -90,14 +93,12 @@ TEST_P(SetupRoundTrip, ExportChangeLoadAndExportAgainGiveTheSameFile)
     const std::string before = SteadyLines(app.library, Record().handle, Path("before.txt"));
     EXPECT_EQ(SteadyLines(app.library, Record().handle, Path("after.txt")), before);
     EXPECT_NE(before.find("CameraName = SimCam"), std::string::npos) << before;
-    // Only the lines of read-only attributes are left unapplied.
-    EXPECT_TRUE(summary.text.contains("\"FirmwareVersion\": read-only attribute"))
+    // Only the lines of read-only attributes are left unapplied, and that is no failure.
+    EXPECT_EQ(summary.icon, Prompts::Icon::Information) << summary.text.toStdString();
+    EXPECT_TRUE(summary.text.contains(" lines of read-only attributes were skipped: "))
         << summary.text.toStdString();
-    for (const QString& line : summary.text.split('\n')) {
-        if (line.startsWith("Line ")) {
-            EXPECT_TRUE(line.endsWith(": read-only attribute")) << line.toStdString();
-        }
-    }
+    EXPECT_TRUE(summary.text.contains("FirmwareVersion")) << summary.text.toStdString();
+    EXPECT_FALSE(summary.text.contains("Line ")) << summary.text.toStdString();
     // The controls window shows the loaded values, not those it read before.
     QTreeWidgetItem* width = Record().controls->Tree()->FindPath("/ImageFormat/Width", true);
     ASSERT_NE(width, nullptr);
@@ -163,6 +164,43 @@ TEST(SetupLoad, ALongReportListsTheFirstLinesAndKeepsThemAllInItsDetails)
     EXPECT_TRUE(box.details.contains("Line 3000, \"Missing3000\": Camera or attribute not found"));
     // The camera was opened for the load only.
     EXPECT_EQ(app.frame->FindRecord(DemoMono)->handle, nullptr);
+}
+
+// A mebibyte of valid lines (some 72,000 writes) is read beside the windows and applied in
+// slices between which they paint, with the camera streaming and its controls open.
+TEST(SetupLoad, AMebibyteOfLinesKeepsTheWindowsPainting)
+{
+    AppFixture app(camlib::sim::SimulatedLibrary::DemoCatalogue());
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("large.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    size_t lines = 0;
+    while (file.size() < LargestSetupFile - 32) {
+        file.write("GainValue = " + QByteArray::number(int(lines % 25)) + "\n");
+        ++lines;
+    }
+    file.close();
+    app.Act(DemoMono, ID_CAMERA_CONTROLS);
+    app.Act(DemoMono, ID_CAMERA_LIVE);
+    ASSERT_TRUE(app.PumpUntil([&] {
+        const CameraRecord* record = app.frame->FindRecord(DemoMono);
+        return record && record->live && record->live->IsStreaming();
+    }));
+    app.prompts.openAnswers.push_back(file.fileName());
+    StallMonitor monitor;
+    app.Pump();
+    monitor.Restart();
+    const auto before = std::chrono::steady_clock::now();
+    app.Act(DemoMono, ID_CAMERA_LOAD);
+    const auto took = std::chrono::steady_clock::now() - before;
+    ASSERT_EQ(app.prompts.shown.size(), 1u);
+    EXPECT_TRUE(
+        app.prompts.shown[0].text.startsWith(QStringLiteral("large.txt: %1 of %1 lines applied.").arg(lines)))
+        << app.prompts.shown[0].text.toStdString();
+    std::cout << lines << " lines loaded in "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+              << " ms; the longest stall of the window thread was " << monitor.Longest().count() << " ms\n";
+    EXPECT_LE(monitor.Longest(), std::chrono::milliseconds(300));
 }
 
 } // namespace

@@ -3,12 +3,14 @@
 // export, export again: the same file.
 #include "FakeGigECamera.h"
 #include "LoopbackNetwork.h"
+#include "StallMonitor.h"
 #include "SteadyLines.h"
 #include "camlib/aravis/AravisLibrary.h"
 #include "export/CameraSetupExport.h"
 #include "export/SetupLoader.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstring>
@@ -89,6 +91,35 @@ TEST_F(SetupAravisTest, ExportChangeLoadAndExportAgainGiveTheSameFile)
     ASSERT_TRUE(WriteSetupFile(library, handle, after));
     EXPECT_EQ(SteadyLines(library, handle, after), SteadyLines(library, handle, before));
     EXPECT_NE(SteadyLines(library, handle, before).find("Width = "), std::string::npos);
+}
+
+// A mebibyte of valid lines, each a write over the network: read beside the event loop and
+// applied in slices between which it runs, so no stall comes near the time of the whole.
+TEST_F(SetupAravisTest, AMebibyteOfLinesLeavesTheEventLoopRunning)
+{
+    QFile file(dir.filePath(QStringLiteral("large.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    size_t lines = 0;
+    while (file.size() < LargestSetupFile - 32) {
+        file.write("OffsetX = " + QByteArray::number(int(lines % 10)) + "\n");
+        ++lines;
+    }
+    file.close();
+    StallMonitor monitor;
+    QCoreApplication::processEvents();
+    monitor.Restart();
+    const auto before = std::chrono::steady_clock::now();
+    QString error;
+    const auto read = ReadSetupFileBeside(file.fileName(), &error, std::chrono::seconds(5));
+    ASSERT_TRUE(read) << error.toStdString();
+    const SetupLoadReport report =
+        ApplySetup(library, handle, *read, nullptr, [] { QCoreApplication::processEvents(); });
+    const auto took = std::chrono::steady_clock::now() - before;
+    EXPECT_EQ(report.applied, lines);
+    std::cout << lines << " lines loaded into the fake camera in "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+              << " ms; the longest stall of the event loop was " << monitor.Longest().count() << " ms\n";
+    EXPECT_LE(monitor.Longest(), 300ms);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Reading setup files of any content, and applying them to a simulated camera: file order,
 // the retries that settle dependencies, what is reported, and the stream pause.
+#include "export/CameraSetupExport.h"
 #include "export/SetupFile.h"
 #include "export/SetupLoader.h"
 
@@ -7,6 +8,7 @@
 #include "core/PausableStream.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <random>
@@ -45,6 +47,14 @@ SimCameraSpec LoadCamera()
         SimAttributeSpec::Raw("VendorData", "/Info"),
     };
     return camera;
+}
+
+QString WriteFile(const QTemporaryDir& dir, const char* name, const QByteArray& bytes)
+{
+    QFile file(dir.filePath(QString::fromLatin1(name)));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return file.fileName();
 }
 
 // Records the stops and starts the load asks of the live stream.
@@ -163,22 +173,112 @@ TEST(SetupFile, ReadsValuesAsTheExportAndTheEditorsWriteThem)
         {AttributeTypeBoolean, "False ", false},
         {AttributeTypeBoolean, "true", std::nullopt},
         {AttributeTypeBoolean, "1", std::nullopt},
-        {AttributeTypeEnum, " Mono8 ", std::string(" Mono8 ")},
+        {AttributeTypeEnum, " Mono8 ", std::string("Mono8")},
+        {camlib::AttributeTypeString, " two blanks ", std::string(" two blanks ")},
         {AttributeTypeCommand, "", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParseSetupValue(c.type, c.text), c.value) << c.type << " \"" << c.text << '"';
 }
 
+// Every text a camera may hold comes back from its line as it was: line breaks that would
+// make a second line (and set another attribute), blanks at either end, '=', quotes,
+// backslashes, control characters and non-ASCII text.
+TEST(SetupFile, EveryTextValueComesBackFromItsLine)
+{
+    const std::vector<std::string> values = {
+        "cam\nGainValue = 24",
+        "cam\r\nGainValue = 24\r",
+        "  leading",
+        "trailing  ",
+        "\t",
+        " ",
+        "a = b = c",
+        "\"quoted\"",
+        "\"",
+        "say \"hi\"",
+        "back\\slash \\n \\x41",
+        "\x01\x1f\x7f bell\a",
+        "Gr\xC3\xBC\xC3\x9F"
+        "e \xE2\x9C\x93 \xE6\x97\xA5\xE6\x9C\xAC",
+        "\xFF\xFE not UTF-8",
+        "",
+        "plain",
+    };
+    std::string file;
+    for (const std::string& value : values)
+        file += SetupLineText("CameraName", value);
+    const std::vector<SetupLine> lines = ParseSetupText(file);
+    ASSERT_EQ(lines.size(), values.size()) << file;
+    for (size_t i = 0; i < values.size(); ++i) {
+        EXPECT_TRUE(lines[i].wellFormed) << i;
+        EXPECT_EQ(lines[i].name, "CameraName") << i;
+        EXPECT_EQ(lines[i].value, values[i]) << i;
+    }
+    // What needs no quotes is written as it always was.
+    EXPECT_EQ(SetupLineText("Width", "1360"), "Width = 1360\n");
+    EXPECT_EQ(SetupLineText("CameraName", "a = b"), "CameraName = a = b\n");
+    EXPECT_EQ(SetupLineText("CameraName", ""), "CameraName = \n");
+    EXPECT_EQ(SetupLineText("CameraName", "cam\nGain = 2"), "CameraName = \"cam\\nGain = 2\"\n");
+}
+
+// Files written before values were quoted read as they did: a value that is not one whole
+// quoted text with known escapes stands as it is.
+TEST(SetupFile, ValuesOfEarlierFilesReadAsTheyStand)
+{
+    const auto lines = ParseSetupText("A = a \"b\" c\n"
+                                      "B = \"unclosed\n"
+                                      "C = \"bad \\q escape\"\n"
+                                      "D = \"one\" \"two\"\n"
+                                      "E = C:\\path\\file\n"
+                                      "F = \"short \\x4\"\n"
+                                      "G = \"closed\"  \r\n"sv);
+    const std::vector<std::string> expected = {"a \"b\" c",       "\"unclosed",     "\"bad \\q escape\"",
+                                               "\"one\" \"two\"", "C:\\path\\file", "\"short \\x4\"",
+                                               "closed"};
+    ASSERT_EQ(lines.size(), expected.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].value, expected[i]) << i;
+}
+
+TEST(SetupFile, ReadsAByteOrderMarkAndUtf16AndRefusesUtf16ThatDoesNotDecode)
+{
+    QTemporaryDir dir;
+    const auto write = [&](const char* name, const QByteArray& bytes) { return WriteFile(dir, name, bytes); };
+    const QString text = QStringLiteral("Width = 1360\r\nCameraName = Gr\u00fc\u00dfe\r\n");
+    const auto utf16 = [&](QStringConverter::Encoding encoding, bool mark) {
+        QStringEncoder encode(encoding,
+                              mark ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
+        return QByteArray(encode(text));
+    };
+    const std::vector<std::pair<const char*, QByteArray>> files = {
+        {"utf8.txt", text.toUtf8()},
+        {"bom.txt", "\xEF\xBB\xBF" + text.toUtf8()},
+        {"le-bom.txt", utf16(QStringConverter::Utf16LE, true)},
+        {"be-bom.txt", utf16(QStringConverter::Utf16BE, true)},
+        {"le.txt", utf16(QStringConverter::Utf16LE, false)},
+        {"be.txt", utf16(QStringConverter::Utf16BE, false)},
+    };
+    for (const auto& [name, bytes] : files) {
+        QString error;
+        const auto lines = ReadSetupFile(write(name, bytes), &error);
+        ASSERT_TRUE(lines) << name << ": " << error.toStdString();
+        ASSERT_EQ(lines->size(), 2u) << name;
+        EXPECT_EQ((*lines)[0].name, "Width") << name;
+        EXPECT_EQ((*lines)[0].value, "1360") << name;
+        EXPECT_EQ((*lines)[1].value, "Gr\xC3\xBC\xC3\x9F"
+                                     "e")
+            << name;
+    }
+    QString error;
+    EXPECT_FALSE(ReadSetupFile(write("broken.txt", QByteArray("\xFF\xFEW\0\x00\xD8=\0", 8)), &error));
+    EXPECT_EQ(error, "it is UTF-16 text that does not decode");
+}
+
 TEST(SetupFile, ReadsAnyContentSafelyAndRefusesWhatCannotBeASetup)
 {
     QTemporaryDir dir;
-    const auto write = [&](const char* name, const QByteArray& bytes) {
-        QFile file(dir.filePath(QString::fromLatin1(name)));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
-    };
+    const auto write = [&](const char* name, const QByteArray& bytes) { return WriteFile(dir, name, bytes); };
     QString error;
 
     std::mt19937 random(16);
@@ -261,7 +361,6 @@ TEST_F(SetupLoadTest, ListsEveryLineNotAppliedWithItsReasonAndGoesOn)
     EXPECT_EQ(Uint("Width"), 800u);
     const std::vector<std::pair<size_t, std::string>> expected = {
         {1, "Unknown Name: Camera or attribute not found"},
-        {2, "FirmwareVersion: read-only attribute"},
         {3, "AcquisitionStart: a command, which has no value"},
         {4, "VendorData: an attribute of a type without a value"},
         {5, "garbage: not a \"Name = Value\" line"},
@@ -270,6 +369,31 @@ TEST_F(SetupLoadTest, ListsEveryLineNotAppliedWithItsReasonAndGoesOn)
         {8, "ReverseX: neither True nor False"},
     };
     EXPECT_EQ(Problems(report), expected);
+    EXPECT_EQ(report.skipped, std::vector<std::string>{"FirmwareVersion"}) << "read-only: no failure";
+}
+
+// Through a camera: a name holding what would be a second line sets no other attribute, and
+// every hostile text comes back as it was exported.
+TEST_F(SetupLoadTest, HostileTextsRoundTripThroughTheExport)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("setup.txt"));
+    for (const std::string value : {"cam\nGain = 24", "cam\r\nGain = 24\r", "  both ends  ",
+                                    "= = =", "\"\\\"", "\xC3\xA9t\xC3\xA9 \xE2\x9C\x93", "\x01\x7f"}) {
+        ASSERT_EQ(library.SetStringValue(handle, "CameraName", value.c_str()), camlib::ErrSuccess);
+        ASSERT_TRUE(WriteSetupFile(library, handle, path));
+        ASSERT_EQ(library.SetStringValue(handle, "CameraName", "changed"), camlib::ErrSuccess);
+        QString error;
+        const auto lines = ReadSetupFile(path, &error);
+        ASSERT_TRUE(lines) << error.toStdString();
+        const SetupLoadReport report = ApplySetup(library, handle, *lines, nullptr);
+        EXPECT_TRUE(report.problems.empty()) << value;
+        char text[128] = {};
+        ASSERT_EQ(library.GetStringValue(handle, "CameraName", text, sizeof text, nullptr),
+                  camlib::ErrSuccess);
+        EXPECT_EQ(std::string(text), value);
+        EXPECT_EQ(Uint("Gain"), 0u) << "no line was made out of the name";
+    }
 }
 
 TEST_F(SetupLoadTest, NamesAValueALaterLineMadeInvalid)
@@ -310,6 +434,14 @@ TEST(SetupLoadSummary, ListsTheFirstProblemsAndCountsTheRest)
                                                             "... and 1 more.");
     EXPECT_TRUE(SetupLoadSummary("setup.txt", report, 3)
                     .endsWith("Line 4, \"Gain\": Attribute value is out of the expected range"));
+
+    report.problems.clear();
+    report.skipped = {"DeviceVendorName", "DeviceModelName"};
+    EXPECT_EQ(SetupLoadSummary("setup.txt", report, 2),
+              "setup.txt: 2 of 5 lines applied. 2 lines of read-only attributes were skipped: "
+              "DeviceVendorName, DeviceModelName.");
+    report.skipped.resize(10, "Sensor");
+    EXPECT_TRUE(SetupLoadSummary("setup.txt", report, 2).endsWith("Sensor, Sensor, and 2 more."));
 }
 
 } // namespace

@@ -2,11 +2,16 @@
 // change the size of a frame (width, height, pixel format) while it streams, after which the
 // live view must show frames at the camera's rate again within a second, the windows never
 // held for long meanwhile; the same change made behind the program's back; and a camera that
-// stops delivering, which the view must say.
+// stops delivering, which the view must say; and a camera whose PayloadSize is smaller than
+// the frames it sends, whose frames the view must show all the same.
 // With VISTREL_SCREENSHOT_DIR set, the last is pictured there.
+
+// Before Qt's headers, whose "signals" keyword glib's headers use as a name.
+#include <arv.h>
 
 #include "AravisProgram.h"
 #include "EventPump.h"
+#include "GeneratedDescription.h"
 #include "RegistryCheck.h"
 #include "StallMonitor.h"
 #include "attributes/CCtrlFrame.h"
@@ -23,6 +28,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <chrono>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <variant>
@@ -100,7 +106,50 @@ protected:
     }
 };
 
+// The fake camera's own description, but for a PayloadSize far smaller than its frames.
+std::string SmallPayloadDescription()
+{
+    ArvFakeCamera* camera = arv_fake_camera_new("described");
+    size_t size = 0;
+    const char* xml = arv_fake_camera_get_genicam_xml(camera, &size);
+    std::string text(xml, size);
+    g_object_unref(camera);
+    const size_t start = text.find("<IntSwissKnife Name=\"PayloadSize\"");
+    const size_t end = text.find("</IntSwissKnife>", start);
+    if (start == std::string::npos || end == std::string::npos)
+        return {};
+    text.replace(start, end + std::strlen("</IntSwissKnife>") - start,
+                 "<Integer Name=\"PayloadSize\" NameSpace=\"Standard\"><Value>4096</Value>"
+                 "<AccessMode>RO</AccessMode></Integer>");
+    return camlib::aravis::test::WriteDescriptionFile(text, "small-payload.xml");
+}
+
+class AravisSmallPayload : public AravisProgram {
+protected:
+    AravisSmallPayload() : AravisProgram("VS08", SmallPayloadDescription()) {}
+};
+
 } // namespace
+
+// The frames do not fit the buffers the stated size gives: the view makes buffers of the
+// frames' size, and shows them, rather than a blank view.
+TEST_F(AravisSmallPayload, FramesLargerThanThePayloadSizeAreShownAllTheSame)
+{
+    ASSERT_FALSE(m_description.empty());
+    StartProgram();
+    uint32_t payload = 0;
+    Act(ID_CAMERA_LIVE);
+    QPointer<CFinderFrame> live = LiveWindow(*m_frame, m_uid);
+    ASSERT_TRUE(live);
+    ASSERT_EQ(m_library->GetUintValue(live->Handle(), "TotalBytesPerFrame", &payload), camlib::ErrSuccess);
+    EXPECT_EQ(payload, 4096u);
+    ASSERT_TRUE(ShowsFrames(live)) << Quoted(TakeBoxes());
+    EXPECT_EQ(live->View()->Image().Width(), 512u);
+    PaintCounter painted(live->View()->viewport());
+    PumpEvents(1000);
+    EXPECT_GE(painted.m_count, MinimumShownPerSecond);
+    EXPECT_EQ(TakeBoxes(), QStringList{});
+}
 
 TEST_F(AravisLiveView, LiveViewShowsFramesAgainWithinASecondOfAWrite)
 {

@@ -136,13 +136,14 @@ TEST_F(AravisNetwork, ACameraOutsideTheSubnetsIsMarkedExplainedAndMovedOntoOne)
 
     // Opening it says why it cannot, at once, and offers the IP configuration.
     StallMonitor monitor;
-    m_prompts.actionAnswers = {true};
+    m_prompts.choiceAnswers = {0};
     msg::Post<msg::CameraAction>(m_frame, m_uid, ID_CAMERA_LIVE);
     PumpEvents();
-    ASSERT_EQ(m_prompts.shown.size(), 1u);
-    EXPECT_EQ(m_prompts.shown[0].title, QStringLiteral("Warning ..."));
-    EXPECT_TRUE(m_prompts.shown[0].text.contains(QStringLiteral("cannot talk to it")));
-    EXPECT_EQ(m_prompts.shown[0].details, QStringLiteral("IP configuration..."));
+    ASSERT_EQ(m_prompts.questions.size(), 1u);
+    EXPECT_TRUE(m_prompts.questions[0].first.contains(QStringLiteral("cannot talk to it")));
+    EXPECT_EQ(m_prompts.questions[0].second,
+              (QStringList{QStringLiteral("IP configuration..."), QStringLiteral("Cancel")}));
+    EXPECT_TRUE(m_prompts.shown.empty()) << "no error box after the question";
     QPointer<CIpConfigDlg> dialog = LoadedDialog();
     ASSERT_TRUE(dialog);
     const auto opening = monitor.Longest();

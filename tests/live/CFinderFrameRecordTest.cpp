@@ -68,6 +68,23 @@ TEST_F(LiveRecording, RecordsEveryGoodFrameInOrderNotOnlyTheOneShown)
     EXPECT_TRUE(live.Errors().empty());
 }
 
+// Frames the camera sent while no record was queued (the five records and the display tick
+// cap what reaches the window) and frames delivered incomplete were not recorded: dropped.
+TEST_F(LiveRecording, FramesTheStreamLostOrBrokeWhileRecordingCountAsDropped)
+{
+    library.streamStatistics = StreamStatistics{400, 3, 1000};
+    ASSERT_TRUE(live.frame->StartRecording({dir.path(), 0, 0}));
+    library.Complete(ErrSuccess, Mono8, 4, 4, 1);
+    live.Tick();
+    library.streamStatistics = StreamStatistics{401, 4, 1600};
+    live.frame->UpdateStatistics();
+    library.streamStatistics = StreamStatistics{402, 5, 1900};
+    Finish();
+    EXPECT_EQ(live.frame->RecordingProgress().written, 1u);
+    EXPECT_EQ(live.frame->RecordingProgress().dropped, 902u);
+    EXPECT_EQ(live.frame->RecordingLabel()->text(), "Recorded: 1 frames written, 902 dropped");
+}
+
 TEST_F(LiveRecording, RecordsTheRawSamplesOfAFrameTheDisplayChangesInPlace)
 {
     ASSERT_TRUE(live.frame->StartRecording({dir.path(), 0, 0}));

@@ -53,12 +53,36 @@ std::vector<uint8_t> AsDisplayed(const ReferenceImage& reference, uint64_t shown
 bool IsWide(uint32_t format)
 {
     return format == Mono16 || format == Bayer16 || format == Rgb48 || format == Mono12Packed ||
-           format == Bayer12Packed;
+           format == Bayer12Packed || format == Mono10p || format == Mono12p || format == Mono10Packed ||
+           format == Bayer10p || format == Bayer12p || format == Bayer10Packed;
+}
+
+// The pixels that `bytes` hold whole, from the first: a packed pixel once every bit of it
+// arrived, a YUV pixel once its luma and its group's chroma did.
+uint64_t WholePixels(uint32_t format, uint64_t bytes)
+{
+    struct Group {
+        uint64_t pixels, bytes;
+        std::vector<uint64_t> wholeAt;
+    };
+    const bool pairs = format == Mono12Packed || format == Bayer12Packed || format == Mono12p ||
+                       format == Bayer12p || format == Mono10Packed || format == Bayer10Packed;
+    const Group group = format == Yuv411                          ? Group{4, 6, {4, 4, 5, 6}}
+                        : format == Yuv422                        ? Group{2, 4, {3, 4}}
+                        : format == Yuv422Yuyv                    ? Group{2, 4, {4, 4}}
+                        : format == Mono10p || format == Bayer10p ? Group{4, 5, {2, 3, 4, 5}}
+                        : pairs                                   ? Group{2, 3, {2, 3}}
+                                                                  : Group{1, FrameBytes(format, 1, 1), {}};
+    uint64_t pixels = bytes / group.bytes * group.pixels;
+    for (uint64_t end : group.wholeAt)
+        pixels += end <= bytes % group.bytes ? 1 : 0;
+    return pixels;
 }
 
 bool IsMosaic(uint32_t format)
 {
-    return format == Bayer8 || format == Bayer16 || format == Bayer12Packed;
+    return format == Bayer8 || format == Bayer16 || format == Bayer12Packed || format == Bayer10p ||
+           format == Bayer12p || format == Bayer10Packed;
 }
 
 // Every conversion runs on both instruction-set levels of the kernels.
@@ -198,15 +222,9 @@ TEST_P(FrameConverterOn, ShortFramesConvertWhatTheyDelivered)
                 Convert(shortFrame, {interpolate, 0, false}, out);
                 ASSERT_EQ(out.image.Height(), height);
 
-                // Every whole pixel or group delivered shows; the interpolation shows whole
-                // rows, as the frame cut to them would.
-                const uint64_t groupPixels =
-                    format == Yuv411                                                        ? 4
-                    : format == Yuv422 || format == Mono12Packed || format == Bayer12Packed ? 2
-                                                                                            : 1;
-                const uint64_t groupBytes = FrameBytes(format, uint32_t(groupPixels), 1);
-                uint64_t shown =
-                    std::min<uint64_t>(delivered / groupBytes * groupPixels, uint64_t(width) * height);
+                // Every pixel delivered whole shows, those of a group cut short too; the
+                // interpolation shows whole rows, as the frame cut to them would.
+                uint64_t shown = std::min<uint64_t>(WholePixels(format, delivered), uint64_t(width) * height);
                 TestFrame reference = full;
                 if (interpolate && IsMosaic(format)) {
                     reference.record.height = uint32_t(shown / width);

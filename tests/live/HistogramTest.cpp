@@ -93,6 +93,18 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{
             "Mono12Packed", camlib::Mono12Packed, 12, {0x12, 0x35, 0x45}, {{0x12, 1}, {0x45, 1}, {0, 1}}},
         CountCase{"Bayer12Packed", camlib::Bayer12Packed, 12, {0xFF, 0xF0, 0x00}, {{0xFF, 1}, {0, 2}}},
+        // The bytes give 0x321 and 0x654 (low bits first); the third pixel is 0.
+        CountCase{"Mono12p", camlib::Mono12p, 12, {0x21, 0x43, 0x65}, {{0x32, 1}, {0x65, 1}, {0, 1}}},
+        CountCase{"Bayer12p", camlib::Bayer12p, 12, {0x21, 0x43, 0x65}, {{0x32, 1}, {0x65, 1}, {0, 1}}},
+        // 0x000, 0x3FF and 0x000 from the bit stream; the top 8 of 10 bits count.
+        CountCase{"Mono10p", camlib::Mono10p, 10, {0x00, 0xFC, 0x0F}, {{0, 2}, {0xFF, 1}}},
+        CountCase{"Bayer10p", camlib::Bayer10p, 10, {0x00, 0xFC, 0x0F}, {{0, 2}, {0xFF, 1}}},
+        // 0x201 and 0x103 (GigE Vision's packing), then 0.
+        CountCase{
+            "Mono10Packed", camlib::Mono10Packed, 10, {0x80, 0x31, 0x40}, {{0x80, 1}, {0x40, 1}, {0, 1}}},
+        CountCase{
+            "Bayer10Packed", camlib::Bayer10Packed, 10, {0x80, 0x31, 0x40}, {{0x80, 1}, {0x40, 1}, {0, 1}}},
+        CountCase{"Yuv422YuyvIsFlat", camlib::Yuv422Yuyv, 8, {1, 2}, {}},
         CountCase{"UnknownFormatIsFlat", 99, 8, {1, 2}, {}}),
     [](const testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
 
@@ -120,6 +132,33 @@ TEST(HistogramCount, ReadsOnlyTheDeliveredBytesWithinTheBuffer)
     frame.record.imageBuffer = nullptr;
     CountHistogram(frame.record, bins);
     EXPECT_TRUE(NonEmpty(bins).empty());
+}
+
+// A packed frame whose pixel count is odd ends in half a group, which cameras send as the
+// bytes its pixels need: its last pixel counts like the others.
+TEST(HistogramCount, CountsThePixelsOfAPackedGroupCutShort)
+{
+    struct Case {
+        uint32_t format, width, height;
+        uint32_t bytes;
+        uint64_t counted;
+    };
+    const Case cases[] = {
+        {camlib::Mono12Packed, 3, 3, 14, 9}, {camlib::Mono12Packed, 1, 1, 2, 1},
+        {camlib::Mono12Packed, 1, 1, 1, 0},  {camlib::Bayer12Packed, 5, 1, 8, 5},
+        {camlib::Mono12p, 1, 1, 2, 1},       {camlib::Mono10p, 1, 1, 2, 1},
+        {camlib::Mono10p, 3, 1, 4, 3},       {camlib::Bayer10p, 3, 1, 3, 2},
+        {camlib::Mono10Packed, 1, 1, 2, 1},  {camlib::Bayer10Packed, 5, 1, 8, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << c.format << " " << c.width << " x " << c.height
+                                        << ", " << c.bytes << " bytes");
+        TestFrame frame(c.format, c.width, c.height, 12, c.bytes);
+        std::fill(frame.pixels.begin(), frame.pixels.end(), uint8_t(0x77));
+        HistogramBins bins;
+        CountHistogram(frame.record, bins);
+        EXPECT_EQ(SummariseBins(bins).pixels, c.counted);
+    }
 }
 
 TEST(HistogramChannels, ColourFormatsCountTheShownRedGreenAndBlue)

@@ -44,9 +44,12 @@ protected:
     std::unique_ptr<LiveHarness> live = std::make_unique<LiveHarness>(library);
 };
 
-const char* const FormatNames[] = {"Mono8",  "Mono16", "Bayer8",       "Bayer16",      "Rgb24",
-                                   "Rgb48",  "Yuv411", "Yuv422",       "Yuv444",       "Bgr24",
-                                   "Rgba32", "Bgra32", "Mono12Packed", "Bayer12Packed"};
+// The choices of the colour camera (its mosaic is red-green first) for each format code.
+const char* const FormatNames[] = {
+    "Mono8",   "Mono16",  "Bayer8",       "Bayer16",    "Rgb24",      "Rgb48",           "Yuv411",
+    "Yuv422",  "Yuv444",  "Bgr24",        "Rgba32",     "Bgra32",     "Mono12Packed",    "Bayer12Packed",
+    "Mono10p", "Mono12p", "Mono10Packed", "BayerRG10p", "BayerRG12p", "BayerRG10Packed", "YUV422_8"};
+static_assert(std::size(FormatNames) == ImageFormatCount);
 
 } // namespace
 
@@ -58,7 +61,8 @@ TEST_F(LiveOnSimulator, EveryPixelFormatStreamsToTheView)
         live->frame->StopStreaming(true);
         ASSERT_EQ(library.SetEnumValue(handle, "PixelFormat", FormatNames[format]), ErrSuccess);
         live->frame->StartStreaming(true);
-        const ImageKind kind = format == Mono8 || format == Mono16 || format == Mono12Packed
+        const ImageKind kind = format == Mono8 || format == Mono16 || format == Mono12Packed ||
+                                       format == Mono10p || format == Mono12p || format == Mono10Packed
                                    ? ImageKind::Grey
                                    : ImageKind::Colour;
         ASSERT_TRUE(WaitForImage(kind));

@@ -3,6 +3,7 @@
 // phase around the vector steps, with guard bytes that must stay untouched.
 #include "live/PixelKernels.h"
 
+#include "ReferenceConversion.h"
 #include "camlib/VectorLevel.h"
 
 #include <gtest/gtest.h>
@@ -39,10 +40,35 @@ uint8_t Shifted(uint32_t sample, int shift)
     return shift >= 0 && shift < 16 ? uint8_t(sample >> shift) : 0;
 }
 
+// The frame record's 12-bit packing as the display takes it: the second sample's lower four
+// bits are 0.
 uint32_t Packed12(const uint8_t* stream, uint64_t pixel)
 {
     const uint8_t* group = stream + pixel / 2 * 3;
     return pixel % 2 == 0 ? uint32_t(group[0]) << 4 | group[1] >> 4 : uint32_t(group[2]) << 4;
+}
+
+// Each packed layout with its samples as written from its definition.
+struct PackedLayout {
+    const char* name;
+    camlib::PixelLayout layout;
+    size_t groupPixels, groupBytes;
+    uint32_t (*sample)(const uint8_t* stream, uint64_t pixel);
+};
+
+const PackedLayout PackedLayouts[] = {
+    {"Packed12", camlib::PixelLayout::Packed12, 2, 3, Packed12},
+    {"Lsb10", camlib::PixelLayout::Lsb10, 4, 5,
+     [](const uint8_t* s, uint64_t p) { return StreamSample(s, p, 10); }},
+    {"Lsb12", camlib::PixelLayout::Lsb12, 2, 3,
+     [](const uint8_t* s, uint64_t p) { return StreamSample(s, p, 12); }},
+    {"Gev10", camlib::PixelLayout::Gev10, 2, 3, GevSample10},
+};
+
+// Where two long outputs first differ, or their size; printing them whole would drown a failure.
+template <typename T> size_t FirstDifference(const std::vector<T>& a, const std::vector<T>& b)
+{
+    return size_t(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
 }
 
 std::vector<uint8_t> Pixel(uint8_t blue, uint8_t green, uint8_t red)
@@ -98,9 +124,11 @@ std::vector<Kernel> Kernels(int shift)
              return Pixel(Shifted(Sample16(p + 4), shift), Shifted(Sample16(p + 2), shift),
                           Shifted(Sample16(p), shift));
          }},
-        {"Yuv444ToBgrx", 3, pixel::Yuv444ToBgrx,
+        {"Yuv444ToBgrx", 3,
+         [](auto s, auto d, auto n) { pixel::YuvToBgrx(camlib::PixelLayout::Uyv, s, 0, n, d); },
          [](const uint8_t* s, size_t i) { return Yuv(s[3 * i + 1], s[3 * i], s[3 * i + 2]); }},
-        {"Yuv444LumaToBgrx", 3, pixel::Yuv444LumaToBgrx,
+        {"Yuv444LumaToBgrx", 3,
+         [](auto s, auto d, auto n) { pixel::YuvLumaToBgrx(camlib::PixelLayout::Uyv, s, 0, n, d); },
          [](const uint8_t* s, size_t i) { return Pixel(s[3 * i + 1], s[3 * i + 1], s[3 * i + 1]); }},
         {"BgrxToBgr", 4, pixel::BgrxToBgr,
          [](const uint8_t* s, size_t i) {
@@ -143,39 +171,68 @@ std::vector<StreamKernel> StreamKernels(int shift)
             return Pixel(y, y, y);
         };
     };
-    return {
-        {"Unpack12ToBytes", 2, 3,
-         [=](auto s, auto f, auto n, auto d) { pixel::Unpack12ToBytes(s, f, n, d, shift); },
-         [=](const uint8_t* s, uint64_t p) { return std::vector<uint8_t>{Shifted(Packed12(s, p), shift)}; }},
-        {"Unpack12ToGreyBgrx", 2, 3,
-         [=](auto s, auto f, auto n, auto d) { pixel::Unpack12ToGreyBgrx(s, f, n, d, shift); },
-         [=](const uint8_t* s, uint64_t p) {
-             const uint8_t v = Shifted(Packed12(s, p), shift);
-             return Pixel(v, v, v);
-         }},
-        {"Unpack12To16", 2, 3,
-         [=](auto s, auto f, auto n, auto d) {
-             std::vector<uint16_t> out(n);
-             pixel::Unpack12To16(s, f, n, out.data(), std::max(shift, 0));
-             std::copy_n(reinterpret_cast<const uint8_t*>(out.data()), 2 * n, d);
-         },
-         [=](const uint8_t* s, uint64_t p) {
-             const auto v = uint16_t(Packed12(s, p) << std::max(shift, 0));
-             return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8)};
-         }},
-        {"Yuv411ToBgrx", 4, 6, pixel::Yuv411ToBgrx,
+    std::vector<StreamKernel> kernels;
+    for (const PackedLayout& packed : PackedLayouts) {
+        const auto layout = packed.layout;
+        const auto sample = packed.sample;
+        const size_t p = packed.groupPixels, b = packed.groupBytes;
+        kernels.push_back(
+            {packed.name, p, b,
+             [=](auto s, auto f, auto n, auto d) { pixel::UnpackToBytes(layout, s, f, n, d, shift); },
+             [=](const uint8_t* s, uint64_t i) {
+                 return std::vector<uint8_t>{Shifted(sample(s, i), shift)};
+             }});
+        kernels.push_back(
+            {packed.name, p, b,
+             [=](auto s, auto f, auto n, auto d) { pixel::UnpackToGreyBgrx(layout, s, f, n, d, shift); },
+             [=](const uint8_t* s, uint64_t i) {
+                 const uint8_t v = Shifted(sample(s, i), shift);
+                 return Pixel(v, v, v);
+             }});
+        kernels.push_back({packed.name, p, b,
+                           [=](auto s, auto f, auto n, auto d) {
+                               std::vector<uint16_t> out(n);
+                               pixel::UnpackTo16(layout, s, f, n, out.data(), std::max(shift, 0));
+                               std::copy_n(reinterpret_cast<const uint8_t*>(out.data()), 2 * n, d);
+                           },
+                           [=](const uint8_t* s, uint64_t i) {
+                               const auto v = uint16_t(sample(s, i) << std::max(shift, 0));
+                               return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8)};
+                           }});
+    }
+    const std::vector<StreamKernel> yuv = {
+        {"Yuv411ToBgrx", 4, 6,
+         [](auto s, auto f, auto n, auto d) { pixel::YuvToBgrx(camlib::PixelLayout::Uyyvyy, s, f, n, d); },
          [](const uint8_t* s, uint64_t p) {
              const uint8_t* g = s + p / 4 * 6;
              return Yuv(g[std::vector<size_t>{1, 2, 4, 5}[p % 4]], g[0], g[3]);
          }},
-        {"Yuv422ToBgrx", 2, 4, pixel::Yuv422ToBgrx,
+        {"Yuv422ToBgrx", 2, 4,
+         [](auto s, auto f, auto n, auto d) { pixel::YuvToBgrx(camlib::PixelLayout::Uyvy, s, f, n, d); },
          [](const uint8_t* s, uint64_t p) {
              const uint8_t* g = s + p / 2 * 4;
              return Yuv(g[p % 2 ? 3 : 1], g[0], g[2]);
          }},
-        {"Yuv411LumaToBgrx", 4, 6, pixel::Yuv411LumaToBgrx, yuvLuma({1, 2, 4, 5}, 4, 6)},
-        {"Yuv422LumaToBgrx", 2, 4, pixel::Yuv422LumaToBgrx, yuvLuma({1, 3}, 2, 4)},
+        {"Yuv411LumaToBgrx", 4, 6,
+         [](auto s, auto f, auto n, auto d) {
+             pixel::YuvLumaToBgrx(camlib::PixelLayout::Uyyvyy, s, f, n, d);
+         },
+         yuvLuma({1, 2, 4, 5}, 4, 6)},
+        {"Yuv422LumaToBgrx", 2, 4,
+         [](auto s, auto f, auto n, auto d) { pixel::YuvLumaToBgrx(camlib::PixelLayout::Uyvy, s, f, n, d); },
+         yuvLuma({1, 3}, 2, 4)},
+        {"YuyvToBgrx", 2, 4,
+         [](auto s, auto f, auto n, auto d) { pixel::YuvToBgrx(camlib::PixelLayout::Yuyv, s, f, n, d); },
+         [](const uint8_t* s, uint64_t p) {
+             const uint8_t* g = s + p / 2 * 4;
+             return Yuv(g[p % 2 ? 2 : 0], g[1], g[3]);
+         }},
+        {"YuyvLumaToBgrx", 2, 4,
+         [](auto s, auto f, auto n, auto d) { pixel::YuvLumaToBgrx(camlib::PixelLayout::Yuyv, s, f, n, d); },
+         yuvLuma({0, 2}, 2, 4)},
     };
+    kernels.insert(kernels.end(), yuv.begin(), yuv.end());
+    return kernels;
 }
 
 class PixelKernelsOn : public testing::TestWithParam<VectorLevel> {
@@ -269,26 +326,45 @@ TEST_P(PixelKernelsOn, EverySixteenBitSampleShifts)
     }
 }
 
-// Every value of a 12-bit packed group: b0, the high half of b1 and b2, with b1's low half
-// (never used) varying too.
-TEST_P(PixelKernelsOn, EveryTwelveBitGroupUnpacks)
+// Every value of every group of the three-byte packed layouts (2^24 each), and for the
+// five-byte groups of 10-bit samples every value of the two bytes each sample spans, at
+// each of its four places (the other bytes at random): to bytes at the display's shift and
+// to 16-bit samples unshifted, where the vector loops take whole lanes.
+TEST_P(PixelKernelsOn, EveryPackedGroupUnpacks)
 {
-    constexpr size_t Groups = size_t(1) << 20;
-    std::vector<uint8_t> stream(3 * Groups);
-    for (size_t g = 0; g < Groups; ++g) {
-        stream[3 * g] = uint8_t(g >> 12);
-        stream[3 * g + 1] = uint8_t((g >> 8 & 0xF) << 4 | (g * 7 & 0xF));
-        stream[3 * g + 2] = uint8_t(g);
-    }
-    std::vector<uint8_t> bytes(2 * Groups);
-    std::vector<uint16_t> wide(2 * Groups);
-    for (int shift : {-1, 4}) {
-        pixel::Unpack12ToBytes(stream.data(), 0, 2 * Groups, bytes.data(), shift);
-        const int left = std::clamp(shift, 0, 15);
-        pixel::Unpack12To16(stream.data(), 0, 2 * Groups, wide.data(), left);
-        for (size_t p = 0; p < 2 * Groups; ++p) {
-            ASSERT_EQ(bytes[p], Shifted(Packed12(stream.data(), p), shift)) << p << " shift " << shift;
-            ASSERT_EQ(wide[p], uint16_t(Packed12(stream.data(), p) << left)) << p << " shift " << left;
+    for (const PackedLayout& packed : PackedLayouts) {
+        SCOPED_TRACE(packed.name);
+        std::vector<uint8_t> stream;
+        if (packed.groupBytes == 3) {
+            stream.resize(3 * (size_t(1) << 24));
+            for (size_t g = 0; g < stream.size() / 3; ++g) {
+                stream[3 * g] = uint8_t(g >> 16);
+                stream[3 * g + 1] = uint8_t(g >> 8);
+                stream[3 * g + 2] = uint8_t(g);
+            }
+        } else {
+            const size_t windows = 65536;
+            stream = RandomBytes(packed.groupBytes * packed.groupPixels * windows, 24);
+            for (size_t place = 0; place < packed.groupPixels; ++place)
+                for (size_t v = 0; v < windows; ++v) {
+                    uint8_t* group = stream.data() + packed.groupBytes * (place * windows + v);
+                    group[place] = uint8_t(v);
+                    group[place + 1] = uint8_t(v >> 8);
+                }
         }
+        const size_t samples = stream.size() / packed.groupBytes * packed.groupPixels;
+        std::vector<uint16_t> expected(samples), wide(samples);
+        for (size_t p = 0; p < samples; ++p)
+            expected[p] = uint16_t(packed.sample(stream.data(), p));
+        pixel::UnpackTo16(packed.layout, stream.data(), 0, samples, wide.data(), 0);
+        ASSERT_EQ(FirstDifference(wide, expected), samples);
+        const int shift =
+            packed.layout == camlib::PixelLayout::Lsb10 || packed.layout == camlib::PixelLayout::Gev10 ? 2
+                                                                                                       : 4;
+        std::vector<uint8_t> bytes(samples), shown(samples);
+        pixel::UnpackToBytes(packed.layout, stream.data(), 0, samples, bytes.data(), shift);
+        for (size_t p = 0; p < samples; ++p)
+            shown[p] = Shifted(expected[p], shift);
+        ASSERT_EQ(FirstDifference(bytes, shown), samples);
     }
 }

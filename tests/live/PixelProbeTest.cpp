@@ -46,6 +46,18 @@ TEST(PixelProbe, ReadsTheRawSamplesOfEveryLayout)
         {Geometry(Yuv422, 2, 1), {100, 1, 200, 2}, 1, 0, "Yuv422 Y 2 U 100 V 200"},
         {Geometry(Yuv411, 4, 1), {100, 1, 2, 200, 3, 4}, 2, 0, "Yuv411 Y 3 U 100 V 200"},
         {Geometry(Yuv444, 2, 1), {0, 0, 0, 100, 5, 200}, 1, 0, "Yuv444 Y 5 U 100 V 200"},
+        // Bit streams from each sample's lowest bit: 0x321 and 0x654; 0x3FF, 0x000, 0x1AA, 0x155.
+        {Geometry(Mono12p, 2, 1), {0x21, 0x43, 0x65}, 0, 0, "Mono12p 801"},
+        {Geometry(Mono12p, 2, 1), {0x21, 0x43, 0x65}, 1, 0, "Mono12p 1620"},
+        {Geometry(Bayer12p, 2, 2, BayerGRBG), {0, 0, 0, 0x21, 0x43, 0x65}, 0, 1, "Bayer12p B 801"},
+        {Geometry(Mono10p, 4, 1), {0xFF, 0x03, 0xA0, 0x5A, 0x55}, 0, 0, "Mono10p 1023"},
+        {Geometry(Mono10p, 4, 1), {0xFF, 0x03, 0xA0, 0x5A, 0x55}, 1, 0, "Mono10p 0"},
+        {Geometry(Mono10p, 4, 1), {0xFF, 0x03, 0xA0, 0x5A, 0x55}, 2, 0, "Mono10p 426"},
+        {Geometry(Bayer10p, 4, 1, BayerRGGB), {0xFF, 0x03, 0xA0, 0x5A, 0x55}, 3, 0, "Bayer10p G 341"},
+        // GigE Vision's packing: 0x201 and 0x103.
+        {Geometry(Mono10Packed, 2, 1), {0x80, 0x31, 0x40}, 0, 0, "Mono10Packed 513"},
+        {Geometry(Bayer10Packed, 2, 1, BayerRGGB), {0x80, 0x31, 0x40}, 1, 0, "Bayer10Packed G 259"},
+        {Geometry(Yuv422Yuyv, 2, 1), {1, 100, 2, 200}, 1, 0, "Yuv422Yuyv Y 2 U 100 V 200"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PixelProbe::Describe(c.geometry, c.bytes.data(), c.bytes.size(), c.x, c.y).toStdString(),
@@ -61,7 +73,11 @@ TEST(PixelProbe, NeverReadsOutsideWhatTheFrameDelivered)
     EXPECT_EQ(PixelProbe::Describe(Geometry(Mono8, 4, 4), bytes.data(), 5, 1, 1), "");
     EXPECT_EQ(PixelProbe::Describe(Geometry(Mono8, 4, 4), bytes.data(), 5, 0, 1), "Mono8 5");
     EXPECT_EQ(PixelProbe::Describe(Geometry(Rgb24, 2, 1), bytes.data(), 5, 1, 0), "");
-    EXPECT_EQ(PixelProbe::Describe(Geometry(Mono12Packed, 4, 1), bytes.data(), 5, 2, 0), "");
+    // A group cut short still holds its first pixel, whose bits arrived.
+    EXPECT_EQ(PixelProbe::Describe(Geometry(Mono12Packed, 4, 1), bytes.data(), 5, 2, 0), "Mono12Packed 64");
+    EXPECT_EQ(PixelProbe::Describe(Geometry(Mono12Packed, 4, 1), bytes.data(), 5, 3, 0), "");
+    EXPECT_EQ(PixelProbe::Describe(Geometry(Yuv422, 2, 1), bytes.data(), 3, 0, 0), "Yuv422 Y 2 U 1 V 3");
+    EXPECT_EQ(PixelProbe::Describe(Geometry(Yuv422, 2, 1), bytes.data(), 3, 1, 0), "");
     EXPECT_EQ(PixelProbe::Describe(Geometry(99, 1, 1), bytes.data(), 5, 0, 0), "");
     EXPECT_EQ(PixelProbe::Describe(Geometry(Mono8, 0xFFFF, 0xFFFF), bytes.data(), 5, 0xFFFE, 0xFFFE), "");
 

@@ -78,6 +78,26 @@ void Interpolate(const FrameRecord& record, const uint8_t* mosaic, ReferenceImag
 
 } // namespace
 
+// Sample `index` of a stream of `bits`-bit samples, each from its least significant bit
+// on, every byte filled from its bit 0 (PFNC's "p" packing).
+uint32_t StreamSample(const uint8_t* data, uint64_t index, uint32_t bits)
+{
+    uint32_t value = 0;
+    for (uint32_t k = 0; k < bits; ++k) {
+        const uint64_t bit = index * bits + k;
+        value |= uint32_t(data[bit / 8] >> (bit % 8) & 1) << k;
+    }
+    return value;
+}
+
+// GigE Vision's 10-bit packing: b0 = p0 >> 2, b1 = (p0 & 3) | (p1 & 3) << 4, b2 = p1 >> 2.
+uint32_t GevSample10(const uint8_t* data, uint64_t index)
+{
+    const uint8_t* group = data + index / 2 * 3;
+    return index % 2 == 0 ? uint32_t(group[0]) << 2 | (group[1] & 3)
+                          : uint32_t(group[2]) << 2 | (group[1] >> 4 & 3);
+}
+
 void ReferenceYuv(int y, int u, int v, uint8_t bgr[3])
 {
     const double du = u - 128, dv = v - 128;
@@ -94,7 +114,8 @@ ReferenceImage ReferenceConvert(const FrameRecord& record, bool interpolate, int
     ReferenceImage image;
     image.width = record.width;
     image.height = record.height;
-    image.colour = !(record.format == Mono8 || record.format == Mono16 || record.format == Mono12Packed);
+    image.colour = !(record.format == Mono8 || record.format == Mono16 || record.format == Mono12Packed ||
+                     record.format == Mono10p || record.format == Mono12p || record.format == Mono10Packed);
     image.stride = (image.width * (image.colour ? 3 : 1) + 3) / 4 * 4;
     image.bits.assign(uint64_t(image.stride) * image.height, 0);
 
@@ -180,6 +201,32 @@ ReferenceImage ReferenceConvert(const FrameRecord& record, bool interpolate, int
         else
             for (uint8_t v : narrowed)
                 out.Grey(v);
+        break;
+    case Mono10p:
+    case Mono12p:
+    case Mono10Packed:
+    case Bayer10p:
+    case Bayer12p:
+    case Bayer10Packed: {
+        const bool gev = record.format == Mono10Packed || record.format == Bayer10Packed;
+        const uint32_t bits = record.format == Mono12p || record.format == Bayer12p ? 12 : 10;
+        for (uint64_t p = 0; p < pixels; ++p)
+            narrowed.push_back(Shifted(gev ? GevSample10(src, p) : StreamSample(src, p, bits), depth, gain));
+        const bool mosaic =
+            record.format == Bayer10p || record.format == Bayer12p || record.format == Bayer10Packed;
+        if (mosaic && interpolate)
+            Interpolate(record, narrowed.data(), image);
+        else
+            for (uint8_t v : narrowed)
+                out.Grey(v);
+        break;
+    }
+    case Yuv422Yuyv:
+        for (uint64_t g = 0; g < (pixels + 1) / 2; ++g) {
+            const uint8_t* s = src + 4 * g;
+            out.Put(Yuv(s[0], s[1], s[3], interpolate));
+            out.Put(Yuv(s[2], s[1], s[3], interpolate));
+        }
         break;
     default:
         break;

@@ -3,8 +3,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -100,3 +104,44 @@ TEST(StagedFile, StagesBesideTheFileALinkEndsAtAndRefusesALoopOrADirectory)
 }
 
 } // namespace
+
+// Where a file system cannot make unnamed files, a killed save leaves a named staging file:
+// the next recording in that folder removes it, while a staging file someone still writes
+// (locked), a link, a file of another name and a directory stay.
+TEST(StagedFile, AStagingFileAKilledWriterLeftIsRemovedAndOneInUseIsNot)
+{
+    QTemporaryDir dir;
+    const QByteArray left = QFile::encodeName(dir.filePath(".vistrel-k1LLed"));
+    // A writer that names its staging file and locks it as StagedFile does, then is killed.
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        const int descriptor = ::open(left.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (descriptor < 0 || ::flock(descriptor, LOCK_EX | LOCK_NB) != 0 ||
+            ::write(descriptor, "half", 4) != 4)
+            ::_exit(1);
+        ::pause();
+    }
+    while (!QFileInfo::exists(QFile::decodeName(left)))
+        ::usleep(1000);
+    ::kill(writer, SIGKILL);
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    const QString inUse = dir.filePath(".vistrel-iNuse1");
+    WriteFile(inUse, "writing");
+    const int held = ::open(QFile::encodeName(inUse).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    WriteFile(dir.filePath(".vistrel-longer1"), "not ours");
+    WriteFile(dir.filePath("frame.tif"), "a frame");
+    ASSERT_TRUE(QFile::link(dir.filePath("frame.tif"), dir.filePath(".vistrel-liNk12")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(".vistrel-dIr123"));
+
+    StagedFile::RemoveAbandoned(dir.path());
+    EXPECT_EQ(Entries(dir.path()), (QStringList{".vistrel-dIr123", ".vistrel-iNuse1", ".vistrel-liNk12",
+                                                ".vistrel-longer1", "frame.tif"}));
+    ::close(held);
+    StagedFile::RemoveAbandoned(dir.path());
+    EXPECT_FALSE(QFileInfo::exists(inUse)) << "no longer held";
+}

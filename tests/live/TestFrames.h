@@ -33,7 +33,16 @@ inline uint64_t FrameBytes(uint32_t format, uint32_t width, uint32_t height)
         return 4 * pixels;
     case camlib::Mono12Packed:
     case camlib::Bayer12Packed:
+    case camlib::Mono12p:
+    case camlib::Bayer12p:
+    case camlib::Mono10Packed:
+    case camlib::Bayer10Packed:
         return (pixels + 1) / 2 * 3;
+    case camlib::Mono10p:
+    case camlib::Bayer10p:
+        return (pixels + 3) / 4 * 5;
+    case camlib::Yuv422Yuyv:
+        return (pixels + 1) / 2 * 4;
     default:
         return 0;
     }

@@ -1,4 +1,5 @@
 #include "live/TiffWriter.h"
+#include "ReferenceConversion.h"
 #include "TestFrames.h"
 #include "TiffReading.h"
 #include "camlib/InterpolateBayer.h"
@@ -45,12 +46,21 @@ std::vector<uint8_t> Reordered(const TestFrame& frame, size_t step)
     return out;
 }
 
-std::vector<uint8_t> Unpacked12(const TestFrame& frame, size_t pixels, int shift)
+// The samples of a packed frame, as each format's definition gives them (the frame record's
+// 12-bit packing with the second sample's lower four bits 0), shifted left.
+std::vector<uint8_t> Unpacked(const TestFrame& frame, size_t pixels, int shift)
 {
+    const uint32_t format = frame.record.format;
     std::vector<uint16_t> out(pixels);
     for (size_t n = 0; n < pixels; ++n) {
-        const uint8_t* group = frame.pixels.data() + n / 2 * 3;
-        const unsigned value = n % 2 ? group[2] << 4 : group[0] << 4 | group[1] >> 4;
+        const uint8_t* data = frame.pixels.data();
+        const uint8_t* group = data + n / 2 * 3;
+        const unsigned value =
+            format == camlib::Mono12Packed || format == camlib::Bayer12Packed
+                ? (n % 2 ? group[2] << 4 : group[0] << 4 | group[1] >> 4)
+            : format == camlib::Mono10Packed || format == camlib::Bayer10Packed
+                ? GevSample10(data, n)
+                : StreamSample(data, n, format == camlib::Mono12p || format == camlib::Bayer12p ? 12 : 10);
         out[n] = uint16_t(value << shift);
     }
     return HostBytes(out);
@@ -157,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TiffCase{"Mono16Depth12", camlib::Mono16, 5, 3, 12, 16, 1, PHOTOMETRIC_MINISBLACK,
                              [](const TestFrame& f) { return Shifted(f, Pixels5x3, 4); }},
                     TiffCase{"Mono12Packed", camlib::Mono12Packed, 5, 3, 12, 16, 1, PHOTOMETRIC_MINISBLACK,
-                             [](const TestFrame& f) { return Unpacked12(f, Pixels5x3, 4); }},
+                             [](const TestFrame& f) { return Unpacked(f, Pixels5x3, 4); }},
                     TiffCase{"Rgb24", camlib::Rgb24, 5, 3, 8, 8, 3, PHOTOMETRIC_RGB,
                              [](const TestFrame& f) { return f.pixels; }},
                     TiffCase{"Bgr24", camlib::Bgr24, 5, 3, 8, 8, 3, PHOTOMETRIC_RGB,
@@ -179,10 +189,18 @@ INSTANTIATE_TEST_SUITE_P(
                              [](const TestFrame& f) { return Shifted(f, 3 * 301 * 2501, 4); }},
                     TiffCase{"Mono12PackedBanded", camlib::Mono12Packed, 701, 3199, 12, 16, 1,
                              PHOTOMETRIC_MINISBLACK,
-                             [](const TestFrame& f) { return Unpacked12(f, 701 * 3199, 4); }},
+                             [](const TestFrame& f) { return Unpacked(f, 701 * 3199, 4); }},
                     // Seven pixels a row: packed groups straddle the rows.
                     TiffCase{"Bayer12Packed", camlib::Bayer12Packed, 7, 4, 12, 16, 3, PHOTOMETRIC_RGB,
-                             [](const TestFrame& f) { return FlatColour(f, 4); }}),
+                             [](const TestFrame& f) { return FlatColour(f, 4); }},
+                    TiffCase{"Mono10p", camlib::Mono10p, 5, 3, 10, 16, 1, PHOTOMETRIC_MINISBLACK,
+                             [](const TestFrame& f) { return Unpacked(f, Pixels5x3, 6); }},
+                    TiffCase{"Mono12p", camlib::Mono12p, 5, 3, 12, 16, 1, PHOTOMETRIC_MINISBLACK,
+                             [](const TestFrame& f) { return Unpacked(f, Pixels5x3, 4); }},
+                    TiffCase{"Mono10Packed", camlib::Mono10Packed, 5, 3, 10, 16, 1, PHOTOMETRIC_MINISBLACK,
+                             [](const TestFrame& f) { return Unpacked(f, Pixels5x3, 6); }},
+                    TiffCase{"Mono10pBanded", camlib::Mono10p, 701, 3199, 10, 16, 1, PHOTOMETRIC_MINISBLACK,
+                             [](const TestFrame& f) { return Unpacked(f, 701 * 3199, 6); }}),
     [](const testing::TestParamInfo<TiffCase>& info) { return std::string(info.param.name); });
 
 // The whole-frame interpolation of a mosaic frame, as the file holds it.
@@ -190,8 +208,8 @@ std::vector<uint8_t> Interpolated(const TestFrame& frame)
 {
     camlib::FrameRecord mosaic = frame.record;
     std::vector<uint8_t> unpacked;
-    if (mosaic.format == camlib::Bayer12Packed) {
-        unpacked = Unpacked12(frame, size_t(mosaic.width) * mosaic.height, 0);
+    if (mosaic.format != camlib::Bayer8 && mosaic.format != camlib::Bayer16) {
+        unpacked = Unpacked(frame, size_t(mosaic.width) * mosaic.height, 0);
         mosaic.format = camlib::Bayer16;
         mosaic.imageBuffer = unpacked.data();
         mosaic.imageBufferSize = mosaic.imageSize = uint32_t(unpacked.size());
@@ -213,9 +231,13 @@ std::vector<uint8_t> Interpolated(const TestFrame& frame)
 // the whole frame at once gives.
 TEST(TiffWriter, MosaicsInBandsMatchTheWholeFrame)
 {
-    for (uint32_t format : {camlib::Bayer8, camlib::Bayer16, camlib::Bayer12Packed}) {
+    for (uint32_t format : {camlib::Bayer8, camlib::Bayer16, camlib::Bayer12Packed, camlib::Bayer10p,
+                            camlib::Bayer12p, camlib::Bayer10Packed}) {
         SCOPED_TRACE(testing::Message() << "format " << format);
-        TestFrame frame = MakeFrame(format, 301, 4801, format == camlib::Bayer8 ? 8 : 12);
+        const uint32_t depth = format == camlib::Bayer8                                        ? 8
+                               : format == camlib::Bayer10p || format == camlib::Bayer10Packed ? 10
+                                                                                               : 12;
+        TestFrame frame = MakeFrame(format, 301, 4801, depth);
         frame.record.bayerPattern = camlib::BayerGRBG;
         frame.Randomise(format);
         QTemporaryDir dir;
@@ -289,7 +311,9 @@ INSTANTIATE_TEST_SUITE_P(
                         f.record.imageBufferSize -= 1;
                     }},
         RefusedCase{"HeightBeyondData", [](TestFrame& f) { f.record.height = 0x10000; }},
-        RefusedCase{"ShortPacked", [](TestFrame& f) { f.record.imageSize -= 1; }, camlib::Bayer12Packed}),
+        RefusedCase{"ShortPacked", [](TestFrame& f) { f.record.imageSize -= 1; }, camlib::Bayer12Packed},
+        RefusedCase{"ShortBitStream", [](TestFrame& f) { f.record.imageSize -= 1; }, camlib::Mono10p},
+        RefusedCase{"Yuv422Yuyv", [](TestFrame&) {}, camlib::Yuv422Yuyv}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
 TEST(TiffWriter, ReplacesAnExistingFileWithANewOneOfTheUsualPermissions)

@@ -1,5 +1,7 @@
 #include "ScriptedPrompts.h"
 
+#include <thread>
+
 void ScriptedPrompts::ShowMessage(QWidget*, Icon icon, const QString& title, const QString& text)
 {
     shown.push_back({icon, title, text, {}});
@@ -32,17 +34,6 @@ QString ScriptedPrompts::AskSaveFileName(QWidget*, const QString& caption, const
     return answer;
 }
 
-bool ScriptedPrompts::AskAction(QWidget*, Icon icon, const QString& title, const QString& text,
-                                const QString& action)
-{
-    shown.push_back({icon, title, text, action});
-    if (actionAnswers.empty())
-        return false;
-    const bool answer = actionAnswers.front();
-    actionAnswers.pop_front();
-    return answer;
-}
-
 bool ScriptedPrompts::AskRecording(QWidget*, RecordingRequest* request)
 {
     ++recordingRequests;
@@ -66,6 +57,33 @@ bool ScriptedPrompts::AskAddress(QWidget*, uint32_t* address)
 void ScriptedPrompts::ShowAbout(QWidget*)
 {
     ++aboutShown;
+}
+
+int ScriptedPrompts::AskChoice(QWidget*, Icon, const QString&, const QString& text,
+                               const QStringList& choices, int escape)
+{
+    questions.emplace_back(text, choices);
+    if (choiceAnswers.empty())
+        return escape;
+    const int answer = choiceAnswers.front();
+    choiceAnswers.pop_front();
+    return answer;
+}
+
+bool ScriptedPrompts::ShowProgress(QWidget*, const QString&, const std::function<ProgressStep()>& step)
+{
+    progressTexts.emplace_back();
+    const auto cancelled =
+        std::chrono::steady_clock::now() + std::min(progressCancelAfter, std::chrono::milliseconds(10000));
+    for (;;) {
+        const ProgressStep now = step();
+        progressTexts.back() << now.text;
+        if (now.done)
+            return true;
+        if (std::chrono::steady_clock::now() >= cancelled)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 QStringList ScriptedPrompts::Texts() const

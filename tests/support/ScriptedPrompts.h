@@ -5,6 +5,7 @@
 #include "core/RecordingRequest.h"
 
 #include <QStringList>
+#include <chrono>
 #include <deque>
 #include <vector>
 
@@ -31,18 +32,22 @@ public:
     QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& filter) override;
     bool AskRecording(QWidget* parent, RecordingRequest* request) override;
     bool AskAddress(QWidget* parent, uint32_t* address) override;
-    // Recorded among the boxes shown, the action's text as its details.
-    bool AskAction(QWidget* owner, Icon icon, const QString& title, const QString& text,
-                   const QString& action) override;
     void ShowAbout(QWidget* owner) override;
+    int AskChoice(QWidget* owner, Icon icon, const QString& title, const QString& text,
+                  const QStringList& choices, int escape) override;
+    // Asks `step` until it is done, or cancels once `progressCancelAfter` has passed (never
+    // longer than ten seconds).
+    bool ShowProgress(QWidget* owner, const QString& title,
+                      const std::function<ProgressStep()>& step) override;
 
     // Answers, used in order; with none left a file dialog is cancelled and the address dialog too.
     std::deque<QString> saveAnswers;
     std::deque<QString> openAnswers;
     std::deque<uint32_t> addressAnswers;
     std::deque<RecordingRequest> recordingAnswers;
-    // With none left, Cancel.
-    std::deque<bool> actionAnswers;
+    // With none left, a question is answered as its box's Escape would.
+    std::deque<int> choiceAnswers;
+    std::chrono::milliseconds progressCancelAfter{10000};
 
     std::vector<Shown> shown;
     std::vector<SaveRequest> saveRequests;
@@ -51,6 +56,10 @@ public:
     int addressRequests = 0;
     int recordingRequests = 0;
     int aboutShown = 0;
+    // The questions asked, with their choices.
+    std::vector<std::pair<QString, QStringList>> questions;
+    // The texts each progress box showed, in order.
+    std::vector<QStringList> progressTexts;
 
     // The texts of every box shown so far.
     QStringList Texts() const;

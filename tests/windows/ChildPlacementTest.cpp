@@ -59,3 +59,27 @@ TEST(ChildPlacement, CascadeBesideTheCameraListWhereThereIsRoom)
 }
 
 } // namespace
+
+TEST(ChildPlacement, ATopLevelWindowIsCutAndMovedIntoTheScreenThatShowsMostOfIt)
+{
+    const std::vector<QRect> screens = {QRect(0, 0, 1600, 1000), QRect(1600, 0, 1024, 768)};
+    struct Case {
+        QRect window, kept;
+    };
+    const Case cases[] = {
+        {QRect(100, 100, 800, 600), QRect(100, 100, 800, 600)},         // fits: unchanged
+        {QRect(0, 0, 1000000000, 1000000000), QRect(0, 0, 1600, 1000)}, // larger than any screen
+        {QRect(1500, 700, 800, 600), QRect(1600, 168, 800, 600)},       // mostly on the second
+        {QRect(-300, -50, 800, 600), QRect(0, 0, 800, 600)},            // partly off the left
+        {QRect(5000, 5000, 800, 600), QRect()},                         // on a screen gone since
+        {QRect(100, 100, 0, 0), QRect()},                               // nothing to show
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChildPlacement::WithinScreens(c.window, QMargins(), screens), c.kept)
+            << c.window.x() << "," << c.window.y();
+    // The frame, caption and all, stays on the screen too.
+    EXPECT_EQ(ChildPlacement::WithinScreens(QRect(0, 0, 5000, 5000), QMargins(2, 20, 2, 2), screens),
+              QRect(2, 20, 1596, 978));
+    EXPECT_EQ(ChildPlacement::WithinScreens(QRect(10, 0, 800, 600), QMargins(2, 20, 2, 2), screens),
+              QRect(10, 20, 800, 600));
+}

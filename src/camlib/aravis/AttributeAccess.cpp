@@ -1,8 +1,8 @@
 #include "camlib/aravis/AttributeAccess.h"
 
+#include "camlib/PixelFormats.h"
 #include "camlib/aravis/AravisErrors.h"
 #include "camlib/aravis/GObjectPtr.h"
-#include "camlib/aravis/PixelFormatMap.h"
 #include "camlib/aravis/TextField.h"
 
 #include <cfloat>
@@ -409,7 +409,7 @@ ErrorCode AttributeAccess::ReadDerived(DerivedValue derived, int64_t& value)
             arv_gc_enumeration_get_int_value(ARV_GC_ENUMERATION(pixelFormat->node), failure.out());
         if (failure)
             return ErrorFromGError(failure.get());
-        const auto mapped = MapPixelFormat(static_cast<uint32_t>(code));
+        const CameraPixelFormat* mapped = FindCameraPixelFormat(static_cast<uint32_t>(code));
         if (!mapped)
             return ErrUnavailable;
         value = mapped->bitDepth;

@@ -13,12 +13,6 @@
 namespace camlib::aravis {
 namespace {
 
-// A camera missing from this many scans in a row is gone; one lost discovery answer on a
-// busy network must not unplug it. A USB bus lists what is plugged in, no less.
-constexpr int MissesBeforeUnplug = 2;
-constexpr int UsbMissesBeforeUnplug = 1;
-// More cameras than any host has; the rest of a flood of discovery answers is left out.
-constexpr size_t MaxCameras = 256;
 constexpr std::chrono::milliseconds AddressProbeTimeout{300};
 constexpr std::chrono::milliseconds LocateTimeout{1000};
 constexpr const char* GigEProtocol = "GigEVision";
@@ -221,38 +215,13 @@ void DeviceDirectory::Publish(std::vector<DeviceEntry> seen, Scanned scanned)
     for (DeviceEntry& entry : ProbeAddresses())
         seen.push_back(std::move(entry));
 
-    std::vector<uint32_t> plugged;
-    std::vector<uint32_t> unplugged;
+    DiscoveryRoster::Change change;
     {
         std::scoped_lock lock(m_mutex);
-        std::set<uint32_t> seenIds;
-        for (DeviceEntry& entry : seen) {
-            if (seenIds.size() >= MaxCameras)
-                break;
-            entry.uniqueId = m_ids.IdFor(entry.identity);
-            if (entry.uniqueId == 0 || m_lost.count(entry.uniqueId) != 0 ||
-                !seenIds.insert(entry.uniqueId).second)
-                continue;
-            auto [place, added] = m_present.try_emplace(entry.uniqueId, Tracked{entry, 0});
-            if (added)
-                plugged.push_back(entry.uniqueId);
-            else
-                place->second = Tracked{entry, 0};
-        }
-        for (auto it = m_present.begin(); it != m_present.end();) {
-            const bool usb = it->second.entry.interfaceType == InterfaceUsb3;
-            const bool counted = scanned == Scanned::Everything || (scanned == Scanned::Usb && usb);
-            if (counted && seenIds.count(it->first) == 0 &&
-                ++it->second.misses >= (usb ? UsbMissesBeforeUnplug : MissesBeforeUnplug)) {
-                unplugged.push_back(it->first);
-                it = m_present.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        change = m_roster.Update(std::move(seen), scanned, m_lost);
     }
-    Dispatch(unplugged, LinkUnplugged);
-    Dispatch(plugged, LinkPlugged);
+    Dispatch(change.unplugged, LinkUnplugged);
+    Dispatch(change.plugged, LinkPlugged);
 }
 
 void DeviceDirectory::Dispatch(const std::vector<uint32_t>& ids, uint32_t kind)
@@ -271,28 +240,22 @@ void DeviceDirectory::Dispatch(const std::vector<uint32_t>& ids, uint32_t kind)
 std::vector<DeviceEntry> DeviceDirectory::Cameras() const
 {
     std::scoped_lock lock(m_mutex);
-    std::vector<DeviceEntry> cameras;
-    for (const auto& [id, tracked] : m_present)
-        cameras.push_back(tracked.entry);
-    return cameras;
+    return m_roster.Cameras();
 }
 
 std::optional<DeviceEntry> DeviceDirectory::Find(uint32_t uniqueId) const
 {
     std::scoped_lock lock(m_mutex);
-    auto found = m_present.find(uniqueId);
-    if (found == m_present.end())
-        return std::nullopt;
-    return found->second.entry;
+    return m_roster.Find(uniqueId);
 }
 
 std::optional<DeviceEntry> DeviceDirectory::LocateAddress(uint32_t address)
 {
     {
         std::scoped_lock lock(m_mutex);
-        for (const auto& [id, tracked] : m_present) {
-            if (tracked.entry.interfaceType == InterfaceGigE && tracked.entry.interfaceId == address)
-                return tracked.entry;
+        for (const DeviceEntry& entry : m_roster.Cameras()) {
+            if (entry.interfaceType == InterfaceGigE && entry.interfaceId == address)
+                return entry;
         }
     }
     auto identity = GvcpProbe::Discover(address, LocateTimeout);
@@ -301,7 +264,7 @@ std::optional<DeviceEntry> DeviceDirectory::LocateAddress(uint32_t address)
     DeviceEntry entry = EntryFromProbe(address, *identity);
     {
         std::scoped_lock lock(m_mutex);
-        entry.uniqueId = m_ids.IdFor(entry.identity);
+        entry.uniqueId = m_roster.IdFor(entry.identity);
         if (entry.uniqueId == 0)
             return std::nullopt;
         m_addresses.insert(address);
@@ -342,7 +305,7 @@ void DeviceDirectory::ReportLost(uint32_t uniqueId)
 {
     {
         std::scoped_lock lock(m_mutex);
-        if (!m_lost.insert(uniqueId).second || m_present.erase(uniqueId) == 0)
+        if (!m_lost.insert(uniqueId).second || !m_roster.Remove(uniqueId))
             return;
     }
     // Not through the scan thread, which may be waiting for discovery answers.
@@ -358,7 +321,7 @@ void DeviceDirectory::ForgetLost(uint32_t uniqueId)
 bool DeviceDirectory::IsPresent(uint32_t uniqueId) const
 {
     std::scoped_lock lock(m_mutex);
-    return m_lost.count(uniqueId) == 0 && m_present.count(uniqueId) != 0;
+    return m_lost.count(uniqueId) == 0 && m_roster.IsListed(uniqueId);
 }
 
 } // namespace camlib::aravis

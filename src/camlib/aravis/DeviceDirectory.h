@@ -9,7 +9,8 @@
 
 #include "camlib/ErrorCode.h"
 #include "camlib/Records.h"
-#include "camlib/aravis/UniqueIdTable.h"
+#include "camlib/aravis/DeviceEntry.h"
+#include "camlib/aravis/DiscoveryRoster.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -26,20 +27,6 @@
 namespace camlib::aravis {
 
 class UsbHotplug;
-
-struct DeviceEntry {
-    uint32_t uniqueId = 0;
-    std::string identity; // protocol, vendor, model and serial: what the unique id stands for
-    std::string deviceId; // Aravis's id; empty for a camera known only by its address
-    std::string address;  // dotted IPv4 address of a GigE Vision camera
-    std::string vendor;
-    std::string model;
-    std::string serial;
-    uint32_t interfaceType = InterfaceGigE;
-    uint32_t interfaceId = 0; // a GigE Vision camera's IPv4 address, network byte order
-    std::string mac;          // a GigE Vision camera's, "00:11:22:33:44:55"; empty when unknown
-    bool lookedUp = false;    // found by a discovery sent to its address, which it answered
-};
 
 class DeviceDirectory {
 public:
@@ -75,14 +62,7 @@ private:
         uint32_t kind;
         void* context;
     };
-    struct Tracked {
-        DeviceEntry entry;
-        int misses = 0;
-    };
-
-    // What a list of cameras is a fresh scan of: a camera of that kind missing from it
-    // counts a miss.
-    enum class Scanned { Nothing, Everything, Usb };
+    using Scanned = DiscoveryRoster::Scanned;
 
     void Run();
     std::vector<DeviceEntry> ScanAravis();
@@ -95,8 +75,7 @@ private:
     std::mutex m_systemMutex;
 
     mutable std::mutex m_mutex; // guards everything below up to the thread
-    UniqueIdTable m_ids;
-    std::map<uint32_t, Tracked> m_present;
+    DiscoveryRoster m_roster;
     std::set<uint32_t> m_lost;
     std::set<uint32_t> m_addresses;
     std::vector<DeviceEntry> m_lastScan;

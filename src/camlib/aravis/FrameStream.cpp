@@ -1,7 +1,7 @@
 #include "camlib/aravis/FrameStream.h"
 
+#include "camlib/PixelFormats.h"
 #include "camlib/aravis/AravisErrors.h"
-#include "camlib/aravis/PixelFormatMap.h"
 
 #include <algorithm>
 #include <cstring>
@@ -208,13 +208,14 @@ void FrameStream::FillRecord(ArvBuffer* buffer, FrameRecord& frame)
     const ArvBufferPayloadType payload = arv_buffer_get_payload_type(buffer);
     const bool image =
         payload == ARV_BUFFER_PAYLOAD_TYPE_IMAGE || payload == ARV_BUFFER_PAYLOAD_TYPE_EXTENDED_CHUNK_DATA;
-    const auto mapped = image ? MapPixelFormat(arv_buffer_get_image_pixel_format(buffer)) : std::nullopt;
+    const CameraPixelFormat* mapped =
+        image ? FindCameraPixelFormat(arv_buffer_get_image_pixel_format(buffer)) : nullptr;
     const uint32_t width = image ? static_cast<uint32_t>(std::max(0, arv_buffer_get_image_width(buffer))) : 0;
     const uint32_t height =
         image ? static_cast<uint32_t>(std::max(0, arv_buffer_get_image_height(buffer))) : 0;
     // Aravis cuts a frame larger than the buffer to fit: it says so, with its geometry, so
     // that the stream can grow.
-    if (mapped && ImageBytes(mapped->format, width, height) > frame.imageBufferSize) {
+    if (mapped && FrameBytes(mapped->format, uint64_t(width) * height) > frame.imageBufferSize) {
         frame.status = ErrBufferTooSmall;
         frame.width = width;
         frame.height = height;
@@ -230,7 +231,7 @@ void FrameStream::FillRecord(ArvBuffer* buffer, FrameRecord& frame)
     const auto* data = static_cast<const unsigned char*>(arv_buffer_get_image_data(buffer, &size));
     const auto* start = static_cast<const unsigned char*>(frame.imageBuffer);
     if (data == nullptr || data < start || data + size > start + frame.imageBufferSize ||
-        size < ImageBytes(mapped->format, width, height)) {
+        size < FrameBytes(mapped->format, uint64_t(width) * height)) {
         frame.status = ErrDataMissing; // the geometry must never promise more bytes than arrived
         return;
     }

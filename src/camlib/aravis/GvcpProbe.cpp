@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -129,7 +130,12 @@ std::optional<GvcpIdentity> GvcpProbe::Discover(uint32_t address, std::chrono::m
         pollfd waiting{udp.Fd(), POLLIN, 0};
         if (poll(&waiting, 1, static_cast<int>(left.count())) <= 0)
             return std::nullopt;
+        // A reported error (an unreachable port or host, which anyone on the path may send) or a
+        // datagram that is no answer to this request ends nothing: the answer or the limit does.
         const ssize_t received = recv(udp.Fd(), reply.data(), reply.size(), 0);
+        if (received < 0 &&
+            (errno == ECONNREFUSED || errno == EHOSTUNREACH || errno == ENETUNREACH || errno == EINTR))
+            continue;
         if (received < 0)
             return std::nullopt;
         if (auto identity = ParseAck(reply.data(), static_cast<size_t>(received), requestId))

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 namespace camlib::aravis::gvcp {
@@ -42,10 +43,11 @@ inline void Put32(std::vector<unsigned char>& packet, uint32_t value)
     Put16(packet, static_cast<uint16_t>(value));
 }
 
-// A request id of this process's own, never 0 (not allowed on the wire).
+// A request id of this process's own, never 0 (not allowed on the wire). The ids start at
+// random, so that a host that did not see the request cannot guess the answer's.
 inline uint16_t NextRequestId()
 {
-    static std::atomic<uint16_t> last{0};
+    static std::atomic<uint16_t> last{static_cast<uint16_t>(std::random_device()())};
     uint16_t id = ++last;
     while (id == 0)
         id = ++last;

@@ -39,4 +39,19 @@ uint32_t UniqueIdTable::IdFor(const std::string& identity)
     return id;
 }
 
+uint32_t UniqueIdTable::Find(const std::string& identity) const
+{
+    const auto found = m_byIdentity.find(identity);
+    return found == m_byIdentity.end() ? 0 : found->second;
+}
+
+void UniqueIdTable::Forget(const std::string& identity)
+{
+    const auto found = m_byIdentity.find(identity);
+    if (found == m_byIdentity.end())
+        return;
+    m_taken.erase(found->second);
+    m_byIdentity.erase(found);
+}
+
 } // namespace camlib::aravis

@@ -31,6 +31,7 @@ struct Model {
     uint32_t sensorBits;
     float frameRate;
     uint32_t tickFrequency;
+    BayerPattern bayerPattern = BayerRGGB;
 };
 
 std::vector<SimAttributeSpec> Attributes(const Model& m)
@@ -55,7 +56,8 @@ std::vector<SimAttributeSpec> Attributes(const Model& m)
         A::Uint32("Width", "/ImageFormat", RW, m.width, 1, m.sensorWidth, imageImpact).LockedWhileAcquiring(),
         A::Uint32("Height", "/ImageFormat", RW, m.height, 1, m.sensorHeight, imageImpact)
             .LockedWhileAcquiring(),
-        A::Enum("PixelFormat", "/ImageFormat", RW, TestPattern::FormatChoices(), m.pixelFormat, imageImpact)
+        A::Enum("PixelFormat", "/ImageFormat", RW, TestPattern::FormatChoices(m.bayerPattern), m.pixelFormat,
+                imageImpact)
             .LockedWhileAcquiring(),
         A::Uint32("TotalBytesPerFrame", "/ImageFormat", R, 0, 0, Uint32Max),
         A::Boolean("ReverseX", "/ImageFormat", RW, false),
@@ -93,6 +95,7 @@ SimCameraSpec Camera(uint32_t uniqueId, const Model& model, const char* partNumb
     item.interfaceId = ipAddress != 0 ? 1 : 0;
     item.ipAddress = ipAddress;
     item.attributes = Attributes(model);
+    item.bayerPattern = model.bayerPattern;
     return item;
 }
 
@@ -105,34 +108,29 @@ std::vector<SimCameraSpec> SimulatedLibrary::DemoCatalogue()
         Camera(101, {"SimCam GigE Mono", 1360, 1024, 1360, 1024, "Mono8", 12, 30.0f, GigETickFrequency},
                "SC-G1360M", "SIM-0101", Ipv4(192, 168, 1, 50)));
 
-    auto colour =
-        Camera(102, {"SimCam GigE Colour", 2448, 2048, 1280, 960, "Bayer8", 14, 20.0f, GigETickFrequency},
-               "SC-G2448C", "SIM-0102", Ipv4(192, 168, 1, 51));
-    colour.bayerPattern = BayerRGGB;
-    cameras.push_back(std::move(colour));
+    cameras.push_back(Camera(
+        102, {"SimCam GigE Colour", 2448, 2048, 1280, 960, "Bayer8", 14, 20.0f, GigETickFrequency, BayerRGGB},
+        "SC-G2448C", "SIM-0102", Ipv4(192, 168, 1, 51)));
 
-    auto fireWire =
-        Camera(103, {"SimCam FireWire", 1024, 768, 1024, 768, "Yuv422", 12, 15.0f, FireWireTickFrequency},
-               "SC-F1024C", "SIM-0103", 0);
-    fireWire.bayerPattern = BayerGBRG;
-    cameras.push_back(std::move(fireWire));
+    cameras.push_back(Camera(
+        103, {"SimCam FireWire", 1024, 768, 1024, 768, "Yuv422", 12, 15.0f, FireWireTickFrequency, BayerGBRG},
+        "SC-F1024C", "SIM-0103", 0));
 
     auto monitor = Camera(104, {"SimCam Monitor", 640, 480, 640, 480, "Mono8", 12, 30.0f, GigETickFrequency},
                           "SC-G0640M", "SIM-0104", Ipv4(192, 168, 1, 52));
     monitor.refusesFullAccess = true;
     cameras.push_back(std::move(monitor));
 
-    auto noPort = Camera(105, {"SimCam Compact", 800, 600, 800, 600, "Rgb24", 12, 25.0f, GigETickFrequency},
-                         "SC-G0800C", "SIM-0105", Ipv4(192, 168, 1, 53));
+    auto noPort =
+        Camera(105, {"SimCam Compact", 800, 600, 800, 600, "Rgb24", 12, 25.0f, GigETickFrequency, BayerBGGR},
+               "SC-G0800C", "SIM-0105", Ipv4(192, 168, 1, 53));
     noPort.hasSerialPort = false;
-    noPort.bayerPattern = BayerBGGR;
     cameras.push_back(std::move(noPort));
 
-    auto remote =
-        Camera(106, {"SimCam Remote", 1600, 1200, 1600, 1200, "Bayer16", 12, 10.0f, GigETickFrequency},
-               "SC-G1600C", "SIM-0106", Ipv4(192, 168, 1, 60));
+    auto remote = Camera(
+        106, {"SimCam Remote", 1600, 1200, 1600, 1200, "Bayer16", 12, 10.0f, GigETickFrequency, BayerGRBG},
+        "SC-G1600C", "SIM-0106", Ipv4(192, 168, 1, 60));
     remote.connectedAtStart = false;
-    remote.bayerPattern = BayerGRBG;
     cameras.push_back(std::move(remote));
     return cameras;
 }

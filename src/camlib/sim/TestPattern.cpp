@@ -9,7 +9,9 @@ namespace camlib::sim {
 namespace {
 
 constexpr uint32_t MaxSampleBits = 16;
-constexpr uint32_t PackedBits = 12;
+// The formats of the frame record, offered under the program's names; the later ones under
+// the names cameras give them.
+constexpr uint32_t FrameRecordFormats = Bayer12Packed + 1;
 constexpr uint8_t OpaqueAlpha = 0xFF;
 
 inline void Put16(uint8_t* at, uint32_t value)
@@ -45,18 +47,28 @@ private:
 
 } // namespace
 
-const char* TestPattern::FormatChoices()
+std::string TestPattern::FormatChoices(BayerPattern phase)
 {
-    return "Mono8,Mono16,Bayer8,Bayer16,Rgb24,Rgb48,Yuv411,Yuv422,Yuv444,Bgr24,Rgba32,Bgra32,Mono12Packed,"
-           "Bayer12Packed";
+    std::string choices;
+    const auto add = [&](const char* name) { choices += (choices.empty() ? "" : ",") + std::string(name); };
+    for (uint32_t format = 0; format < FrameRecordFormats; ++format)
+        add(ImageFormatName(format));
+    for (const CameraPixelFormat& camera : CameraPixelFormats()) {
+        const bool mosaic = FindPixelFormat(camera.format)->family == FormatFamily::Bayer;
+        if (camera.format >= FrameRecordFormats && (!mosaic || camera.bayerPattern == phase))
+            add(camera.name);
+    }
+    return choices;
 }
 
 uint32_t TestPattern::FormatFromName(std::string_view name)
 {
-    uint32_t format = 0;
-    while (format < ImageFormatCount && name != ImageFormatName(format))
-        ++format;
-    return format;
+    const auto* found = std::find_if(PixelFormatTable.begin(), PixelFormatTable.end(),
+                                     [&](const PixelFormatInfo& format) { return name == format.name; });
+    if (found != PixelFormatTable.end())
+        return found->code;
+    const CameraPixelFormat* camera = FindCameraPixelFormat(name);
+    return camera ? camera->format : ImageFormatCount;
 }
 
 uint64_t TestPattern::FrameBytes(uint32_t format, uint32_t width, uint32_t height)
@@ -71,22 +83,16 @@ uint64_t TestPattern::FrameBytes(uint32_t format, uint32_t width, uint32_t heigh
 
 uint32_t TestPattern::BitDepth(uint32_t format, uint32_t sensorBits)
 {
-    switch (format) {
-    case Mono16:
-    case Bayer16:
-    case Rgb48:
-        return std::clamp<uint32_t>(sensorBits, 8, MaxSampleBits);
-    case Mono12Packed:
-    case Bayer12Packed:
-        return PackedBits;
-    default:
+    const PixelFormatInfo* info = FindPixelFormat(format);
+    if (!info)
         return 8;
-    }
+    return info->sampleBits == MaxSampleBits ? std::clamp<uint32_t>(sensorBits, 8, MaxSampleBits)
+                                             : info->sampleBits;
 }
 
 TestPattern::TestPattern(uint32_t format, uint32_t width, uint32_t height, uint32_t bitDepth,
                          BayerPattern bayer, uint32_t phase)
-    : m_format(format), m_width(width), m_height(height),
+    : m_format(FindPixelFormat(format)), m_width(width), m_height(height),
       m_bitDepth(std::clamp<uint32_t>(bitDepth, 8, MaxSampleBits)), m_bayer(bayer),
       m_scene(width, height, phase), m_row(width)
 {
@@ -146,35 +152,20 @@ uint32_t TestPattern::Widen(uint32_t value, uint32_t x, uint32_t bits) const
 
 void TestPattern::Render(uint8_t* out) const
 {
-    switch (m_format) {
-    case Mono8:
-        RenderMono8(out);
-        break;
-    case Mono16:
-    case Bayer16:
-    case Rgb48:
-        RenderSamples16(out);
-        break;
-    case Bayer8:
-        RenderBayer8(out);
-        break;
-    case Rgb24:
-    case Bgr24:
-    case Rgba32:
-    case Bgra32:
-        RenderBytesPerPixel(out);
-        break;
-    case Mono12Packed:
-    case Bayer12Packed:
-        RenderPacked12(out);
-        break;
-    case Yuv411:
-    case Yuv422:
-    case Yuv444:
-        RenderYuv(out);
-        break;
-    default:
-        break;
+    if (!m_format)
+        return;
+    switch (m_format->family) {
+    case FormatFamily::Mono:
+    case FormatFamily::Bayer:
+        if (m_format->layout == PixelLayout::Word)
+            return RenderSamples16(out);
+        if (IsPacked(m_format->layout))
+            return RenderPacked(out);
+        return m_format->family == FormatFamily::Mono ? RenderMono8(out) : RenderBayer8(out);
+    case FormatFamily::Rgb:
+        return m_format->sampleBits > 8 ? RenderSamples16(out) : RenderBytesPerPixel(out);
+    case FormatFamily::Yuv:
+        return RenderYuv(out);
     }
 }
 
@@ -190,17 +181,19 @@ void TestPattern::RenderMono8(uint8_t* out) const
 
 void TestPattern::RenderSamples16(uint8_t* out) const
 {
-    const uint32_t samples = m_format == Rgb48 ? 3 : 1;
+    const uint32_t samples = m_format->channels;
+    const ChannelPlaces& places = m_format->places;
     for (uint32_t y = 0; y < m_height; ++y) {
         uint8_t* at = out + size_t(y) * m_width * samples * 2;
         for (uint32_t x = 0; x < m_width; ++x) {
-            if (m_format == Rgb48) {
+            if (m_format->family == FormatFamily::Rgb) {
                 const Rgb c = Colour(x, y);
-                Put16(at, Widen(c.r, x, m_bitDepth));
-                Put16(at + 2, Widen(c.g, x, m_bitDepth));
-                Put16(at + 4, Widen(c.b, x, m_bitDepth));
+                Put16(at + 2 * places.red, Widen(c.r, x, m_bitDepth));
+                Put16(at + 2 * places.green, Widen(c.g, x, m_bitDepth));
+                Put16(at + 2 * places.blue, Widen(c.b, x, m_bitDepth));
             } else {
-                Put16(at, Widen(m_format == Mono16 ? Grey(x, y) : Mosaic(x, y), x, m_bitDepth));
+                Put16(at, Widen(m_format->family == FormatFamily::Mono ? Grey(x, y) : Mosaic(x, y), x,
+                                m_bitDepth));
             }
             at += samples * 2;
         }
@@ -223,44 +216,42 @@ void TestPattern::RenderBayer8(uint8_t* out) const
 
 void TestPattern::RenderBytesPerPixel(uint8_t* out) const
 {
-    const uint32_t bytes = PixelGroupOf(m_format).bytes;
+    const uint32_t bytes = m_format->group.bytes;
+    const ChannelPlaces& places = m_format->places;
     for (uint32_t y = 0; y < m_height; ++y) {
         uint8_t* at = out + size_t(y) * m_width * bytes;
         for (uint32_t x = 0; x < m_width; ++x, at += bytes) {
             const Rgb c = Colour(x, y);
-            const bool blueFirst = m_format == Bgr24 || m_format == Bgra32;
-            at[0] = uint8_t(blueFirst ? c.b : c.r);
-            at[1] = uint8_t(c.g);
-            at[2] = uint8_t(blueFirst ? c.r : c.b);
-            if (bytes == 4) {
+            at[places.red] = uint8_t(c.r);
+            at[places.green] = uint8_t(c.g);
+            at[places.blue] = uint8_t(c.b);
+            if (m_format->channels == 4) {
                 at[3] = OpaqueAlpha;
             }
         }
     }
 }
 
-// Two 12-bit samples in three bytes: the first sample's upper eight bits, then its
-// lower four bits above the second sample's lower four, then the second's upper eight.
-void TestPattern::RenderPacked12(uint8_t* out) const
+// The samples of a packed layout, group by group; the last group's unused samples are 0.
+void TestPattern::RenderPacked(uint8_t* out) const
 {
+    const PixelGroup group = m_format->group;
     const uint64_t pixels = uint64_t(m_width) * m_height;
     PixelWalk walk(m_width);
-    for (uint64_t i = 0; i < pixels; i += 2, out += 3) {
-        std::array<uint32_t, 2> p{0, 0};
-        for (uint32_t k = 0; k < 2 && i + k < pixels; ++k, walk.Next()) {
-            const uint32_t v =
-                m_format == Mono12Packed ? Grey(walk.x(), walk.y()) : Mosaic(walk.x(), walk.y());
-            p[k] = Widen(v, walk.x(), PackedBits);
+    for (uint64_t i = 0; i < pixels; i += group.pixels, out += group.bytes) {
+        std::fill_n(out, group.bytes, uint8_t(0));
+        for (uint32_t k = 0; k < group.pixels && i + k < pixels; ++k, walk.Next()) {
+            const uint32_t v = m_format->family == FormatFamily::Mono ? Grey(walk.x(), walk.y())
+                                                                      : Mosaic(walk.x(), walk.y());
+            PutPackedSample(m_format->layout, out, k, Widen(v, walk.x(), m_format->sampleBits));
         }
-        out[0] = uint8_t(p[0] >> 4);
-        out[1] = uint8_t((p[0] & 0xF) << 4 | (p[1] & 0xF));
-        out[2] = uint8_t(p[1] >> 4);
     }
 }
 
 void TestPattern::RenderYuv(uint8_t* out) const
 {
-    const PixelGroup group = PixelGroupOf(m_format);
+    const PixelGroup group = m_format->group;
+    const ChannelPlaces& places = m_format->places;
     const uint64_t pixels = uint64_t(m_width) * m_height;
     PixelWalk walk(m_width);
     for (uint64_t i = 0; i < pixels; i += group.pixels, out += group.bytes) {
@@ -272,17 +263,11 @@ void TestPattern::RenderYuv(uint8_t* out) const
             u[k] = Clamp8(((-43 * r - 85 * g + 128 * b) >> 8) + 128);
             v[k] = Clamp8(((128 * r - 107 * g - 21 * b) >> 8) + 128);
         }
-        switch (m_format) {
-        case Yuv411: // U, Y1, Y2, V, Y3, Y4
-            out[0] = u[0], out[1] = y[0], out[2] = y[1], out[3] = v[0], out[4] = y[2], out[5] = y[3];
-            break;
-        case Yuv422: // U, Y1, V, Y2
-            out[0] = u[0], out[1] = y[0], out[2] = v[0], out[3] = y[1];
-            break;
-        default: // U, Y, V
-            out[0] = u[0], out[1] = y[0], out[2] = v[0];
-            break;
-        }
+        // A group's pixels share the chroma of its first.
+        for (uint32_t k = 0; k < group.pixels; ++k)
+            out[places.luma[k]] = y[k];
+        out[places.u] = u[0];
+        out[places.v] = v[0];
     }
 }
 

@@ -1,9 +1,10 @@
-// The backend's pure parts: pixel format mapping, unique ids, error mapping, text fields,
-// the discovery, register read and FORCEIP packets, the message channel's and the USB3
-// Vision event interface's event commands, the frame tally, the ARP table, and the I/O
-// thread's waits.
+// The backend's pure parts: the camera pixel formats against Aravis's own codes, unique ids,
+// error mapping, text fields, the discovery, register read and FORCEIP packets, the message
+// channel's and the USB3 Vision event interface's event commands, the frame tally, the ARP
+// table, and the I/O thread's waits.
 
 #include "camlib/Ipv4.h"
+#include "camlib/PixelFormats.h"
 #include "camlib/Records.h"
 #include "camlib/aravis/AravisErrors.h"
 #include "camlib/aravis/CameraIoThread.h"
@@ -13,7 +14,6 @@
 #include "camlib/aravis/GvcpLink.h"
 #include "camlib/aravis/GvcpProbe.h"
 #include "camlib/aravis/HostNetwork.h"
-#include "camlib/aravis/PixelFormatMap.h"
 #include "camlib/aravis/TextField.h"
 #include "camlib/aravis/UniqueIdTable.h"
 #include "camlib/aravis/UsbEventChannel.h"
@@ -25,7 +25,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,7 +42,7 @@ struct PixelFormatCase {
     uint32_t bayerPattern;
 };
 
-TEST(PixelFormatMap, MapsCameraFormatsWithDepthAndBayerPhase)
+TEST(CameraPixelFormats, MapCameraFormatsWithDepthAndBayerPhase)
 {
     const std::array cases{
         PixelFormatCase{ARV_PIXEL_FORMAT_MONO_8, Mono8, 8, BayerRGGB},
@@ -58,10 +60,16 @@ TEST(PixelFormatMap, MapsCameraFormatsWithDepthAndBayerPhase)
         PixelFormatCase{ARV_PIXEL_FORMAT_YUV_411_PACKED, Yuv411, 8, BayerRGGB},
         PixelFormatCase{ARV_PIXEL_FORMAT_YUV_422_PACKED, Yuv422, 8, BayerRGGB},
         PixelFormatCase{ARV_PIXEL_FORMAT_YUV_444_PACKED, Yuv444, 8, BayerRGGB},
+        PixelFormatCase{ARV_PIXEL_FORMAT_MONO_10_PACKED, Mono10Packed, 10, BayerRGGB},
+        PixelFormatCase{ARV_PIXEL_FORMAT_BAYER_GB_10_PACKED, Bayer10Packed, 10, BayerGBRG},
+        PixelFormatCase{ARV_PIXEL_FORMAT_BAYER_RG_10P, Bayer10p, 10, BayerRGGB},
+        PixelFormatCase{ARV_PIXEL_FORMAT_BAYER_BG_12P, Bayer12p, 12, BayerBGGR},
+        PixelFormatCase{ARV_PIXEL_FORMAT_YUV_422_YUYV_PACKED, Yuv422Yuyv, 8, BayerRGGB},
+        PixelFormatCase{0x010c0047, Mono12p, 12, BayerRGGB}, // Mono12p, which this Aravis does not name
     };
     for (const PixelFormatCase& expected : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << expected.pfnc);
-        const auto mapped = MapPixelFormat(expected.pfnc);
+        const CameraPixelFormat* mapped = FindCameraPixelFormat(expected.pfnc);
         ASSERT_TRUE(mapped);
         EXPECT_EQ(mapped->format, expected.format);
         EXPECT_EQ(mapped->bitDepth, expected.bitDepth);
@@ -69,23 +77,108 @@ TEST(PixelFormatMap, MapsCameraFormatsWithDepthAndBayerPhase)
     }
 }
 
-TEST(PixelFormatMap, RefusesFormatsThatWouldShowAsGarbage)
+// Every code of the program's table of camera formats against the one Aravis's installed
+// headers give the same format, and every code's bits a pixel (PFNC keeps them in bits 16
+// to 23) against the bytes the program's format takes. The names this Aravis does not
+// define are listed, so that a new row is checked here too.
+TEST(CameraPixelFormats, CodesAgreeWithAravisAndTheirBitsAPixel)
 {
-    // Other bit packings, YUYV byte order, planar and 3D data, and nonsense.
-    const std::array<uint32_t, 6> refused{ARV_PIXEL_FORMAT_MONO_10_PACKED,      ARV_PIXEL_FORMAT_BAYER_RG_12P,
-                                          ARV_PIXEL_FORMAT_YUV_422_YUYV_PACKED, ARV_PIXEL_FORMAT_RGB_8_PLANAR,
-                                          ARV_PIXEL_FORMAT_COORD3D_ABC_16,      0};
-    for (uint32_t pfnc : refused)
-        EXPECT_FALSE(MapPixelFormat(pfnc)) << std::hex << pfnc;
+    const std::map<std::string, uint32_t> aravis{
+        {"Mono8", ARV_PIXEL_FORMAT_MONO_8},
+        {"Mono10", ARV_PIXEL_FORMAT_MONO_10},
+        {"Mono12", ARV_PIXEL_FORMAT_MONO_12},
+        {"Mono14", ARV_PIXEL_FORMAT_MONO_14},
+        {"Mono16", ARV_PIXEL_FORMAT_MONO_16},
+        {"Mono10Packed", ARV_PIXEL_FORMAT_MONO_10_PACKED},
+        {"Mono12Packed", ARV_PIXEL_FORMAT_MONO_12_PACKED},
+        {"BayerGR8", ARV_PIXEL_FORMAT_BAYER_GR_8},
+        {"BayerRG8", ARV_PIXEL_FORMAT_BAYER_RG_8},
+        {"BayerGB8", ARV_PIXEL_FORMAT_BAYER_GB_8},
+        {"BayerBG8", ARV_PIXEL_FORMAT_BAYER_BG_8},
+        {"BayerGR10", ARV_PIXEL_FORMAT_BAYER_GR_10},
+        {"BayerRG10", ARV_PIXEL_FORMAT_BAYER_RG_10},
+        {"BayerGB10", ARV_PIXEL_FORMAT_BAYER_GB_10},
+        {"BayerBG10", ARV_PIXEL_FORMAT_BAYER_BG_10},
+        {"BayerGR12", ARV_PIXEL_FORMAT_BAYER_GR_12},
+        {"BayerRG12", ARV_PIXEL_FORMAT_BAYER_RG_12},
+        {"BayerGB12", ARV_PIXEL_FORMAT_BAYER_GB_12},
+        {"BayerBG12", ARV_PIXEL_FORMAT_BAYER_BG_12},
+        {"BayerGR16", ARV_PIXEL_FORMAT_BAYER_GR_16},
+        {"BayerRG16", ARV_PIXEL_FORMAT_BAYER_RG_16},
+        {"BayerGB16", ARV_PIXEL_FORMAT_BAYER_GB_16},
+        {"BayerBG16", ARV_PIXEL_FORMAT_BAYER_BG_16},
+        {"BayerGR12Packed", ARV_PIXEL_FORMAT_BAYER_GR_12_PACKED},
+        {"BayerRG12Packed", ARV_PIXEL_FORMAT_BAYER_RG_12_PACKED},
+        {"BayerGB12Packed", ARV_PIXEL_FORMAT_BAYER_GB_12_PACKED},
+        {"BayerBG12Packed", ARV_PIXEL_FORMAT_BAYER_BG_12_PACKED},
+        {"BayerGR10Packed", ARV_PIXEL_FORMAT_BAYER_GR_10_PACKED},
+        {"BayerRG10Packed", ARV_PIXEL_FORMAT_BAYER_RG_10_PACKED},
+        {"BayerGB10Packed", ARV_PIXEL_FORMAT_BAYER_GB_10_PACKED},
+        {"BayerBG10Packed", ARV_PIXEL_FORMAT_BAYER_BG_10_PACKED},
+        {"BayerGR10p", ARV_PIXEL_FORMAT_BAYER_GR_10P},
+        {"BayerRG10p", ARV_PIXEL_FORMAT_BAYER_RG_10P},
+        {"BayerGB10p", ARV_PIXEL_FORMAT_BAYER_GB_10P},
+        {"BayerBG10p", ARV_PIXEL_FORMAT_BAYER_BG_10P},
+        {"BayerGR12p", ARV_PIXEL_FORMAT_BAYER_GR_12P},
+        {"BayerRG12p", ARV_PIXEL_FORMAT_BAYER_RG_12P},
+        {"BayerGB12p", ARV_PIXEL_FORMAT_BAYER_GB_12P},
+        {"BayerBG12p", ARV_PIXEL_FORMAT_BAYER_BG_12P},
+        {"RGB8", ARV_PIXEL_FORMAT_RGB_8_PACKED},
+        {"BGR8", ARV_PIXEL_FORMAT_BGR_8_PACKED},
+        {"RGBa8", ARV_PIXEL_FORMAT_RGBA_8_PACKED},
+        {"BGRa8", ARV_PIXEL_FORMAT_BGRA_8_PACKED},
+        {"RGB10", ARV_PIXEL_FORMAT_RGB_10_PACKED},
+        {"RGB12", ARV_PIXEL_FORMAT_RGB_12_PACKED},
+        {"YUV411_8_UYYVYY", ARV_PIXEL_FORMAT_YUV_411_PACKED},
+        {"YUV422_8_UYVY", ARV_PIXEL_FORMAT_YUV_422_PACKED},
+        {"YUV8_UYV", ARV_PIXEL_FORMAT_YUV_444_PACKED},
+        {"YUV422_8", ARV_PIXEL_FORMAT_YUV_422_YUYV_PACKED},
+    };
+    const std::set<std::string> notInAravis{
+        "Mono10p",           "Mono12p",      "RGB16",     "YCbCr411_8_CbYYCrYY",
+        "YCbCr422_8_CbYCrY", "YCbCr8_CbYCr", "YCbCr422_8"};
+    std::set<std::string> listed;
+    for (const CameraPixelFormat& entry : CameraPixelFormats()) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_TRUE(listed.insert(entry.name).second) << "listed twice";
+        const auto known = aravis.find(entry.name);
+        if (known != aravis.end())
+            EXPECT_EQ(entry.pfnc, known->second) << std::hex << entry.pfnc;
+        else
+            EXPECT_TRUE(notInAravis.count(entry.name));
+        EXPECT_EQ(FindCameraPixelFormat(entry.pfnc), &entry);
+        EXPECT_EQ(FindCameraPixelFormat(entry.name), &entry);
+        // Eight pixels take as many bytes as one takes bits.
+        EXPECT_EQ(FrameBytes(entry.format, 8), ARV_PIXEL_FORMAT_BIT_PER_PIXEL(entry.pfnc));
+    }
+    EXPECT_EQ(listed.size(), aravis.size() + notInAravis.size());
 }
 
-TEST(PixelFormatMap, ImageBytesCoverPackedAndWideFormats)
+TEST(CameraPixelFormats, RefusesFormatsThatWouldShowAsGarbage)
 {
-    EXPECT_EQ(ImageBytes(Mono8, 640, 480), 640u * 480u);
-    EXPECT_EQ(ImageBytes(Rgb48, 2, 2), 24u);
-    EXPECT_EQ(ImageBytes(Yuv411, 4, 1), 6u);
-    EXPECT_EQ(ImageBytes(Mono12Packed, 3, 1), 5u); // a half group still needs its bytes
-    EXPECT_EQ(ImageBytes(ImageFormatCount, 8, 8), 0u);
+    // Planar and 3D data, blue-first 16-bit samples, Aravis's own codes, another colour
+    // matrix (YCbCr601_422_8), and nonsense.
+    const std::array<uint32_t, 7> refused{ARV_PIXEL_FORMAT_RGB_8_PLANAR,
+                                          ARV_PIXEL_FORMAT_COORD3D_ABC_16,
+                                          ARV_PIXEL_FORMAT_BGR_12_PACKED,
+                                          ARV_PIXEL_FORMAT_CUSTOM_YUV_422_YUYV_PACKED,
+                                          ARV_PIXEL_FORMAT_CUSTOM_BAYER_GR_12_PACKED,
+                                          0x0210003e,
+                                          0};
+    for (uint32_t pfnc : refused)
+        EXPECT_FALSE(FindCameraPixelFormat(pfnc)) << std::hex << pfnc;
+}
+
+TEST(CameraPixelFormats, FrameBytesCoverPackedAndWideFormats)
+{
+    EXPECT_EQ(FrameBytes(Mono8, 640 * 480), 640u * 480u);
+    EXPECT_EQ(FrameBytes(Rgb48, 4), 24u);
+    EXPECT_EQ(FrameBytes(Yuv411, 4), 6u);
+    EXPECT_EQ(FrameBytes(Mono12Packed, 3), 5u); // a half group still needs its bytes
+    EXPECT_EQ(FrameBytes(Mono10p, 3), 4u);
+    EXPECT_EQ(FrameBytes(Mono10p, 4), 5u);
+    EXPECT_EQ(FrameBytes(Bayer10Packed, 1), 2u);
+    EXPECT_EQ(FrameBytes(ImageFormatCount, 64), 0u);
 }
 
 TEST(UniqueIdTable, IdsAreStableAcrossTablesAndUniqueOnCollision)

@@ -67,10 +67,10 @@ TEST_F(FrameRecordFillTest, GoodFramesCarryGeometryFormatAndBayerPhase)
 
 TEST_F(FrameRecordFillTest, UnshowableOrShortFramesGetAnErrorStatusAndNoGeometry)
 {
-    FrameRecord yuyv = Fill(ARV_PIXEL_FORMAT_YUV_422_YUYV_PACKED, 64 * 48 * 2);
-    EXPECT_EQ(yuyv.status, ErrInvalidSetup);
-    EXPECT_EQ(yuyv.imageSize, 0u);
-    EXPECT_EQ(yuyv.width, 0u);
+    FrameRecord planar = Fill(ARV_PIXEL_FORMAT_RGB_8_PLANAR, 64 * 48 * 3);
+    EXPECT_EQ(planar.status, ErrInvalidSetup);
+    EXPECT_EQ(planar.imageSize, 0u);
+    EXPECT_EQ(planar.width, 0u);
 }
 
 TEST_F(FrameRecordFillTest, AFrameLargerThanItsBufferSaysSoWithItsGeometry)

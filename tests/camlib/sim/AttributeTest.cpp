@@ -122,8 +122,10 @@ TEST_F(Attributes, AccessIsCheckedByNameTypeFlagsRangeAndAvailability)
         EXPECT_EQ(c.call(), c.expected) << c.what;
     }
     EXPECT_TRUE(b);
+    // The frame record's formats by their names, the later ones by the names cameras give them.
     EXPECT_EQ(needed, std::string("Mono8,Mono16,Bayer8,Bayer16,Rgb24,Rgb48,Yuv411,Yuv422,Yuv444,Bgr24,Rgba32,"
-                                  "Bgra32,Mono12Packed,Bayer12Packed")
+                                  "Bgra32,Mono12Packed,Bayer12Packed,Mono10p,Mono12p,Mono10Packed,BayerRG10p,"
+                                  "BayerRG12p,BayerRG10Packed,YUV422_8,YCbCr422_8")
                               .size() +
                           1);
 }

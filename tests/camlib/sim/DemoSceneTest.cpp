@@ -91,3 +91,37 @@ TEST(DemoScene, TheElementMovesAndTheFrameNumberIsBurnedIn)
     EXPECT_EQ(counterPixels(88), 26);
     EXPECT_NE(Render(Mono8, 1), Render(Mono8, 8));
 }
+
+// A packed frame carries the samples of the 16-bit form of the same depth, each in its place
+// of the packing; the YUV orders carry the same luma and chroma.
+TEST(DemoScene, PackedAndReorderedFormatsCarryTheSameSamples)
+{
+    const struct {
+        uint32_t packed, wide, depth;
+    } cases[] = {
+        {Mono12Packed, Mono16, 12}, {Mono10p, Mono16, 10},        {Mono12p, Mono16, 12},
+        {Mono10Packed, Mono16, 10}, {Bayer12Packed, Bayer16, 12}, {Bayer10p, Bayer16, 10},
+        {Bayer12p, Bayer16, 12},    {Bayer10Packed, Bayer16, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ImageFormatName(c.packed));
+        std::vector<uint8_t> wide(TestPattern::FrameBytes(c.wide, Width, Height));
+        TestPattern(c.wide, Width, Height, c.depth, BayerGBRG, 3).Render(wide.data());
+        std::vector<uint8_t> packed(TestPattern::FrameBytes(c.packed, Width, Height));
+        TestPattern(c.packed, Width, Height, TestPattern::BitDepth(c.packed, 16), BayerGBRG, 3)
+            .Render(packed.data());
+        const PixelFormatInfo& format = *FindPixelFormat(c.packed);
+        for (uint32_t p = 0; p < Width * Height; ++p) {
+            const uint8_t* group = packed.data() + p / format.group.pixels * format.group.bytes;
+            ASSERT_EQ(PackedSample(format.layout, group, p % format.group.pixels),
+                      wide[2 * p] | wide[2 * p + 1] << 8)
+                << "pixel " << p;
+        }
+    }
+    const auto uyvy = Render(Yuv422, 4), yuyv = Render(Yuv422Yuyv, 4);
+    ASSERT_EQ(uyvy.size(), yuyv.size());
+    for (size_t i = 0; i < uyvy.size(); i += 2) {
+        EXPECT_EQ(yuyv[i], uyvy[i + 1]);
+        EXPECT_EQ(yuyv[i + 1], uyvy[i]);
+    }
+}

@@ -100,12 +100,19 @@ TEST_F(Streaming, CompletesRecordsWithTheGeometryOfEveryFormat)
         uint32_t bytes;
         uint32_t bitDepth;
     } cases[] = {
-        {"Mono8", 6, 4, 24, 8},         {"Mono16", 6, 4, 48, 14},        {"Bayer8", 6, 4, 24, 8},
-        {"Bayer16", 6, 4, 48, 14},      {"Rgb24", 6, 4, 72, 8},          {"Rgb48", 6, 4, 144, 14},
-        {"Yuv411", 6, 4, 36, 8},        {"Yuv422", 6, 4, 48, 8},         {"Yuv444", 6, 4, 72, 8},
-        {"Bgr24", 6, 4, 72, 8},         {"Rgba32", 6, 4, 96, 8},         {"Bgra32", 6, 4, 96, 8},
-        {"Mono12Packed", 6, 4, 36, 12}, {"Bayer12Packed", 6, 4, 36, 12}, {"Mono12Packed", 5, 3, 24, 12},
-        {"Yuv411", 5, 3, 24, 8},
+        {"Mono8", 6, 4, 24, 8},         {"Mono16", 6, 4, 48, 14},
+        {"Bayer8", 6, 4, 24, 8},        {"Bayer16", 6, 4, 48, 14},
+        {"Rgb24", 6, 4, 72, 8},         {"Rgb48", 6, 4, 144, 14},
+        {"Yuv411", 6, 4, 36, 8},        {"Yuv422", 6, 4, 48, 8},
+        {"Yuv444", 6, 4, 72, 8},        {"Bgr24", 6, 4, 72, 8},
+        {"Rgba32", 6, 4, 96, 8},        {"Bgra32", 6, 4, 96, 8},
+        {"Mono12Packed", 6, 4, 36, 12}, {"Bayer12Packed", 6, 4, 36, 12},
+        {"Mono12Packed", 5, 3, 24, 12}, {"Yuv411", 5, 3, 24, 8},
+        {"Mono10p", 6, 4, 30, 10},      {"Mono12p", 6, 4, 36, 12},
+        {"Mono10Packed", 6, 4, 36, 10}, {"BayerRG10p", 6, 4, 30, 10},
+        {"BayerRG12p", 6, 4, 36, 12},   {"BayerRG10Packed", 6, 4, 36, 10},
+        {"YUV422_8", 6, 4, 48, 8},      {"YCbCr422_8", 6, 4, 48, 8},
+        {"Mono10p", 5, 3, 20, 10},
     };
     ASSERT_EQ(library.StartCapture(camera), ErrSuccess);
     for (const auto& c : cases) {
@@ -130,7 +137,7 @@ TEST_F(Streaming, CompletesRecordsWithTheGeometryOfEveryFormat)
         EXPECT_TRUE(std::all_of(buffer->image.begin() + c.bytes, buffer->image.end(), [](uint8_t b) {
             return b == Untouched;
         })) << "written past the frame";
-        if (c.bitDepth > 8 && c.bitDepth != 12) {
+        if (FindPixelFormat(frame.format)->sampleBits == 16) {
             for (uint32_t i = 0; i + 1 < c.bytes; i += 2) {
                 ASSERT_LT(buffer->image[i] | buffer->image[i + 1] << 8, 1 << c.bitDepth)
                     << "sample " << i / 2;
