@@ -82,6 +82,7 @@ struct StreamDiagnosis {
     uint64_t resendRequests = 0;    // packets asked for again
     uint64_t resentPackets = 0;     // of those, the ones that came
     uint64_t missingPackets = 0;    // packets that never came
+    uint64_t bufferUnderruns = 0;   // packets that came while no buffer was free for their frame
 };
 
 class NetworkSetup {

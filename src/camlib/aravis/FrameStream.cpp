@@ -111,6 +111,9 @@ void FrameStream::Deliver()
             std::scoped_lock lock(m_mutex);
             // A buffer taken back by a cancel is no frame of the stream's.
             if (auto found = m_queued.find(buffer); found != m_queued.end()) {
+                // Packets that found no buffer before the first frame came are no loss of the stream's.
+                if (!m_underrunsBefore && ARV_IS_GV_STREAM(m_stream.get()))
+                    m_underrunsBefore = arv_stream_get_info_uint64_by_name(m_stream.get(), "n_underruns");
                 m_tally.Count(arv_buffer_get_frame_id(buffer),
                               arv_buffer_get_status(buffer) == ARV_BUFFER_STATUS_SUCCESS,
                               FrameTally::Clock::now());
@@ -135,9 +138,11 @@ StreamStatistics FrameStream::Statistics() const
 
 void FrameStream::Diagnose(StreamDiagnosis& diagnosis) const
 {
+    uint64_t underrunsBefore = 0;
     {
         std::scoped_lock lock(m_mutex);
         diagnosis.framesPerSecond = m_tally.FramesPerSecond();
+        underrunsBefore = m_underrunsBefore.value_or(0);
     }
     if (!ARV_IS_GV_STREAM(m_stream.get()))
         return;
@@ -150,6 +155,8 @@ void FrameStream::Diagnose(StreamDiagnosis& diagnosis) const
     diagnosis.resendRequests = arv_stream_get_info_uint64_by_name(stream, "n_resend_requests");
     diagnosis.resentPackets = arv_stream_get_info_uint64_by_name(stream, "n_resent_packets");
     diagnosis.missingPackets = arv_stream_get_info_uint64_by_name(stream, "n_missing_packets");
+    const uint64_t underruns = arv_stream_get_info_uint64_by_name(stream, "n_underruns");
+    diagnosis.bufferUnderruns = underruns > underrunsBefore ? underruns - underrunsBefore : 0;
 }
 
 uint16_t FrameStream::Port() const

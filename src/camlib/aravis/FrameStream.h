@@ -17,6 +17,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -68,6 +69,7 @@ private:
     mutable std::mutex m_mutex;
     std::unordered_map<ArvBuffer*, QueuedFrame> m_queued; // each key holds a reference of ours
     FrameTally m_tally;
+    std::optional<uint64_t> m_underrunsBefore; // Aravis's count when the first frame came
     std::atomic<bool> m_delivering{false};
     bool m_stopped = false;
     std::thread m_thread;
