@@ -81,6 +81,12 @@ DeviceDirectory::DeviceDirectory(std::chrono::milliseconds scanInterval) : m_sca
 {
 }
 
+std::mutex& DeviceDirectory::SystemMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
 DeviceDirectory::~DeviceDirectory()
 {
     Stop();
@@ -164,7 +170,7 @@ std::vector<DeviceEntry> DeviceDirectory::ScanAravis()
 {
     std::vector<DeviceEntry> seen;
     {
-        std::scoped_lock lock(m_systemMutex);
+        std::scoped_lock lock(SystemMutex());
         arv_update_device_list();
         const unsigned count = arv_get_n_devices();
         for (unsigned i = 0; i < count; ++i) {
@@ -182,7 +188,7 @@ std::vector<DeviceEntry> DeviceDirectory::ScanAravis()
 std::vector<DeviceEntry> DeviceDirectory::ScanUsb()
 {
     std::vector<DeviceEntry> seen;
-    std::scoped_lock lock(m_systemMutex);
+    std::scoped_lock lock(SystemMutex());
     ArvInterface* usb = arv_uv_interface_get_instance();
     arv_interface_update_device_list(usb);
     const unsigned count = arv_interface_get_n_devices(usb);

@@ -53,8 +53,9 @@ public:
     void ForgetLost(uint32_t uniqueId);
     bool IsPresent(uint32_t uniqueId) const;
 
-    // Held around every use of Aravis's global device list, and around opening devices.
-    std::mutex& SystemMutex() { return m_systemMutex; }
+    // Held around every use of Aravis's global device list, and around opening devices. One for
+    // the process, as the list is: two libraries in one process must not scan at once.
+    static std::mutex& SystemMutex();
 
 private:
     struct Listener {
@@ -72,7 +73,6 @@ private:
     void Dispatch(const std::vector<uint32_t>& ids, uint32_t kind);
 
     const std::chrono::milliseconds m_scanInterval;
-    std::mutex m_systemMutex;
 
     mutable std::mutex m_mutex; // guards everything below up to the thread
     DiscoveryRoster m_roster;

@@ -7,7 +7,6 @@
 
 #include <arpa/inet.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,8 +15,6 @@
 #include <string_view>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace camlib::aravis::test {
 namespace {
@@ -80,16 +77,7 @@ std::string FakeGigECamera::Launch(const std::string& address, const std::string
         arguments.push_back("-g");
         arguments.push_back(description);
     }
-    if (network) {
-        m_pid = network->SpawnInPeer(arguments);
-    } else {
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        if (posix_spawnp(&m_pid, Program, nullptr, nullptr, argv.data(), environ) != 0)
-            m_pid = -1;
-    }
+    m_pid = network ? network->SpawnInPeer(arguments) : PeerNetwork::SpawnPeer(arguments);
     if (m_pid <= 0) {
         m_pid = -1;
         return std::string("cannot start ") + Program;

@@ -151,18 +151,28 @@ std::string PeerNetwork::RunInPeer(const std::vector<std::string>& command)
     return failure;
 }
 
+pid_t PeerNetwork::SpawnPeer(const std::vector<std::string>& command)
+{
+    std::vector<std::string> arguments = command;
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
 pid_t PeerNetwork::SpawnInPeer(const std::vector<std::string>& command)
 {
     pid_t pid = -1;
-    InPeer([&] {
-        std::vector<std::string> arguments = command;
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-            pid = -1;
-    });
+    InPeer([&] { pid = SpawnPeer(command); });
     return pid;
 }
 

@@ -33,6 +33,9 @@ public:
     std::string RunInPeer(const std::vector<std::string>& command);
     // Starts a program inside the camera's namespace; -1 when it could not.
     pid_t SpawnInPeer(const std::vector<std::string>& command);
+    // Starts a peer program in the caller's namespace, its output to nowhere: a peer that
+    // outlives a test that crashed must not hold the test runner's pipes open.
+    static pid_t SpawnPeer(const std::vector<std::string>& command);
     // Runs `work` on a thread that lives in the camera's namespace: the sockets it opens
     // stay there, whichever thread uses them later.
     void InPeer(const std::function<void()>& work);
