@@ -1,9 +1,10 @@
 #pragma once
-// The main window and hub: the registry of cameras the user asked for, the opening and
-// closing of cameras, the one-window-per-kind rule, the routing of notices between a
-// camera's windows, and every error and warning box.
+// The main window and hub: the menus, the MDI area, the routing of camera actions and of
+// notices between a camera's windows, and every error and warning box. The cameras and
+// their windows are the registry's (CameraRegistry).
 
 #include "app/CameraRecord.h"
+#include "app/CameraRegistry.h"
 #include "camlib/CameraLibrary.h"
 #include "core/ActiveFrameSaver.h"
 #include "core/FrameHost.h"
@@ -13,11 +14,6 @@
 #include <QIcon>
 #include <QMainWindow>
 #include <array>
-#include <functional>
-#include <map>
-#include <memory>
-#include <set>
-#include <vector>
 
 class CFinderFrame;
 class CListFrame;
@@ -59,11 +55,12 @@ public:
     void RequestActiveFrameSave(bool on) override;
     bool IsActiveFrameSavePending() override;
 
-    CameraRecord* FindRecord(uint32_t uniqueId);
+    CameraRecord* FindRecord(uint32_t uniqueId) { return m_registry.Find(uniqueId); }
+    CameraRegistry& Registry() { return m_registry; }
     void ShowWarning(const QString& text);
 
     bool HasActiveLiveView();
-    uint32_t ActiveCamera() const { return m_activeCamera; }
+    uint32_t ActiveCamera() const { return m_registry.ActiveCamera(); }
     CListFrame* ListFrame() const { return m_listFrame; }
 
     // The user's session is ending: close every camera's windows.
@@ -78,13 +75,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // What differs between the window actions besides the window's slot and factory.
-    struct WindowAction {
-        bool needsCamera;
-        const char* failureText;
-        const QIcon* icon;
-    };
-
     void BuildMenus();
     // Sizes the window from the screen's free room and centres it there.
     // Cuts and moves a restored geometry into the screens; false when none shows any of it.
@@ -97,42 +87,19 @@ private:
     void ActivateWindow(QMdiSubWindow* window);
     void CloseActiveCameraWindows();
     void OnCameraAction(uint32_t uniqueId, uint32_t action);
-    void OpenLiveWindow(uint32_t uniqueId, CameraRecord& record);
-    void OnCameraRemoval(uint32_t uniqueId);
-    void OnChildEvent(const msg::ChildEvent& event);
-    void OnChildDestroyed(const CChildFrame* frame);
-    void OnCommandForwarding(msg::ForwardTo target, const CommandNotice& notice);
-
-    // The factory builds and creates the window, returning nullptr when its window failed. True
-    // when a new window was created (not when the existing one was activated).
-    template <typename Frame, typename Factory>
-    bool OpenWindow(uint32_t uniqueId, CameraRecord& record, QPointer<Frame> CameraRecord::*slot,
-                    const WindowAction& action, const std::function<bool(CameraRecord&)>& prepare,
-                    const Factory& factory);
-    void CloseCameraIfUnused(uint32_t uniqueId, CameraRecord& record);
     // A GigE Vision camera this host cannot reach would fail to open only after seconds: says
     // why at once and offers its IP configuration. True when the camera is such a one.
     bool ExplainUnreachable(uint32_t uniqueId);
-    // Closes every window of the camera; each empties its slot through its end notice.
-    static void CloseWindowsOf(CameraRecord& record);
-    // CloseCamera, then frees what the live windows left with the closed camera.
-    camlib::ErrorCode CloseHandle(camlib::CameraHandle handle);
+    void OnChildEvent(const msg::ChildEvent& event);
+    void OnCommandForwarding(msg::ForwardTo target, const CommandNotice& notice);
     CFinderFrame* ActiveLiveWindow();
-    static void RequestClose(CChildFrame* frame);
-    static void DestroyNow(CChildFrame* frame);
 
     camlib::CameraLibrary& m_library;
     Prompts& m_prompts;
     QMdiArea* m_mdiArea = nullptr;
     CListFrame* m_listFrame = nullptr;
-    std::map<uint32_t, std::unique_ptr<CameraRecord>> m_registry;
-    // Records of removed cameras whose busy window has not ended yet; they go with it.
-    std::vector<std::pair<uint32_t, std::unique_ptr<CameraRecord>>> m_removed;
-    // Cameras whose open is under way, on a worker thread while the windows go on.
-    std::set<uint32_t> m_opening;
-    uint32_t m_activeCamera = 0;
-
-    QIcon m_infoIcon, m_controlsIcon, m_liveIcon, m_histogramIcon, m_eventsIcon, m_serialIcon, m_mainIcon;
+    CameraRegistry m_registry;
+    QIcon m_mainIcon;
     // The status bar's fields, by StatusField, hidden while empty.
     std::array<QLabel*, 2> m_statusFields{};
     QAction* m_saveNextFrameAction = nullptr;

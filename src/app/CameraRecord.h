@@ -1,35 +1,41 @@
 #pragma once
 
 #include "camlib/Records.h"
+#include "windows/CChildFrame.h"
+#include "windows/WindowKinds.h"
 
 #include <QPointer>
+#include <array>
 
-class CCtrlFrame;
-class CEventsFrame;
-class CFinderFrame;
-class CHistFrame;
-class CInfoFrame;
-class CSerialFrame;
-
-// The main frame's registry entry of one camera the user asked for.
+// The registry's entry of one camera the user asked for.
 struct CameraRecord {
     camlib::CameraHandle handle = nullptr;
     // Taken once; the camera's windows keep a reference to it for their titles.
     camlib::CameraDescription description{};
     bool fullAccess = false;
 
-    // The one window of each kind, owned by the window system; emptied when it ends.
-    QPointer<CFinderFrame> live;
-    QPointer<CInfoFrame> info;
-    QPointer<CHistFrame> histogram;
-    QPointer<CCtrlFrame> controls;
-    QPointer<CEventsFrame> events;
-    QPointer<CSerialFrame> serial;
+    // The one window of each kind, by WindowKind, owned by the window system; emptied when it ends.
+    std::array<QPointer<CChildFrame>, WindowKindCount> windows;
+
+    CChildFrame* Window(WindowKind kind) const { return windows[IndexOf(kind)]; }
+    // The window of a class (CFinderFrame, CCtrlFrame, ...), or null.
+    template <typename Frame> Frame* Window() const { return static_cast<Frame*>(Window(Frame::Type)); }
 
     // Whether a window that works with the camera's handle is open.
     bool UsesCamera() const
     {
-        return !live.isNull() || !controls.isNull() || !events.isNull() || !serial.isNull();
+        for (const WindowKindRow& row : WindowKinds) {
+            if (row.usesCamera && Window(row.kind))
+                return true;
+        }
+        return false;
     }
-    bool HasWindows() const { return UsesCamera() || !info.isNull() || !histogram.isNull(); }
+    bool HasWindows() const
+    {
+        for (const auto& window : windows) {
+            if (window)
+                return true;
+        }
+        return false;
+    }
 };

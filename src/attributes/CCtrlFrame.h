@@ -21,6 +21,8 @@ class CCtrlFrame : public CChildFrame, public CAttrTreeListener, public CValueVi
     Q_OBJECT
 
 public:
+    // Its row in the table of window kinds.
+    static constexpr WindowKind Type = WindowKind::Controls;
     static constexpr int RefreshPeriodMs = 350;
     static constexpr int ReadOnlyRefreshPeriodMs = 1000;
     // The longest a refresh reads in one go before the window thread sees to other things.

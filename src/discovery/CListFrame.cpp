@@ -10,6 +10,7 @@
 #include "discovery/CIpConfigDlg.h"
 #include "discovery/NetworkWords.h"
 #include "windows/CInfoView.h"
+#include "windows/WindowKinds.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -23,6 +24,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <array>
+#include <vector>
 
 namespace {
 constexpr int ItemIdRole = Qt::UserRole;
@@ -37,13 +39,8 @@ struct ToolButton {
     const char* icon;
     const char* tip;
 };
-constexpr ToolButton ToolButtons[] = {
-    {ID_CAMERA_INFO, ":/icons/info.svg", "Show camera's info"},
-    {ID_CAMERA_CONTROLS, ":/icons/controls.svg", "Show camera's attributes"},
-    {ID_CAMERA_LIVE, ":/icons/live.svg", "Show live view from the camera"},
-    {ID_CAMERA_HISTOGRAM, ":/icons/histogram.svg", "Show camera's histogram"},
-    {ID_CAMERA_EVENTS, ":/icons/events.svg", "Show camera's events"},
-    {ID_CAMERA_SERIAL, ":/icons/serial.svg", "Access the camera's serial port"},
+// After a button for each kind of window, in the table's order.
+constexpr ToolButton OtherButtons[] = {
     {ID_CAMERA_BY_ADDRESS, ":/icons/address.svg", "Seek a camera by using its IP address"},
     {ID_CAMERA_EXPORT, ":/icons/export.svg", "Export the camera setup to a text file"},
     {ID_CAMERA_LOAD, ":/icons/load.svg", "Load the camera's setup from a file"},
@@ -136,7 +133,11 @@ bool CListFrame::Create(QMdiArea* area)
 
 void CListFrame::BuildToolBar()
 {
-    for (const ToolButton& button : ToolButtons) {
+    std::vector<ToolButton> buttons;
+    for (const WindowKindRow& row : WindowKinds)
+        buttons.push_back({row.action, row.icon, row.toolTip});
+    buttons.insert(buttons.end(), std::begin(OtherButtons), std::end(OtherButtons));
+    for (const ToolButton& button : buttons) {
         QAction* action =
             m_toolBar->addAction(QIcon(QString::fromLatin1(button.icon)), QString::fromLatin1(button.tip));
         action->setStatusTip(QString::fromLatin1(button.tip));

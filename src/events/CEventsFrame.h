@@ -18,6 +18,8 @@ class CEventsFrame : public CChildFrame {
     Q_OBJECT
 
 public:
+    // Its row in the table of window kinds.
+    static constexpr WindowKind Type = WindowKind::Events;
     static constexpr int FrameWidth = 450;
     static constexpr int FrameHeight = 310;
 

@@ -6,6 +6,7 @@
 #include "core/UserSettings.h"
 #include "live/CHistFrame.h"
 #include "live/CImageView.h"
+#include "live/LiveMenu.h"
 #include "windows/ChildPlacement.h"
 
 #include <QContextMenuEvent>
@@ -29,8 +30,6 @@ constexpr uint32_t DefaultSensorBits = 12;
 constexpr uint32_t HighGainSensorBits = 14;
 constexpr int MinimumWidth = 100;
 constexpr int MinimumHeight = 150;
-constexpr int HighGainFirst = 2009;
-constexpr double ScaleFactors[] = {1.0, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2, 0.1};
 // A stream that delivers nothing for this long, or for several of its own frame intervals if
 // that is longer, is said to have stopped, over the last picture.
 constexpr std::chrono::seconds NoFramesAfter{1};
@@ -45,12 +44,9 @@ CFinderFrame::CFinderFrame(FrameHost& host, CameraLibrary& library)
 CFinderFrame::~CFinderFrame()
 {
     // Qt may delete the window with its parent without OnDestroy having run.
-    if (m_ring && !m_closing) {
-        m_closing = true;
-        StopSequence();
-    }
-    StopTimer();
-    ReleaseRing();
+    StopForGood();
+    // A library that still holds records after that gets them back into a ring that outlives us.
+    FrameRing::Abandon(std::move(m_ring));
 }
 
 bool CFinderFrame::Create(CameraHandle handle, const CameraDescription& description, uint32_t width,
@@ -77,9 +73,13 @@ bool CFinderFrame::Create(CameraHandle handle, const CameraDescription& descript
         QStringLiteral("QLabel { background: rgba(0, 0, 0, 160); color: white; padding: 4px; }"));
     m_noFrames->hide();
     connect(m_view, &CImageView::PointerChanged, this, &CFinderFrame::ShowPointer);
-    RestoreViewOptions();
+    m_contextMenu = new LiveMenu(*m_view, *this, [this] { return AllowsHighGains(); });
+    connect(m_contextMenu, &LiveMenu::SaveTiffChosen, this, &CFinderFrame::OnSaveTiff);
+    connect(m_contextMenu, &LiveMenu::SaveBitmapChosen, this, &CFinderFrame::OnSaveBitmap);
+    connect(m_contextMenu, &LiveMenu::RecordChosen, this, &CFinderFrame::OnRecord);
+    connect(m_contextMenu, &LiveMenu::ScaleChosen, this, &CFinderFrame::ScaleTo);
+    connect(m_contextMenu, &LiveMenu::StatisticsShown, this, &CFinderFrame::ShowStatistics);
     FitToClient(width, height);
-    BuildMenus();
     auto* statisticsTimer = new QTimer(this);
     statisticsTimer->setInterval(LiveStatistics::Period);
     connect(statisticsTimer, &QTimer::timeout, this, &CFinderFrame::UpdateStatistics);
@@ -197,7 +197,7 @@ bool CFinderFrame::QueueAll()
             if (m_ring->IsHeld(frame) || m_ring->IsQueued(frame))
                 continue;
         }
-        if (const ErrorCode code = Queue(frame, false)) {
+        if (const ErrorCode code = Queue(frame)) {
             m_library.ClearFrameQueue(m_handle);
             ReportError("Some error occured when enqueuing frames", code);
             return false;
@@ -206,20 +206,27 @@ bool CFinderFrame::QueueAll()
     return true;
 }
 
-ErrorCode CFinderFrame::Queue(FrameRecord* frame, bool lockHeld)
+ErrorCode CFinderFrame::Queue(FrameRecord* frame)
 {
-    std::unique_lock lock(m_ring->Lock(), std::defer_lock);
-    if (!lockHeld)
-        lock.lock();
-    m_ring->MarkQueued(frame);
-    if (!lockHeld)
-        lock.unlock();
+    {
+        std::scoped_lock lock(m_ring->Lock());
+        m_ring->MarkQueued(frame);
+    }
+    // Without the lock: the library may complete the record on its thread before it returns.
     const ErrorCode code = m_library.QueueFrame(m_handle, frame, &FrameRing::OnFrameDone);
     if (code != ErrSuccess) {
-        if (!lockHeld)
-            lock.lock();
+        std::scoped_lock lock(m_ring->Lock());
         m_ring->MarkNotQueued(frame);
     }
+    return code;
+}
+
+ErrorCode CFinderFrame::QueueHeld(FrameRecord* frame)
+{
+    m_ring->MarkQueued(frame);
+    const ErrorCode code = m_library.QueueFrame(m_handle, frame, &FrameRing::OnFrameDone);
+    if (code != ErrSuccess)
+        m_ring->MarkNotQueued(frame);
     return code;
 }
 
@@ -303,7 +310,7 @@ void CFinderFrame::DisplayTick()
     while (!completed.empty()) {
         FrameRecord* older = completed.back();
         completed.pop_back();
-        Queue(older, true);
+        QueueHeld(older);
     }
 }
 
@@ -313,7 +320,7 @@ void CFinderFrame::ProcessFrame(FrameRecord* frame)
         return;
     switch (frame->status) {
     case ErrDataMissing:
-        Queue(frame, true);
+        QueueHeld(frame);
         return;
     case ErrSuccess:
         HandleGoodFrame(frame);
@@ -339,7 +346,7 @@ void CFinderFrame::ProcessFrame(FrameRecord* frame)
         break;
     }
     if (!m_errorLatch)
-        Queue(frame, true);
+        QueueHeld(frame);
 }
 
 // The camera's frames outgrew the buffers, a change made elsewhere than in the controls
@@ -347,13 +354,9 @@ void CFinderFrame::ProcessFrame(FrameRecord* frame)
 // frame that did not fit. Once, until a frame shows.
 void CFinderFrame::RestartForLargerFrames(const FrameRecord& refused)
 {
-    const PixelGroup group = PixelGroupOf(refused.format);
-    if (group.pixels > 0) {
-        const uint64_t pixels = uint64_t(refused.width) * refused.height;
-        const uint64_t bytes = (pixels + group.pixels - 1) / group.pixels * group.bytes;
-        m_largestFrameBytes =
-            uint32_t(std::min<uint64_t>(std::max<uint64_t>(m_largestFrameBytes, bytes), UINT32_MAX));
-    }
+    const uint64_t bytes = FrameBytes(refused.format, uint64_t(refused.width) * refused.height);
+    m_largestFrameBytes =
+        uint32_t(std::min<uint64_t>(std::max<uint64_t>(m_largestFrameBytes, bytes), UINT32_MAX));
     m_resizing = true;
     msg::Post<msg::LiveStop>(this);
     msg::Post<msg::LiveStart>(this);
@@ -406,7 +409,7 @@ void CFinderFrame::HandleGoodFrame(FrameRecord* frame)
         m_ring->SetHeld(frame, true);
         msg::Post<msg::LiveGrabbed>(this, frame);
     } else if (!m_errorLatch) {
-        Queue(frame, true);
+        QueueHeld(frame);
     }
 }
 
@@ -419,7 +422,7 @@ void CFinderFrame::ReturnGrabbedFrame(FrameRecord* frame)
         queueAgain = m_ring->streaming && !m_closing && !IsClosePending();
     }
     if (queueAgain)
-        Queue(frame, false);
+        Queue(frame);
 }
 
 void CFinderFrame::StopActivity()
@@ -428,7 +431,7 @@ void CFinderFrame::StopActivity()
     StopSequence();
 }
 
-void CFinderFrame::OnDestroy()
+void CFinderFrame::StopForGood()
 {
     if (m_ring && !m_closing) {
         m_closing = true;
@@ -436,6 +439,11 @@ void CFinderFrame::OnDestroy()
     }
     StopTimer();
     CancelQueuedRecords();
+}
+
+void CFinderFrame::OnDestroy()
+{
+    StopForGood();
     EndRecording();
     LeaveStatusFields();
     m_histogram = nullptr;
@@ -460,67 +468,9 @@ void CFinderFrame::CancelQueuedRecords()
         m_library.ClearFrameQueue(m_handle);
 }
 
-void CFinderFrame::ReleaseRing()
-{
-    CancelQueuedRecords();
-    // A library that still holds records after that gets them back into a ring that outlives us.
-    FrameRing::Abandon(std::move(m_ring));
-}
-
 QPoint CFinderFrame::NewPosition(const QMdiArea& area) const
 {
     return ChildPlacement::Centred(area.viewport()->size(), size());
-}
-
-void CFinderFrame::BuildMenus()
-{
-    m_menu = new QMenu(this);
-    auto add = [this](QMenu* menu, int id, const QString& text, bool checkable) {
-        QAction* action = menu->addAction(text);
-        action->setCheckable(checkable);
-        connect(action, &QAction::triggered, this, [this, id] { OnViewCommand(id); });
-        m_items[id - CmdSaveTiff] = action;
-    };
-    QMenu* save = m_menu->addMenu(QStringLiteral("Save to disk ..."));
-    add(save, CmdSaveTiff, QStringLiteral("as TIFF"), false);
-    add(save, CmdSaveBmp, QStringLiteral("as BMP"), false);
-    add(m_menu, CmdRecord, QStringLiteral("Record..."), false);
-    add(m_menu, CmdInterpolation, QStringLiteral("Color Interpolation"), true);
-    add(m_menu, CmdAncillary, QStringLiteral("Show ancillary data"), true);
-    add(m_menu, CmdStretch, QStringLiteral("Scale"), true);
-    QMenu* gain = m_menu->addMenu(QStringLiteral("Digital gain ..."));
-    for (int k = 0; k <= CmdGain6 - CmdGain0; ++k)
-        add(gain, CmdGain0 + k, QString::number(k), true);
-    m_menu->addSeparator();
-    for (int k = 0; k <= CmdScale10 - CmdScale100; ++k)
-        add(m_menu, CmdScale100 + k, QStringLiteral("%1%").arg(100 - 10 * k), true);
-    // The program's own items follow the fixed ones.
-    m_menu->addSeparator();
-    add(m_menu, CmdStatistics, QStringLiteral("Show statistics"), true);
-    m_zoomMenu = m_menu->addMenu(QStringLiteral("Zoom"));
-    add(m_zoomMenu, CmdZoomIn, QStringLiteral("Zoom in"), false);
-    add(m_zoomMenu, CmdZoomOut, QStringLiteral("Zoom out"), false);
-    add(m_zoomMenu, CmdOneToOne, QStringLiteral("One to one"), false);
-    add(m_zoomMenu, CmdFit, QStringLiteral("Fit"), true);
-    // The keys work wherever the focus is in this window, with the menu closed.
-    const std::pair<int, QList<QKeySequence>> keys[] = {
-        {CmdZoomIn, QKeySequence::keyBindings(QKeySequence::ZoomIn)},
-        {CmdZoomOut, QKeySequence::keyBindings(QKeySequence::ZoomOut)},
-        {CmdOneToOne, {QKeySequence(Qt::CTRL | Qt::Key_0)}},
-    };
-    for (const auto& [id, sequences] : keys) {
-        QAction* action = MenuItem(id);
-        action->setShortcuts(sequences);
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(action);
-    }
-    MenuItem(CmdInterpolation)->setChecked(true);
-    MenuItem(CmdScale100)->setChecked(true);
-}
-
-QAction* CFinderFrame::MenuItem(int id) const
-{
-    return id >= CmdSaveTiff && id <= CmdFit ? m_items[id - CmdSaveTiff] : nullptr;
 }
 
 bool CFinderFrame::AllowsHighGains()
@@ -531,51 +481,19 @@ bool CFinderFrame::AllowsHighGains()
     return sensorBits == HighGainSensorBits;
 }
 
-void CFinderFrame::RestoreViewOptions()
-{
-    const UserSettings::ViewOptions stored = UserSettings::LiveViewOptions();
-    ConversionOptions& options = m_view->Options();
-    options.interpolate = stored.interpolate;
-    options.showAncillary = stored.showAncillary;
-    // A gain kept from a 14-bit camera is one this camera's menu may not offer.
-    options.gain = stored.gain < HighGainFirst - CmdGain0 || AllowsHighGains() ? stored.gain : 0;
-    m_view->SetStretched(stored.stretch);
-    m_showStatistics = stored.showStatistics;
-}
-
-void CFinderFrame::StoreViewOptions()
-{
-    const ConversionOptions& options = m_view->Options();
-    UserSettings::SetLiveViewOptions(
-        {m_view->IsStretched(), options.showAncillary, options.interpolate, options.gain, m_showStatistics});
-}
-
 void CFinderFrame::PrepareContextMenu()
 {
-    if (!AllowsHighGains())
-        m_highGainsDisabled = true;
-    for (int id = HighGainFirst; id <= CmdGain6; ++id)
-        MenuItem(id)->setEnabled(!m_highGainsDisabled);
-    const ConversionOptions& options = m_view->Options();
-    for (int id = CmdGain0; id <= CmdGain6; ++id)
-        MenuItem(id)->setChecked(id - CmdGain0 == options.gain);
-    MenuItem(CmdStretch)->setChecked(m_view->IsStretched());
-    MenuItem(CmdInterpolation)->setChecked(options.interpolate);
-    MenuItem(CmdAncillary)->setChecked(options.showAncillary);
-    MenuItem(CmdStatistics)->setChecked(m_showStatistics);
-    MenuItem(CmdFit)->setChecked(m_view->IsFitted());
     // While a recording writes its last frames, it cannot be stopped, nor a new one started.
     const bool recording = IsRecording();
-    MenuItem(CmdRecord)->setText(recording ? QStringLiteral("Stop recording") : QStringLiteral("Record..."));
-    MenuItem(CmdRecord)->setEnabled(recording || !m_recorder);
+    m_contextMenu->Update({AllowsHighGains(), recording, !m_recorder});
 }
 
 void CFinderFrame::ShowContextMenu(const QPoint& globalPos)
 {
-    if (!m_menu || !m_view)
+    if (!m_contextMenu)
         return;
     PrepareContextMenu();
-    m_menu->popup(globalPos);
+    m_contextMenu->Menu()->popup(globalPos);
 }
 
 void CFinderFrame::contextMenuEvent(QContextMenuEvent* event)
@@ -585,50 +503,10 @@ void CFinderFrame::contextMenuEvent(QContextMenuEvent* event)
     CChildFrame::contextMenuEvent(event);
 }
 
-void CFinderFrame::OnViewCommand(int id)
+void CFinderFrame::ScaleTo(double factor)
 {
-    if (!m_view)
-        return;
-    ConversionOptions& options = m_view->Options();
-    if (id == CmdSaveTiff)
-        OnSaveTiff();
-    else if (id == CmdSaveBmp)
-        OnSaveBitmap();
-    else if (id == CmdRecord)
-        OnRecord();
-    else if (id == CmdAncillary)
-        options.showAncillary = !options.showAncillary;
-    else if (id == CmdInterpolation)
-        options.interpolate = !options.interpolate;
-    else if (id >= CmdGain0 && id <= CmdGain6)
-        options.gain = id - CmdGain0;
-    else if (id == CmdStretch)
-        m_view->SetStretched(!m_view->IsStretched());
-    else if (id >= CmdScale100 && id <= CmdScale10)
-        ScaleTo(id);
-    else if (id == CmdStatistics)
-        ToggleStatistics();
-    else if (id == CmdZoomIn)
-        m_view->ZoomIn();
-    else if (id == CmdZoomOut)
-        m_view->ZoomOut();
-    else if (id == CmdOneToOne)
-        m_view->SetZoom(1);
-    else if (id == CmdFit)
-        m_view->FitToView();
-    // The next live window starts with the options last chosen, in this run or a later one.
-    if ((id >= CmdAncillary && id <= CmdStretch) || id == CmdStatistics)
-        StoreViewOptions();
-}
-
-void CFinderFrame::ScaleTo(int id)
-{
-    MenuItem(m_checkedScale)->setChecked(false);
-    MenuItem(id)->setChecked(true);
-    m_checkedScale = id;
     if (isMaximized())
         showNormal();
-    const double factor = ScaleFactors[id - CmdScale100];
     FitToClient(uint32_t(std::ceil(m_width * factor)), uint32_t(std::ceil(m_height * factor)));
 }
 
@@ -657,16 +535,15 @@ void CFinderFrame::UpdateStatistics()
         sample.recorderDropped = m_recordingProgress.dropped;
     }
     m_statisticsText = LiveStatistics::Text(sample);
-    m_view->SetFooter(m_showStatistics ? m_statisticsText : QString());
+    m_view->SetFooter(m_contextMenu->ShowsStatistics() ? m_statisticsText : QString());
     m_statisticsInStatusBar = OwnsStatusFields();
     if (m_statisticsInStatusBar)
         Host().SetStatusField(FrameHost::StatusField::Statistics, m_statisticsText);
 }
 
-void CFinderFrame::ToggleStatistics()
+void CFinderFrame::ShowStatistics(bool shown)
 {
-    m_showStatistics = !m_showStatistics;
-    m_view->SetFooter(m_showStatistics ? m_statisticsText : QString());
+    m_view->SetFooter(shown ? m_statisticsText : QString());
 }
 
 void CFinderFrame::ShowPointer()

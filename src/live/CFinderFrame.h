@@ -11,38 +11,21 @@
 #include "live/LiveStatistics.h"
 #include "windows/CChildFrame.h"
 
-#include <array>
 #include <chrono>
 #include <memory>
 
 class CHistFrame;
 class CImageView;
+class LiveMenu;
 class QLabel;
-class QMenu;
 class QTimer;
 
 class CFinderFrame : public CChildFrame, public PausableStream {
     Q_OBJECT
 
 public:
-    // The context menu's commands.
-    enum Command : int {
-        CmdSaveTiff = 2000,
-        CmdSaveBmp = 2001,
-        CmdAncillary = 2002,
-        CmdInterpolation = 2003,
-        CmdGain0 = 2004,
-        CmdGain6 = 2010,
-        CmdStretch = 2011,
-        CmdScale100 = 2012,
-        CmdScale10 = 2021,
-        CmdRecord = 2022,
-        CmdStatistics = 2023,
-        CmdZoomIn = 2024,
-        CmdZoomOut = 2025,
-        CmdOneToOne = 2026,
-        CmdFit = 2027,
-    };
+    // Its row in the table of window kinds.
+    static constexpr WindowKind Type = WindowKind::Live;
     static constexpr int DisplayPeriodMs = 22;
 
     CFinderFrame(FrameHost& host, camlib::CameraLibrary& library);
@@ -86,21 +69,17 @@ public:
 
     // Shows the context menu at a screen point (the menu does not block).
     void ShowContextMenu(const QPoint& globalPos);
-    // Steps before the menu shows: the gain items the sensor allows and the check marks.
+    // Steps before the menu shows: the gain items the sensor allows, the check marks and the
+    // recording item.
     void PrepareContextMenu();
-    void OnViewCommand(int id);
 
     // Twice a second: the statistics into the view's line and, while this is the live window
     // last activated, the main status bar's field.
     void UpdateStatistics();
     const QString& StatisticsText() const { return m_statisticsText; }
-    bool IsShowingStatistics() const { return m_showStatistics; }
 
     CImageView* View() const { return m_view; }
-    QMenu* ContextMenu() const { return m_menu; }
-    QAction* MenuItem(int id) const;
-    // "Zoom": the pop-up of the zoom commands.
-    QMenu* ZoomMenu() const { return m_zoomMenu; }
+    LiveMenu* ContextMenu() const { return m_contextMenu; }
     bool IsStreaming();
     bool IsDisplayTimerRunning() const { return m_timerId != 0; }
     // The line over the picture telling since when no frame came, or null when it is hidden.
@@ -129,18 +108,20 @@ private:
     void HandleGoodFrame(camlib::FrameRecord* frame);
     void RestartForLargerFrames(const camlib::FrameRecord& refused);
     void UpdateNoFramesNotice();
-    // Calls QueueFrame with the ring's bookkeeping; the caller holds the lock or not as said.
-    camlib::ErrorCode Queue(camlib::FrameRecord* frame, bool lockHeld);
+    // QueueFrame with the ring's bookkeeping. Queue takes the ring's lock for the bookkeeping
+    // only; QueueHeld is for a caller that holds it, as the display tick does.
+    camlib::ErrorCode Queue(camlib::FrameRecord* frame);
+    camlib::ErrorCode QueueHeld(camlib::FrameRecord* frame);
     void ForwardAcquisition(const char* command);
+    // Stops the stream for good, once, and takes back what the library holds: whether the
+    // window ends through its end notice or is deleted with its parent.
+    void StopForGood();
     void StopTimer();
     void CancelQueuedRecords();
-    void ReleaseRing();
-    void BuildMenus();
     // Whether the camera's sensor allows the digital gains 5 and 6.
     bool AllowsHighGains();
-    void RestoreViewOptions();
-    void StoreViewOptions();
-    void ScaleTo(int id);
+    // A scale item: the client area becomes the camera's image size times `factor`.
+    void ScaleTo(double factor);
     void FitToClient(uint32_t width, uint32_t height);
     // Shows the recording's progress; once it has ended, reports a failure and lets it go.
     void UpdateRecording();
@@ -151,7 +132,7 @@ private:
     void ShowPointer();
     // Whether the status bar's fields are this window's to fill.
     bool OwnsStatusFields() const;
-    void ToggleStatistics();
+    void ShowStatistics(bool shown);
     void LeaveStatusFields();
 
     camlib::CameraLibrary& m_library;
@@ -175,18 +156,13 @@ private:
     int m_timerId = 0;
     CHistFrame* m_histogram = nullptr;
     CImageView* m_view = nullptr;
-    QMenu* m_menu = nullptr;
-    QMenu* m_zoomMenu = nullptr;
-    std::array<QAction*, CmdFit - CmdSaveTiff + 1> m_items{};
-    int m_checkedScale = CmdScale100;
-    bool m_highGainsDisabled = false;
+    LiveMenu* m_contextMenu = nullptr;
     std::unique_ptr<FrameRecorder> m_recorder;
     FrameRecorder::Progress m_recordingProgress;
     QLabel* m_recordingLabel = nullptr;
     QTimer* m_recordingTimer = nullptr;
     LiveStatistics m_statistics;
     QString m_statisticsText;
-    bool m_showStatistics = false;
     // This window filled the status bar's statistics field last.
     bool m_statisticsInStatusBar = false;
     bool m_pointerInStatusBar = false;

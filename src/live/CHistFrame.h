@@ -19,6 +19,8 @@ class CHistFrame : public CChildFrame {
     Q_OBJECT
 
 public:
+    // Its row in the table of window kinds.
+    static constexpr WindowKind Type = WindowKind::Histogram;
     static constexpr int ClientWidth = 234;
     static constexpr int ClientHeight = 104;
 

@@ -18,6 +18,8 @@ class CSerialFrame : public CChildFrame {
     Q_OBJECT
 
 public:
+    // Its row in the table of window kinds.
+    static constexpr WindowKind Type = WindowKind::Serial;
     enum class State { NoPort, Disconnected, Connected };
 
     static constexpr int FrameWidth = 610;

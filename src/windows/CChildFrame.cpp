@@ -14,27 +14,6 @@ namespace {
 // How much smaller than the main area a fitted frame stays, in each direction.
 constexpr int FitMargin = 25;
 
-const char* KindSuffix(ChildKind kind)
-{
-    switch (kind) {
-    case ChildKind::Controls:
-        return "- Controls";
-    case ChildKind::ControlsReadOnly:
-        return "- Controls (RO)";
-    case ChildKind::View:
-        return "- View";
-    case ChildKind::Information:
-        return "- Information";
-    case ChildKind::Histogram:
-        return "- Histogram";
-    case ChildKind::Events:
-        return "- Events";
-    case ChildKind::SerialIO:
-        return "- SerialIO";
-    }
-    return "";
-}
-
 // The smaller of a request and a limit, compared as unsigned: a negative limit leaves the request.
 int ClampUnsigned(int request, int limit)
 {
@@ -57,7 +36,7 @@ QString CChildFrame::Title(const camlib::CameraDescription& description, ChildKi
         description.serialNumber, qstrnlen(description.serialNumber, sizeof description.serialNumber));
     const auto name = QString::fromUtf8(description.displayName,
                                         qstrnlen(description.displayName, sizeof description.displayName));
-    return QStringLiteral("%1 (%2) %3").arg(serial, name, QLatin1String(KindSuffix(kind)));
+    return QStringLiteral("%1 (%2) %3").arg(serial, name, QLatin1String(TitleSuffix(kind)));
 }
 
 bool CChildFrame::CreateChild(const camlib::CameraDescription& description, ChildKind kind)

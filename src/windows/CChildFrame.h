@@ -4,6 +4,7 @@
 
 #include "camlib/Records.h"
 #include "core/CommandNotice.h"
+#include "windows/WindowKinds.h"
 
 #include <QMdiSubWindow>
 
@@ -13,16 +14,6 @@ class QMdiArea;
 namespace msg {
 enum class ForwardTo : uint32_t;
 }
-
-enum class ChildKind {
-    Controls = 0,
-    ControlsReadOnly = 1,
-    View = 2,
-    Information = 3,
-    Histogram = 4,
-    Events = 5,
-    SerialIO = 6,
-};
 
 class CChildFrame : public QMdiSubWindow {
     Q_OBJECT

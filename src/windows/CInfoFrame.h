@@ -7,6 +7,8 @@ class CInfoFrame : public CChildFrame {
     Q_OBJECT
 
 public:
+    // Its row in the table of window kinds.
+    static constexpr WindowKind Type = WindowKind::Information;
     explicit CInfoFrame(FrameHost& host);
     bool Create(const camlib::CameraDescription& description);
 

@@ -72,13 +72,13 @@ TEST(MainFrame, InformationWindowIsOnePerCameraAndNeedsNoOpenCamera)
     app.Act(MonoId, ID_CAMERA_INFO);
     CameraRecord* record = app.frame->FindRecord(MonoId);
     ASSERT_NE(record, nullptr);
-    ASSERT_NE(record->info, nullptr);
+    ASSERT_NE(record->Window<CInfoFrame>(), nullptr);
     EXPECT_EQ(record->handle, nullptr);
-    EXPECT_EQ(record->info->windowTitle(), "S-101 (Bench mono) - Information");
+    EXPECT_EQ(record->Window<CInfoFrame>()->windowTitle(), "S-101 (Bench mono) - Information");
 
-    CChildFrame* first = record->info.data();
+    CChildFrame* first = record->Window<CInfoFrame>();
     app.Act(MonoId, ID_CAMERA_INFO);
-    EXPECT_EQ(record->info, first);
+    EXPECT_EQ(record->Window<CInfoFrame>(), first);
     EXPECT_EQ(OpenChildWindows(*app.frame), 1);
     EXPECT_TRUE(app.prompts.shown.empty());
 }
@@ -190,7 +190,7 @@ TEST(MainFrame, WhileACameraOpensTheWindowsGoOnAndItsUnplugIsHandled)
     msg::Post<msg::CameraAction>(frame, CameraId, ID_CAMERA_CONTROLS);
     auto eventsWindow = [&] {
         const CameraRecord* record = frame->FindRecord(CameraId);
-        return record != nullptr && record->events != nullptr;
+        return record != nullptr && record->Window<CEventsFrame>() != nullptr;
     };
     ASSERT_TRUE(PumpEventsUntil(eventsWindow, 5000)) << prompts.Texts().join('|').toStdString();
     EXPECT_GE(ticks, 4);
@@ -198,7 +198,7 @@ TEST(MainFrame, WhileACameraOpensTheWindowsGoOnAndItsUnplugIsHandled)
               QStringList{QStringLiteral("Failed to open the camera : Camera was unplugged")});
     EXPECT_EQ(library.closed, std::vector<camlib::CameraHandle>{SlowOpenLibrary::OpenedHandle})
         << "the handle that came after the unplug is closed";
-    EXPECT_EQ(frame->FindRecord(CameraId)->controls, nullptr);
+    EXPECT_EQ(frame->FindRecord(CameraId)->Window<CCtrlFrame>(), nullptr);
     EXPECT_EQ(OpenChildWindows(*frame), 1);
 
     frame->close();
@@ -212,7 +212,7 @@ TEST(MainFrame, HistogramNeedsALiveView)
     ASSERT_EQ(app.prompts.shown.size(), 1u);
     EXPECT_EQ(app.prompts.shown[0].text,
               "You must be streaming from this camera before opening the histogram");
-    EXPECT_EQ(app.frame->FindRecord(MonoId)->histogram, nullptr);
+    EXPECT_EQ(app.frame->FindRecord(MonoId)->Window<CHistFrame>(), nullptr);
 }
 
 TEST(MainFrame, UnplugClosesTheWindowsAndDropsTheRecord)
@@ -229,7 +229,7 @@ TEST(MainFrame, UnplugClosesTheWindowsAndDropsTheRecord)
     ASSERT_TRUE(app.PumpUntil([&] { return app.frame->ListFrame()->Root()->childCount() == 3; }));
     app.Act(MonoId, ID_CAMERA_INFO);
     ASSERT_NE(app.frame->FindRecord(MonoId), nullptr);
-    EXPECT_NE(app.frame->FindRecord(MonoId)->info, nullptr);
+    EXPECT_NE(app.frame->FindRecord(MonoId)->Window<CInfoFrame>(), nullptr);
 }
 
 TEST(MainFrame, ActivationSelectsTheCameraInTheList)
@@ -266,7 +266,7 @@ TEST(MainFrame, NoticesForUnknownWindowsAndCamerasChangeNothing)
     app.Act(MonoId, ID_CAMERA_INFO);
     CChildFrame stranger(*app.frame);
     msg::Send(app.frame, msg::ChildEvent::Destroyed(&stranger));
-    EXPECT_NE(app.frame->FindRecord(MonoId)->info, nullptr);
+    EXPECT_NE(app.frame->FindRecord(MonoId)->Window<CInfoFrame>(), nullptr);
 
     msg::CommandGetHandle query(4242);
     msg::Send(app.frame, query);
@@ -284,8 +284,8 @@ TEST(MainFrame, ClosingTheMainWindowEndsEveryCameraWindow)
     app.frame->EnsureCameraOpen(MonoId);
     app.frame->close();
     app.Pump();
-    EXPECT_EQ(app.frame->FindRecord(MonoId)->info, nullptr);
-    EXPECT_NE(app.frame->FindRecord(FireWireId)->info, nullptr)
+    EXPECT_EQ(app.frame->FindRecord(MonoId)->Window<CInfoFrame>(), nullptr);
+    EXPECT_NE(app.frame->FindRecord(FireWireId)->Window<CInfoFrame>(), nullptr)
         << "a closed camera's windows go with the frame";
 }
 
@@ -301,17 +301,17 @@ TEST(MainFrame, CameraStaysOpenWhileAnyWindowUsesIt)
     app.Act(DemoMono, ID_CAMERA_CONTROLS);
     app.Act(DemoMono, ID_CAMERA_EVENTS);
     CameraRecord* record = app.frame->FindRecord(DemoMono);
-    ASSERT_TRUE(record->controls && record->events);
-    EXPECT_EQ(record->controls->windowTitle(), "SIM-0101 (SimCam GigE Mono) - Controls");
+    ASSERT_TRUE(record->Window<CCtrlFrame>() && record->Window<CEventsFrame>());
+    EXPECT_EQ(record->Window<CCtrlFrame>()->windowTitle(), "SIM-0101 (SimCam GigE Mono) - Controls");
     ASSERT_NE(record->handle, nullptr);
 
-    record->controls->RequestClose();
+    record->Window<CCtrlFrame>()->RequestClose();
     app.Pump();
-    EXPECT_EQ(record->controls, nullptr);
+    EXPECT_EQ(record->Window<CCtrlFrame>(), nullptr);
     EXPECT_NE(record->handle, nullptr) << "the events window still uses the camera";
     EXPECT_EQ(app.frame->ActiveCamera(), DemoMono);
 
-    record->events->RequestClose();
+    record->Window<CEventsFrame>()->RequestClose();
     app.Pump();
     EXPECT_EQ(record->handle, nullptr);
     EXPECT_EQ(app.frame->ActiveCamera(), 0u);
@@ -323,9 +323,9 @@ TEST(MainFrame, ReadOnlyCameraGetsAReadOnlyControlsWindow)
     AppFixture app(camlib::sim::SimulatedLibrary::DemoCatalogue());
     app.Act(DemoReadOnly, ID_CAMERA_CONTROLS);
     const CameraRecord* record = app.frame->FindRecord(DemoReadOnly);
-    ASSERT_NE(record->controls, nullptr);
+    ASSERT_NE(record->Window<CCtrlFrame>(), nullptr);
     EXPECT_FALSE(record->fullAccess);
-    EXPECT_TRUE(record->controls->windowTitle().endsWith(" - Controls (RO)"));
+    EXPECT_TRUE(record->Window<CCtrlFrame>()->windowTitle().endsWith(" - Controls (RO)"));
 }
 
 TEST(MainFrame, ClosingTheLiveViewTakesTheHistogramWithIt)
@@ -335,13 +335,14 @@ TEST(MainFrame, ClosingTheLiveViewTakesTheHistogramWithIt)
     app.Act(DemoMono, ID_CAMERA_HISTOGRAM);
     app.Act(DemoMono, ID_CAMERA_CONTROLS);
     CameraRecord* record = app.frame->FindRecord(DemoMono);
-    ASSERT_TRUE(record->live && record->histogram && record->controls);
+    ASSERT_TRUE(record->Window<CFinderFrame>() && record->Window<CHistFrame>() &&
+                record->Window<CCtrlFrame>());
     app.Pump(100);
 
-    record->live->RequestClose();
+    record->Window<CFinderFrame>()->RequestClose();
     app.Pump();
-    EXPECT_EQ(record->live, nullptr);
-    EXPECT_EQ(record->histogram, nullptr);
+    EXPECT_EQ(record->Window<CFinderFrame>(), nullptr);
+    EXPECT_EQ(record->Window<CHistFrame>(), nullptr);
     EXPECT_NE(record->handle, nullptr) << "the controls window keeps the camera open";
     EXPECT_TRUE(app.prompts.shown.empty()) << app.prompts.Texts().join('\n').toStdString();
 }
@@ -352,7 +353,7 @@ TEST(MainFrame, LiveViewNeedsTheImageSize)
     app.library.FailAttribute("GetUintValue", "Height", camlib::ErrUnavailable, 1);
     app.Act(DemoMono, ID_CAMERA_LIVE);
     const CameraRecord* record = app.frame->FindRecord(DemoMono);
-    EXPECT_EQ(record->live, nullptr);
+    EXPECT_EQ(record->Window<CFinderFrame>(), nullptr);
     EXPECT_NE(record->handle, nullptr) << "the camera stays open";
     ASSERT_EQ(app.prompts.shown.size(), 1u);
     EXPECT_EQ(app.prompts.shown[0].text,

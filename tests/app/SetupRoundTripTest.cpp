@@ -71,23 +71,24 @@ protected:
 TEST_P(SetupRoundTrip, ExportChangeLoadAndExportAgainGiveTheSameFile)
 {
     app.Act(GetParam(), ID_CAMERA_CONTROLS);
-    ASSERT_NE(Record().controls, nullptr);
+    ASSERT_NE(Record().Window<CCtrlFrame>(), nullptr);
     // The camera streams throughout; the load stops it around the writes the camera refuses
     // while it acquires (the format and the size).
     app.Act(GetParam(), ID_CAMERA_LIVE);
-    ASSERT_TRUE(app.PumpUntil([&] { return Record().live && Record().live->IsStreaming(); }));
+    ASSERT_TRUE(app.PumpUntil(
+        [&] { return Record().Window<CFinderFrame>() && Record().Window<CFinderFrame>()->IsStreaming(); }));
     Export(Path("before.txt"));
-    Record().live->StopStreaming(true);
+    Record().Window<CFinderFrame>()->StopStreaming(true);
     ChangeValues();
-    Record().live->StartStreaming(true);
-    ASSERT_TRUE(Record().live->IsStreaming());
+    Record().Window<CFinderFrame>()->StartStreaming(true);
+    ASSERT_TRUE(Record().Window<CFinderFrame>()->IsStreaming());
 
     app.prompts.openAnswers.push_back(Path("before.txt"));
     app.Act(GetParam(), ID_CAMERA_LOAD);
     ASSERT_EQ(app.prompts.shown.size(), 1u) << app.prompts.Texts().join('\n').toStdString();
     const auto& summary = app.prompts.shown.front();
     EXPECT_EQ(summary.title, LoadTitle);
-    EXPECT_TRUE(Record().live->IsStreaming());
+    EXPECT_TRUE(Record().Window<CFinderFrame>()->IsStreaming());
     Export(Path("after.txt"));
 
     const std::string before = SteadyLines(app.library, Record().handle, Path("before.txt"));
@@ -100,7 +101,7 @@ TEST_P(SetupRoundTrip, ExportChangeLoadAndExportAgainGiveTheSameFile)
     EXPECT_TRUE(summary.text.contains("FirmwareVersion")) << summary.text.toStdString();
     EXPECT_FALSE(summary.text.contains("Line ")) << summary.text.toStdString();
     // The controls window shows the loaded values, not those it read before.
-    QTreeWidgetItem* width = Record().controls->Tree()->FindPath("/ImageFormat/Width", true);
+    QTreeWidgetItem* width = Record().Window<CCtrlFrame>()->Tree()->FindPath("/ImageFormat/Width", true);
     ASSERT_NE(width, nullptr);
     EXPECT_NE(before.find("Width = " + width->text(0).section(QLatin1Char(9), 1).toStdString() + "\n"),
               std::string::npos);
@@ -184,7 +185,7 @@ TEST(SetupLoad, AMebibyteOfLinesKeepsTheWindowsPainting)
     app.Act(DemoMono, ID_CAMERA_LIVE);
     ASSERT_TRUE(app.PumpUntil([&] {
         const CameraRecord* record = app.frame->FindRecord(DemoMono);
-        return record && record->live && record->live->IsStreaming();
+        return record && record->Window<CFinderFrame>() && record->Window<CFinderFrame>()->IsStreaming();
     }));
     app.prompts.openAnswers.push_back(file.fileName());
     StallMonitor monitor;

@@ -132,7 +132,7 @@ TEST(WindowHandling, WindowMenuListsTheOpenWindowsAndBringsTheCameraListBack)
     EXPECT_FALSE(Item(menu, "&1 S-101 (Bench mono) - Information")->isChecked());
 
     Item(menu, "&1 S-101 (Bench mono) - Information")->trigger();
-    const QMdiSubWindow* info = app.frame->FindRecord(MonoId)->info.data();
+    const QMdiSubWindow* info = app.frame->FindRecord(MonoId)->Window<CInfoFrame>();
     EXPECT_EQ(app.frame->MdiArea()->activeSubWindow(), info);
     EXPECT_EQ(TopWindow(*app.frame->MdiArea()), info);
 
@@ -157,7 +157,8 @@ TEST(WindowHandling, CloseAllWindowsOfTheActiveCameraLeavesTheOthers)
     EXPECT_FALSE(app.frame->FindRecord(DemoMono)->HasWindows());
     EXPECT_EQ(app.frame->FindRecord(DemoMono)->handle, nullptr);
     const CameraRecord* other = app.frame->FindRecord(DemoFireWire);
-    EXPECT_TRUE(other->info && other->controls && other->live && other->histogram);
+    EXPECT_TRUE(other->Window<CInfoFrame>() && other->Window<CCtrlFrame>() && other->Window<CFinderFrame>() &&
+                other->Window<CHistFrame>());
     EXPECT_EQ(app.prompts.Texts(), QStringList());
 }
 

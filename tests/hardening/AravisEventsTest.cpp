@@ -36,7 +36,7 @@ TEST_F(AravisEvents, WellFormedEventsShowInOrderAndMalformedOnesAreDropped)
 {
     StartProgram();
     Act(ID_CAMERA_EVENTS);
-    auto* events = static_cast<CEventsFrame*>(m_frame->FindRecord(m_uid)->events);
+    auto* events = m_frame->FindRecord(m_uid)->Window<CEventsFrame>();
     ASSERT_NE(events, nullptr);
     in_addr camera{};
     inet_pton(AF_INET, "127.0.0.1", &camera);

@@ -159,7 +159,7 @@ TEST_F(AravisLiveView, LiveViewShowsFramesAgainWithinASecondOfAWrite)
     QPointer<CFinderFrame> live = LiveWindow(*m_frame, m_uid);
     ASSERT_TRUE(live);
     ASSERT_TRUE(ShowsFrames(live)) << Quoted(TakeBoxes());
-    auto* controls = static_cast<CCtrlFrame*>(m_frame->FindRecord(m_uid)->controls);
+    auto* controls = m_frame->FindRecord(m_uid)->Window<CCtrlFrame>();
     ASSERT_NE(controls, nullptr);
     PumpEvents(300); // the posted refresh has run
     {

@@ -20,6 +20,7 @@
 #include "events/CEventsView.h"
 #include "live/CFinderFrame.h"
 #include "live/CImageView.h"
+#include "live/LiveMenu.h"
 #include "serial/CSerialFrame.h"
 #include "serial/CSerialView.h"
 
@@ -383,7 +384,7 @@ namespace {
 CCtrlFrame* Controls(HardeningApp& app, uint32_t uid)
 {
     CameraRecord* record = app.frame->FindRecord(uid);
-    return record ? record->controls.data() : nullptr;
+    return record ? record->Window<CCtrlFrame>() : nullptr;
 }
 
 void CollectLeaves(QTreeWidgetItem* node, std::vector<QTreeWidgetItem*>& leaves)
@@ -626,10 +627,10 @@ TEST(FaultSweep, LiveDisplayAndSaves)
         CFinderFrame* live = Live(app, BayerId);
         const size_t asked = app.prompts.saveRequests.size();
         app.prompts.saveAnswers = {files.filePath(QStringLiteral("frame.tif"))};
-        live->OnViewCommand(CFinderFrame::CmdSaveTiff);
+        live->ContextMenu()->Action(LiveMenu::SaveTiff)->trigger();
         app.PumpUntil([&] { return app.prompts.saveRequests.size() > asked; }, 200);
         app.prompts.saveAnswers = {files.filePath(QStringLiteral("picture.bmp"))};
-        live->OnViewCommand(CFinderFrame::CmdSaveBmp);
+        live->ContextMenu()->Action(LiveMenu::SaveBmp)->trigger();
         // A stream starved by a failing queue may show no further frame: wait only a while.
         PumpUntilCalled(app, {"QueueFrame", "InterpolateBayer"}, 300);
     };
@@ -683,7 +684,7 @@ TEST(FaultSweep, EventsWhileAnotherWindowKeepsTheCameraOpen)
     auto lines = std::make_shared<int>(0);
     path.action = [lines](HardeningApp& app) {
         app.Act(MonoId, ID_CAMERA_EVENTS);
-        auto* events = app.frame->FindRecord(MonoId)->events.data();
+        auto* events = app.frame->FindRecord(MonoId)->Window<CEventsFrame>();
         camlib::CameraEventRecord event{};
         event.eventId = 7;
         app.sim.QueueEvents(MonoId, {event, event, event});
@@ -713,7 +714,7 @@ TEST(FaultSweep, SerialPort)
     path.action = [](HardeningApp& app) {
         app.Act(MonoId, ID_CAMERA_SERIAL);
         const CameraRecord* record = app.frame->FindRecord(MonoId);
-        auto* serial = record ? record->serial.data() : nullptr;
+        auto* serial = record ? record->Window<CSerialFrame>() : nullptr;
         if (!serial)
             return;
         CSerialView* view = serial->View();
@@ -730,7 +731,7 @@ TEST(FaultSweep, SerialPort)
     path.expect = [](const CallKey& key, uint32_t code) { return ExpectAction(ID_CAMERA_SERIAL, key, code); };
     path.check = [](HardeningApp& app, const CallKey& key, uint32_t, std::ostream& trouble) {
         const CameraRecord* record = app.frame->FindRecord(MonoId);
-        auto* serial = record ? record->serial.data() : nullptr;
+        auto* serial = record ? record->Window<CSerialFrame>() : nullptr;
         if (!serial)
             return;
         const CSerialFrame::State expected =

@@ -1,12 +1,7 @@
 #include "RegistryCheck.h"
 
-#include "attributes/CCtrlFrame.h"
-#include "events/CEventsFrame.h"
 #include "live/CFinderFrame.h"
-#include "live/CHistFrame.h"
-#include "serial/CSerialFrame.h"
 #include "windows/CChildFrame.h"
-#include "windows/CInfoFrame.h"
 
 #include <QMdiArea>
 #include <algorithm>
@@ -15,29 +10,11 @@
 namespace hardening {
 
 namespace {
-struct Slot {
-    CChildFrame* (*window)(const CameraRecord&);
-    const char* name;
-    std::vector<ChildKind> kinds;
-};
-
-const std::vector<Slot>& Slots()
+// Whether a window's title kind is one the slot may hold.
+bool BelongsIn(const CChildFrame& window, const WindowKindRow& slot)
 {
-    static const std::vector<Slot> all = {
-        {[](const CameraRecord& r) -> CChildFrame* { return r.live; }, "live", {ChildKind::View}},
-        {[](const CameraRecord& r) -> CChildFrame* { return r.info; },
-         "information",
-         {ChildKind::Information}},
-        {[](const CameraRecord& r) -> CChildFrame* { return r.histogram; },
-         "histogram",
-         {ChildKind::Histogram}},
-        {[](const CameraRecord& r) -> CChildFrame* { return r.controls; },
-         "controls",
-         {ChildKind::Controls, ChildKind::ControlsReadOnly}},
-        {[](const CameraRecord& r) -> CChildFrame* { return r.events; }, "events", {ChildKind::Events}},
-        {[](const CameraRecord& r) -> CChildFrame* { return r.serial; }, "serial", {ChildKind::SerialIO}},
-    };
-    return all;
+    return window.Kind() == slot.title ||
+           (slot.kind == WindowKind::Controls && window.Kind() == ChildKind::ControlsReadOnly);
 }
 } // namespace
 
@@ -64,16 +41,16 @@ std::string RegistryFaults(CMainFrame& frame, const std::vector<uint32_t>& camer
             continue;
         }
         size_t slotted = 0;
-        for (const Slot& slot : Slots()) {
-            CChildFrame* window = slot.window(*record);
+        for (const WindowKindRow& slot : WindowKinds) {
+            CChildFrame* window = record->Window(slot.kind);
             if (!window)
                 continue;
             ++slotted;
+            const char* name = TitleSuffix(slot.title);
             if (std::find(open.begin(), open.end(), window) == open.end())
-                faults << "camera " << uid << ": the " << slot.name << " slot holds a window that is gone; ";
-            else if (std::find(slot.kinds.begin(), slot.kinds.end(), window->Kind()) == slot.kinds.end())
-                faults << "camera " << uid << ": the " << slot.name
-                       << " slot holds a window of another kind; ";
+                faults << "camera " << uid << ": the " << name << " slot holds a window that is gone; ";
+            else if (!BelongsIn(*window, slot))
+                faults << "camera " << uid << ": the " << name << " slot holds a window of another kind; ";
         }
         if (slotted != open.size())
             faults << "camera " << uid << ": " << open.size() << " open windows but " << slotted
@@ -82,10 +59,10 @@ std::string RegistryFaults(CMainFrame& frame, const std::vector<uint32_t>& camer
             faults << "camera " << uid << ": a window uses the camera but it is closed; ";
         if (!record->UsesCamera() && record->handle && !openWithoutWindow)
             faults << "camera " << uid << ": open without a window that uses it; ";
-        if (record->histogram && !record->live)
+        if (record->Window(WindowKind::Histogram) && !record->Window(WindowKind::Live))
             faults << "camera " << uid << ": a histogram window without a live window; ";
-        if (record->controls &&
-            (record->controls->Kind() == ChildKind::ControlsReadOnly) == record->fullAccess)
+        const CChildFrame* controls = record->Window(WindowKind::Controls);
+        if (controls && (controls->Kind() == ChildKind::ControlsReadOnly) == record->fullAccess)
             faults << "camera " << uid << ": the controls window's access differs from the camera's; ";
     }
     return faults.str();
@@ -94,7 +71,7 @@ std::string RegistryFaults(CMainFrame& frame, const std::vector<uint32_t>& camer
 CFinderFrame* LiveWindow(CMainFrame& frame, uint32_t uniqueId)
 {
     CameraRecord* record = frame.FindRecord(uniqueId);
-    return record ? record->live.data() : nullptr;
+    return record ? record->Window<CFinderFrame>() : nullptr;
 }
 
 std::string CensusFaults(CFinderFrame& live)

@@ -118,9 +118,10 @@ TEST(Soak, StreamStoppedAndStartedFromTheControlsWhileHistogramAndTiffSaveArePen
     app.Act(MonoId, ID_CAMERA_HISTOGRAM);
     app.Act(MonoId, ID_CAMERA_CONTROLS);
     CameraRecord* record = app.frame->FindRecord(MonoId);
-    ASSERT_TRUE(record && record->live && record->histogram && record->controls);
-    QPointer<CFinderFrame> live = record->live;
-    auto* controls = record->controls.data();
+    ASSERT_TRUE(record && record->Window<CFinderFrame>() && record->Window<CHistFrame>() &&
+                record->Window<CCtrlFrame>());
+    QPointer<CFinderFrame> live = record->Window<CFinderFrame>();
+    auto* controls = record->Window<CCtrlFrame>();
     ASSERT_TRUE(ShowsFrames(app, live));
     // "Width" is part of the image format, so writing it stops and restarts the stream.
     controls->TreeView()->Tree()->setCurrentItem(controls->Tree()->FindPath("/ImageFormat/Width", true));
@@ -169,7 +170,7 @@ TEST(Soak, StreamStoppedAndStartedFromTheControlsWhileHistogramAndTiffSaveArePen
     }
     EXPECT_EQ(saved, rounds);
     EXPECT_EQ(app.TakeBoxes(), QStringList{});
-    ASSERT_TRUE(record->histogram);
+    ASSERT_TRUE(record->Window<CHistFrame>());
     Report("pause the stream from the controls with a histogram and a TIFF save pending", rounds, clock,
            ", " + std::to_string(2 * rounds) + " pauses, " + std::to_string(saved) + " frames saved");
 

@@ -6,6 +6,7 @@
 #include "TiffReading.h"
 #include "live/CFinderFrame.h"
 #include "live/CImageView.h"
+#include "live/LiveMenu.h"
 #include "live/TiffWriter.h"
 
 #include <QDir>
@@ -103,15 +104,15 @@ TEST_F(LiveRecording, RecordsTheRawSamplesOfAFrameTheDisplayChangesInPlace)
 
 TEST_F(LiveRecording, TheMenuItemStartsAndStopsAndTheLineShowsTheCounts)
 {
-    live.frame->OnViewCommand(CFinderFrame::CmdRecord);
+    live.frame->ContextMenu()->Action(LiveMenu::Record)->trigger();
     EXPECT_EQ(live.host.prompts.recordingRequests, 1);
     EXPECT_FALSE(live.frame->IsRecording()) << "the dialog was cancelled";
 
     live.host.prompts.recordingAnswers.push_back({dir.path(), 2, 0});
-    live.frame->OnViewCommand(CFinderFrame::CmdRecord);
+    live.frame->ContextMenu()->Action(LiveMenu::Record)->trigger();
     ASSERT_TRUE(live.frame->IsRecording());
     live.frame->PrepareContextMenu();
-    EXPECT_EQ(live.frame->MenuItem(CFinderFrame::CmdRecord)->text(), "Stop recording");
+    EXPECT_EQ(live.frame->ContextMenu()->Action(LiveMenu::Record)->text(), "Stop recording");
     ASSERT_NE(live.frame->RecordingLabel(), nullptr);
     EXPECT_TRUE(live.frame->RecordingLabel()->isVisible());
     EXPECT_TRUE(
@@ -126,14 +127,14 @@ TEST_F(LiveRecording, TheMenuItemStartsAndStopsAndTheLineShowsTheCounts)
         [&] { return live.frame->RecordingProgress().state == FrameRecorder::State::Finished; }));
     EXPECT_EQ(live.frame->RecordingLabel()->text(), "Recorded: 2 frames written, 0 dropped");
     live.frame->PrepareContextMenu();
-    EXPECT_EQ(live.frame->MenuItem(CFinderFrame::CmdRecord)->text(), "Record...");
-    EXPECT_TRUE(live.frame->MenuItem(CFinderFrame::CmdRecord)->isEnabled());
+    EXPECT_EQ(live.frame->ContextMenu()->Action(LiveMenu::Record)->text(), "Record...");
+    EXPECT_TRUE(live.frame->ContextMenu()->Action(LiveMenu::Record)->isEnabled());
     EXPECT_EQ(Files().size(), 2);
 
     live.host.prompts.recordingAnswers.push_back({dir.path(), 0, 0});
-    live.frame->OnViewCommand(CFinderFrame::CmdRecord);
+    live.frame->ContextMenu()->Action(LiveMenu::Record)->trigger();
     ASSERT_TRUE(live.frame->IsRecording());
-    live.frame->OnViewCommand(CFinderFrame::CmdRecord);
+    live.frame->ContextMenu()->Action(LiveMenu::Record)->trigger();
     EXPECT_FALSE(live.frame->IsRecording());
     EXPECT_EQ(live.host.prompts.recordingRequests, 3);
 }

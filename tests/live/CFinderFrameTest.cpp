@@ -3,10 +3,13 @@
 #include "FakeStreamLibrary.h"
 #include "LiveHarness.h"
 #include "live/CImageView.h"
+#include "live/LiveMenu.h"
 
 #include <QMenu>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace camlib;
 
@@ -281,43 +284,64 @@ TEST_F(LiveWindow, BusyCloseStopsNowAndClosesAfterwards)
 TEST_F(LiveWindow, ContextMenuListsTheCommandsInOrder)
 {
     QStringList texts;
-    for (QAction* action : live.frame->ContextMenu()->actions())
+    for (QAction* action : live.frame->ContextMenu()->Menu()->actions())
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(texts.join('|').toStdString(),
               "Save to disk ...|Record...|Color Interpolation|Show ancillary data|Scale|"
               "Digital gain ...|-|100%|90%|80%|70%|60%|50%|40%|30%|20%|10%|-|Show statistics|Zoom");
     QStringList zoom;
-    for (QAction* action : live.frame->ZoomMenu()->actions())
+    for (QAction* action : live.frame->ContextMenu()->ZoomMenu()->actions())
         zoom << action->text() + QLatin1Char('=') + action->shortcut().toString();
     EXPECT_EQ(zoom.join('|').toStdString(), "Zoom in=Ctrl++|Zoom out=Ctrl+-|One to one=Ctrl+0|Fit=");
-    EXPECT_EQ(live.frame->MenuItem(2000)->text(), "as TIFF");
-    EXPECT_EQ(live.frame->MenuItem(2001)->text(), "as BMP");
-    EXPECT_EQ(live.frame->MenuItem(2001)->parent(), live.frame->MenuItem(2000)->parent());
+    EXPECT_EQ(live.frame->ContextMenu()->Action(2000)->text(), "as TIFF");
+    EXPECT_EQ(live.frame->ContextMenu()->Action(2001)->text(), "as BMP");
+    EXPECT_EQ(live.frame->ContextMenu()->Action(2001)->parent(),
+              live.frame->ContextMenu()->Action(2000)->parent());
     for (int k = 0; k <= 6; ++k)
-        EXPECT_EQ(live.frame->MenuItem(2004 + k)->text(), QString::number(k));
-    EXPECT_TRUE(live.frame->MenuItem(2003)->isChecked());
-    EXPECT_TRUE(live.frame->MenuItem(2012)->isChecked());
+        EXPECT_EQ(live.frame->ContextMenu()->Action(2004 + k)->text(), QString::number(k));
+    EXPECT_TRUE(live.frame->ContextMenu()->Action(2003)->isChecked());
+    EXPECT_TRUE(live.frame->ContextMenu()->Action(2012)->isChecked());
+}
+
+TEST_F(LiveWindow, EveryCommandIsOneActionCarryingItsId)
+{
+    std::set<QAction*> actions;
+    for (int id = LiveMenu::SaveTiff; id <= LiveMenu::Fit; ++id) {
+        QAction* action = live.frame->ContextMenu()->Action(id);
+        ASSERT_NE(action, nullptr) << id;
+        EXPECT_EQ(action->data().toInt(), id);
+        actions.insert(action);
+    }
+    EXPECT_EQ(actions.size(), size_t(LiveMenu::Fit - LiveMenu::SaveTiff + 1));
+    EXPECT_EQ(live.frame->ContextMenu()->Action(LiveMenu::Fit + 1), nullptr);
+
+    // The zoom keys are the same actions, at work in the window with the menu closed.
+    for (const int id : {LiveMenu::ZoomIn, LiveMenu::ZoomOut, LiveMenu::OneToOne})
+        EXPECT_TRUE(live.frame->actions().contains(live.frame->ContextMenu()->Action(id))) << id;
+    live.frame->View()->SetZoom(4);
+    live.frame->ContextMenu()->Action(LiveMenu::OneToOne)->trigger();
+    EXPECT_EQ(live.frame->View()->Zoom(), 1.0);
 }
 
 TEST_F(LiveWindow, CommandsSetTheViewOptions)
 {
     CImageView* view = live.frame->View();
-    live.frame->OnViewCommand(2007);
-    live.frame->OnViewCommand(2003);
-    live.frame->OnViewCommand(2002);
-    live.frame->OnViewCommand(2011);
+    live.frame->ContextMenu()->Action(2007)->trigger();
+    live.frame->ContextMenu()->Action(2003)->trigger();
+    live.frame->ContextMenu()->Action(2002)->trigger();
+    live.frame->ContextMenu()->Action(2011)->trigger();
     live.frame->PrepareContextMenu();
     EXPECT_EQ(view->Options().gain, 3);
-    EXPECT_TRUE(live.frame->MenuItem(2007)->isChecked());
-    EXPECT_FALSE(live.frame->MenuItem(2004)->isChecked());
+    EXPECT_TRUE(live.frame->ContextMenu()->Action(2007)->isChecked());
+    EXPECT_FALSE(live.frame->ContextMenu()->Action(2004)->isChecked());
     EXPECT_FALSE(view->Options().interpolate);
-    EXPECT_FALSE(live.frame->MenuItem(2003)->isChecked());
+    EXPECT_FALSE(live.frame->ContextMenu()->Action(2003)->isChecked());
     EXPECT_TRUE(view->Options().showAncillary);
-    EXPECT_TRUE(live.frame->MenuItem(2002)->isChecked());
+    EXPECT_TRUE(live.frame->ContextMenu()->Action(2002)->isChecked());
     EXPECT_TRUE(view->IsStretched());
-    EXPECT_TRUE(live.frame->MenuItem(2011)->isChecked());
+    EXPECT_TRUE(live.frame->ContextMenu()->Action(2011)->isChecked());
 
-    live.frame->OnViewCommand(2000);
+    live.frame->ContextMenu()->Action(2000)->trigger();
     EXPECT_TRUE(live.frame->IsFrameSavePending());
 }
 
@@ -337,9 +361,9 @@ TEST(LiveWindowMenu, HighGainsOnlyForFourteenBitSensors)
         LiveHarness live(library);
         ASSERT_TRUE(live.Open(Handle));
         live.frame->PrepareContextMenu();
-        EXPECT_EQ(live.frame->MenuItem(2009)->isEnabled(), c.enabled) << c.sensorBits;
-        EXPECT_EQ(live.frame->MenuItem(2010)->isEnabled(), c.enabled);
-        EXPECT_TRUE(live.frame->MenuItem(2008)->isEnabled());
+        EXPECT_EQ(live.frame->ContextMenu()->Action(2009)->isEnabled(), c.enabled) << c.sensorBits;
+        EXPECT_EQ(live.frame->ContextMenu()->Action(2010)->isEnabled(), c.enabled);
+        EXPECT_TRUE(live.frame->ContextMenu()->Action(2008)->isEnabled());
     }
 
     FakeStreamLibrary library;
@@ -348,7 +372,7 @@ TEST(LiveWindowMenu, HighGainsOnlyForFourteenBitSensors)
     live.frame->PrepareContextMenu();
     library.uints["SensorBits"] = 14;
     live.frame->PrepareContextMenu();
-    EXPECT_FALSE(live.frame->MenuItem(2009)->isEnabled()) << "never enabled again";
+    EXPECT_FALSE(live.frame->ContextMenu()->Action(2009)->isEnabled()) << "never enabled again";
 }
 
 TEST(LiveWindowMenu, ANewWindowStartsWithTheOptionsLastChosen)
@@ -359,7 +383,7 @@ TEST(LiveWindowMenu, ANewWindowStartsWithTheOptionsLastChosen)
         LiveHarness first(library);
         ASSERT_TRUE(first.Open(Handle));
         for (const int command : {2002, 2003, 2011, 2010}) // ancillary, interpolation, scale, gain 6
-            first.frame->OnViewCommand(command);
+            first.frame->ContextMenu()->Action(command)->trigger();
     }
     LiveHarness second(library);
     ASSERT_TRUE(second.Open(Handle));
@@ -369,9 +393,9 @@ TEST(LiveWindowMenu, ANewWindowStartsWithTheOptionsLastChosen)
     EXPECT_EQ(options.gain, 6);
     EXPECT_TRUE(second.frame->View()->IsStretched());
     second.frame->PrepareContextMenu();
-    EXPECT_TRUE(second.frame->MenuItem(2010)->isChecked());
-    EXPECT_TRUE(second.frame->MenuItem(2011)->isChecked());
-    EXPECT_FALSE(second.frame->MenuItem(2003)->isChecked());
+    EXPECT_TRUE(second.frame->ContextMenu()->Action(2010)->isChecked());
+    EXPECT_TRUE(second.frame->ContextMenu()->Action(2011)->isChecked());
+    EXPECT_FALSE(second.frame->ContextMenu()->Action(2003)->isChecked());
 
     // A camera whose menu has no gain 6 starts without gain.
     FakeStreamLibrary twelveBits;
@@ -395,11 +419,11 @@ TEST(LiveWindowMenu, ScaleItemsSizeTheClientArea)
         live.host.area.resize(1600, 1200);
         ASSERT_TRUE(live.Open(Handle, c.width, c.height));
         live.frame->showMaximized();
-        live.frame->OnViewCommand(c.command);
+        live.frame->ContextMenu()->Action(c.command)->trigger();
         EXPECT_FALSE(live.frame->isMaximized());
         EXPECT_EQ(live.frame->View()->size(), c.client) << c.command;
-        EXPECT_TRUE(live.frame->MenuItem(c.command)->isChecked());
-        EXPECT_EQ(live.frame->MenuItem(2012)->isChecked(), c.command == 2012);
+        EXPECT_TRUE(live.frame->ContextMenu()->Action(c.command)->isChecked());
+        EXPECT_EQ(live.frame->ContextMenu()->Action(2012)->isChecked(), c.command == 2012);
     }
 }
 
@@ -421,13 +445,13 @@ TEST_F(LiveWindow, StatisticsFillTheStatusFieldAndOnRequestALineInTheView)
     EXPECT_EQ(field(Field::Statistics), text) << "the active live window fills the field";
     EXPECT_TRUE(live.frame->View()->Footer().isEmpty());
 
-    live.frame->OnViewCommand(CFinderFrame::CmdStatistics);
+    live.frame->ContextMenu()->Action(LiveMenu::Statistics)->trigger();
     EXPECT_EQ(live.frame->View()->Footer().toStdString(), text);
     // The library stops answering once its capture ended: the last counts stay.
     library.streamStatistics.reset();
     live.frame->UpdateStatistics();
     EXPECT_TRUE(live.frame->StatisticsText().contains(QStringLiteral("1 incomplete, 3 lost")));
-    live.frame->OnViewCommand(CFinderFrame::CmdStatistics);
+    live.frame->ContextMenu()->Action(LiveMenu::Statistics)->trigger();
     EXPECT_TRUE(live.frame->View()->Footer().isEmpty());
 
     live.frame->DestroyWindow();

@@ -4,6 +4,7 @@
 #include "LiveHarness.h"
 #include "TestFrames.h"
 #include "live/CImageView.h"
+#include "live/LiveMenu.h"
 
 #include <QImage>
 #include <cmath>
@@ -53,7 +54,7 @@ TEST(HighDpi, ScaleItemsSizeTheClientAreaInDevicePixels)
         return QSize(int(std::ceil(width / ratio)), int(std::ceil(height / ratio)));
     };
     EXPECT_EQ(live.frame->View()->size(), covering(1000, 750));
-    live.frame->OnViewCommand(2017); // 50%
+    live.frame->ContextMenu()->Action(2017)->trigger(); // 50%
     EXPECT_EQ(live.frame->View()->size(), covering(500, 375));
 }
 

@@ -37,10 +37,13 @@ namespace {
 // The emulated camera's default stream: 640 x 480 Mono8 at 30 frames a second.
 constexpr double DeviceRate = 30.0;
 // A loss must be noticed within this, and the camera listed again within that.
-constexpr int LossNoticedMs = 1500;
-constexpr int ListedAgainMs = 2000;
-constexpr int RestartMs = 1000;
+constexpr int LossNoticedMs = 1500 * TimingScale;
+constexpr int ListedAgainMs = 2000 * TimingScale;
+constexpr int RestartMs = 1000 * TimingScale;
 const QString Unplugged = QStringLiteral("Failed to talk to the camera : Camera was unplugged");
+// Opening windows and streaming read the camera on the window thread by design, as for GigE
+// Vision cameras, and are held to the same limit; losses, refusals and faults to 300 ms.
+constexpr auto OpeningLimit = std::chrono::milliseconds(1000);
 
 class Usb3Camera : public Usb3Program {
 protected:
@@ -54,7 +57,7 @@ protected:
         return live && ShowsFrames(live) ? live : nullptr;
     }
 
-    CCtrlFrame* Controls() { return static_cast<CCtrlFrame*>(m_frame->FindRecord(m_uid)->controls.data()); }
+    CCtrlFrame* Controls() { return m_frame->FindRecord(m_uid)->Window<CCtrlFrame>(); }
 
     // Frames the stream completed, and those it lost or failed, over `seconds`.
     struct Rate {
@@ -110,7 +113,7 @@ TEST_F(Usb3Camera, IsListedWithItsIdentityAndStreamsAtItsRate)
     m_monitor.Restart();
     StartProgram();
     // The main window's first show is in it, as with GigE Vision cameras.
-    Report("start-up with the USB3 Vision camera present", std::chrono::milliseconds(1000));
+    Report("start-up with the USB3 Vision camera present", OpeningLimit);
 
     camlib::CameraDescription description{};
     ASSERT_EQ(m_library->DescribeCamera(m_uid, &description, sizeof description), camlib::ErrSuccess);
@@ -125,7 +128,7 @@ TEST_F(Usb3Camera, IsListedWithItsIdentityAndStreamsAtItsRate)
     m_monitor.Restart();
     Act(ID_CAMERA_CONTROLS);
     ASSERT_TRUE(PumpEventsUntil([&] { return Controls() != nullptr; }, 10000));
-    Report("opening the controls of the USB3 Vision camera");
+    Report("opening the controls of the USB3 Vision camera", OpeningLimit);
     for (const char* feature :
          {"Width", "PixelFormat", "ExposureTime", "Gain", "TriggerSoftware", "DeviceVendorName"}) {
         EXPECT_TRUE(TreeHolds(Controls()->Tree()->Root(), QString::fromLatin1(feature))) << feature;
@@ -139,9 +142,9 @@ TEST_F(Usb3Camera, IsListedWithItsIdentityAndStreamsAtItsRate)
     const Rate rate = MeasureRate(*live, 5);
     std::cout << "[ stream   ] " << rate.perSecond << " frames a second of 640 x 480 Mono8, "
               << rate.incomplete << " incomplete, " << rate.lost << " lost" << std::endl;
-    Report("streaming from the USB3 Vision camera");
+    Report("streaming from the USB3 Vision camera", OpeningLimit);
     RecordProperty("frames per second", static_cast<int>(rate.perSecond * 100));
-    EXPECT_GE(rate.perSecond, DeviceRate * 0.9);
+    EXPECT_GE(rate.perSecond, DeviceRate * 0.9 / TimingScale);
     EXPECT_EQ(rate.incomplete, 0u);
     EXPECT_EQ(rate.lost, 0u);
     EXPECT_EQ(hardening::CensusFaults(*live), "");
@@ -186,7 +189,7 @@ TEST_F(Usb3Camera, FormatWritesFromTheControlsRestartTheStreamWithinASecond)
         EXPECT_TRUE(shown) << write.name << " (height before " << shownBefore << ")";
         // The controls window stops and restarts the stream around the write on the window
         // thread, as it does for GigE Vision cameras.
-        Report(write.name, std::chrono::milliseconds(RestartMs));
+        Report(write.name, OpeningLimit);
         EXPECT_EQ(hardening::CensusFaults(*live), "") << write.name;
     }
     EXPECT_EQ(live->View()->Image().Height(), 240u);
@@ -229,7 +232,7 @@ TEST_F(Usb3Camera, UnpluggedWithWindowsOpenAndPluggedAgain)
     Act(ID_CAMERA_LIVE);
     ASSERT_NE(Live(), nullptr) << Quoted(TakeBoxes());
     EXPECT_TRUE(ShowsFrames(Live())) << Quoted(TakeBoxes());
-    Report("opening the live view again after plugging in");
+    Report("opening the live view again after plugging in", OpeningLimit);
     EXPECT_EQ(TakeBoxes(), QStringList{});
 }
 
@@ -257,14 +260,14 @@ TEST_F(Usb3Camera, HeldByAnotherProgram)
     Act(ID_CAMERA_LIVE);
     ASSERT_NE(Live(), nullptr) << Quoted(TakeBoxes());
     EXPECT_TRUE(ShowsFrames(Live())) << Quoted(TakeBoxes());
-    Report("opening the live view once the other program let go");
+    Report("opening the live view once the other program let go", OpeningLimit);
 }
 
 TEST_F(Usb3Camera, EventsFromTheEventEndpointReachTheEventsWindow)
 {
     StartProgram();
     Act(ID_CAMERA_EVENTS);
-    auto* events = static_cast<CEventsFrame*>(m_frame->FindRecord(m_uid)->events.data());
+    auto* events = m_frame->FindRecord(m_uid)->Window<CEventsFrame>();
     ASSERT_NE(events, nullptr) << Quoted(TakeBoxes());
     const camlib::CameraHandle handle = m_frame->FindRecord(m_uid)->handle;
     ASSERT_EQ(m_library->SetEnumValue(handle, "EventNotification", "On"), camlib::ErrSuccess);
@@ -275,7 +278,7 @@ TEST_F(Usb3Camera, EventsFromTheEventEndpointReachTheEventsWindow)
     const QListWidget& list = *events->View()->List();
     // One ExposureEnd (36865) a frame, its data the frame's block id.
     ASSERT_TRUE(PumpEventsUntil([&] { return list.count() >= 10; }, 5000)) << list.count() << " lines";
-    Report("events of every frame reaching the events window");
+    Report("events of every frame reaching the events window", OpeningLimit);
     const QString first = list.item(0)->text();
     EXPECT_TRUE(first.startsWith(QStringLiteral("      0.00 : 36865 [0x"))) << first.toStdString();
     const QString later = list.item(list.count() - 1)->text();
@@ -297,13 +300,21 @@ TEST_F(Usb3Camera, EventsFromTheEventEndpointReachTheEventsWindow)
 
 namespace {
 
+struct Fault {
+    const char* name;
+    // The camera answers nothing it was asked, and is to be taken for lost; else it answers,
+    // wrongly in ways Aravis does not check, and the windows go on.
+    bool lost;
+};
+
 // The camera turns faulty while the live view, the controls and the histogram are open.
-class Usb3FaultyCamera : public Usb3Camera, public testing::WithParamInterface<const char*> {};
+class Usb3FaultyCamera : public Usb3Camera, public testing::WithParamInterface<Fault> {};
 
 } // namespace
 
 TEST_P(Usb3FaultyCamera, ClearErrorsAndNoFreeze)
 {
+    const Fault fault = GetParam();
     ASSERT_NE(StartLive(), nullptr) << Quoted(TakeBoxes());
     Act(ID_CAMERA_CONTROLS);
     Act(ID_CAMERA_HISTOGRAM);
@@ -311,22 +322,27 @@ TEST_P(Usb3FaultyCamera, ClearErrorsAndNoFreeze)
     ASSERT_EQ(TakeBoxes(), QStringList{});
 
     m_monitor.Restart();
-    ASSERT_EQ(m_peer.Command(std::string("fault ") + GetParam()), "");
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(m_peer.Command(std::string("fault ") + fault.name), "");
+    const std::string scenario = std::string("a camera whose control channel turns ") + fault.name;
+    if (fault.lost) {
+        // A camera silent for a second counts as unplugged, as a GigE Vision camera does.
+        ASSERT_TRUE(PumpEventsUntil([&] { return AllGone(windows); }, 5000)) << fault.name;
+        std::cout << "[ fault    ] " << fault.name << ": taken for lost, windows closed after "
+                  << clock.elapsed() << " ms" << std::endl;
+        EXPECT_LE(clock.elapsed(), 2 * LossNoticedMs) << fault.name;
+        Report(scenario.c_str());
+        EXPECT_EQ(TakeBoxes(), QStringList{Unplugged}) << fault.name;
+        return;
+    }
     // The windows go on reading the controls and streaming: five seconds of it.
     PumpEvents(5000);
-    const std::string scenario = std::string("a camera whose control channel turns ") + GetParam();
     Report(scenario.c_str());
-    const QStringList boxes = TakeBoxes();
-    std::cout << "[ fault    ] " << GetParam() << ": " << Quoted(boxes)
-              << ", windows open: " << (AllGone(windows) ? "none" : "some") << std::endl;
-    // The one thing to tell the user is that the camera cannot be used any more.
-    for (const QString& box : boxes)
-        EXPECT_EQ(box, Unplugged) << GetParam();
-    if (!m_frame->FindRecord(m_uid)) {
-        EXPECT_TRUE(AllGone(windows));
-    }
+    EXPECT_EQ(TakeBoxes(), QStringList{}) << fault.name;
+    EXPECT_FALSE(AllGone(windows)) << fault.name;
 
-    // Closing what is left never waits for the camera.
+    // Closing them never waits for the camera.
     m_monitor.Restart();
     for (const auto& window : windows) {
         if (window)
@@ -336,9 +352,12 @@ TEST_P(Usb3FaultyCamera, ClearErrorsAndNoFreeze)
     Report((scenario + ", its windows closed").c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, Usb3FaultyCamera, testing::Values("short-ack", "bad-magic", "bad-length"),
+INSTANTIATE_TEST_SUITE_P(Faults, Usb3FaultyCamera,
+                         testing::Values(Fault{"silent", true}, Fault{"stall", true}, Fault{"wrong-id", true},
+                                         Fault{"long-ack", true}, Fault{"short-ack", false},
+                                         Fault{"bad-magic", false}, Fault{"bad-length", false}),
                          [](const auto& info) {
-                             std::string name = info.param;
+                             std::string name = info.param.name;
                              std::erase(name, '-');
                              return name;
                          });

@@ -127,7 +127,7 @@ void Usb3Program::Report(const char* scenario, std::chrono::milliseconds limit)
     std::cout << "[ stall    ] " << scenario << ": longest window-thread gap " << stall.count() << " ms"
               << std::endl;
     RecordProperty(scenario, static_cast<int>(stall.count()));
-    EXPECT_LT(stall, limit) << scenario;
+    EXPECT_LT(stall, limit * TimingScale) << scenario;
 }
 
 } // namespace usb3

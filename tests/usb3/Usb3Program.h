@@ -22,6 +22,21 @@ class CFinderFrame;
 
 namespace usb3 {
 
+// Under AddressSanitizer (an unoptimised build) everything runs several times slower, and the
+// suite looks there for memory faults: its time limits stretch by this much. The limits that
+// count are the optimised build's.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int TimingScale = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr int TimingScale = 4;
+#else
+inline constexpr int TimingScale = 1;
+#endif
+#else
+inline constexpr int TimingScale = 1;
+#endif
+
 class Usb3Program : public testing::Test {
 protected:
     static constexpr int ListTimeoutMs = 15000;

@@ -35,6 +35,8 @@ constexpr const char* ThroughputLimitFeature = "DeviceLinkThroughputLimit";
 constexpr uint64_t SbrmAddressRegister = 0x01d8;
 constexpr uint64_t EirmAddressInSbrm = 0x002c;
 constexpr uint32_t EventInterfaceEnable = 0x1;
+// The ABRM's first register, which every USB3 Vision camera answers.
+constexpr uint64_t GenCpVersionRegister = 0x0000;
 
 GInetAddress* InetAddress(uint32_t address)
 {
@@ -147,7 +149,15 @@ CameraConnection::CameraConnection(const DeviceEntry& entry, ArvDevice* device, 
         arv_device_set_register_cache_policy(device, ARV_REGISTER_CACHE_POLICY_ENABLE);
     m_controlLostHandler = g_signal_connect(device, "control-lost", G_CALLBACK(OnControlLost), this);
     if (m_address != 0)
-        m_watch = std::make_unique<ConnectionWatch>(m_address, [this] { MarkLost(); });
+        m_watch = std::make_unique<ConnectionWatch>(ConnectionWatch::GigEQuestion(m_address),
+                                                    [this] { MarkLost(); });
+    else if (ARV_IS_UV_DEVICE(device))
+        m_watch = std::make_unique<ConnectionWatch>(
+            [device] {
+                guint32 version = 0;
+                return arv_device_read_register(device, GenCpVersionRegister, &version, nullptr) == TRUE;
+            },
+            [this] { MarkLost(); });
 }
 
 CameraConnection::~CameraConnection()

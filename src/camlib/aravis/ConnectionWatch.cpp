@@ -2,6 +2,8 @@
 
 #include "camlib/aravis/GvcpClient.h"
 
+#include <memory>
+
 namespace camlib::aravis {
 namespace {
 
@@ -9,9 +11,18 @@ constexpr uint32_t ControlPrivilegeRegister = 0x0a00;
 
 } // namespace
 
-ConnectionWatch::ConnectionWatch(uint32_t address, std::function<void()> onLost)
-    : m_onLost(std::move(onLost)), m_thread([this, address] { Run(address); })
+ConnectionWatch::ConnectionWatch(std::function<bool()> answers, std::function<void()> onLost)
+    : m_answers(std::move(answers)), m_onLost(std::move(onLost)), m_thread([this] { Run(); })
 {
+}
+
+std::function<bool()> ConnectionWatch::GigEQuestion(uint32_t address)
+{
+    auto client = std::make_shared<GvcpClient>(address);
+    // A refusal is an answer too: the camera is there.
+    return [client] {
+        return client->ReadRegister(ControlPrivilegeRegister, Period).outcome != GvcpClient::Outcome::Silent;
+    };
 }
 
 ConnectionWatch::~ConnectionWatch()
@@ -24,14 +35,12 @@ ConnectionWatch::~ConnectionWatch()
     m_thread.join();
 }
 
-void ConnectionWatch::Run(uint32_t address)
+void ConnectionWatch::Run()
 {
-    GvcpClient client(address);
     auto lastAnswer = std::chrono::steady_clock::now();
     for (;;) {
         const auto asked = std::chrono::steady_clock::now();
-        // A refusal is an answer too: the camera is there.
-        if (client.ReadRegister(ControlPrivilegeRegister, Period).outcome != GvcpClient::Outcome::Silent)
+        if (m_answers())
             lastAnswer = std::chrono::steady_clock::now();
         if (std::chrono::steady_clock::now() - lastAnswer > SilenceLimit) {
             m_onLost();

@@ -81,15 +81,15 @@ DeviceDirectory::DeviceDirectory(std::chrono::milliseconds scanInterval) : m_sca
 {
 }
 
-std::mutex& DeviceDirectory::SystemMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
 DeviceDirectory::~DeviceDirectory()
 {
     Stop();
+}
+
+std::mutex& DeviceDirectory::SystemMutex()
+{
+    static std::mutex aravisList;
+    return aravisList;
 }
 
 void DeviceDirectory::Start()

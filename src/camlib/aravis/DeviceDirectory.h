@@ -53,8 +53,8 @@ public:
     void ForgetLost(uint32_t uniqueId);
     bool IsPresent(uint32_t uniqueId) const;
 
-    // Held around every use of Aravis's global device list, and around opening devices. One for
-    // the process, as the list is: two libraries in one process must not scan at once.
+    // Held around every use of Aravis's global device list, and around opening devices. One
+    // for the process: every directory (a test may run two libraries) scans the same list.
     static std::mutex& SystemMutex();
 
 private:

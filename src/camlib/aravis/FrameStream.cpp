@@ -57,14 +57,18 @@ std::unique_ptr<FrameStream> FrameStream::Open(ArvDevice* device, ErrorCode& err
     return opened;
 }
 
-FrameStream::FrameStream(ArvStream* stream) : m_stream(stream)
+FrameStream::FrameStream(ArvStream* stream) : m_stream(stream), m_ownBuffers(ARV_IS_UV_STREAM(stream))
 {
 }
 
 FrameStream::~FrameStream()
 {
     Stop();
-    m_stream.reset(); // tells the camera to stop sending
+    m_stream.reset(); // tells the camera to stop sending, and drops Aravis's references
+    for (std::vector<ArvBuffer*>* unlent : {&m_unlentQueued, &m_unlentIdle}) {
+        for (ArvBuffer* buffer : *unlent)
+            g_object_unref(buffer);
+    }
 }
 
 ErrorCode FrameStream::Queue(FrameRecord* frame, FrameDoneCallback callback)
@@ -75,16 +79,46 @@ ErrorCode FrameStream::Queue(FrameRecord* frame, FrameDoneCallback callback)
     std::scoped_lock lock(m_mutex);
     if (m_stopped)
         return ErrBadSequence;
-    if (m_queued.size() >= MaxQueuedFrames)
+    if (m_queued.size() + m_unlentQueued.size() >= MaxQueuedFrames)
         return ErrQueueFull;
     for (const auto& [buffer, queued] : m_queued) {
         if (queued.frame == frame)
             return ErrBadParameter;
     }
-    ArvBuffer* buffer = arv_buffer_new_full(frame->imageBufferSize, frame->imageBuffer, frame, nullptr);
-    m_queued.emplace(static_cast<ArvBuffer*>(g_object_ref(buffer)), QueuedFrame{frame, callback});
-    arv_stream_push_buffer(m_stream.get(), buffer);
+    bool withAravis = false;
+    ArvBuffer* buffer = LendBuffer(*frame, withAravis);
+    m_queued.emplace(buffer, QueuedFrame{frame, callback});
+    if (!withAravis)
+        arv_stream_push_buffer(m_stream.get(), static_cast<ArvBuffer*>(g_object_ref(buffer)));
     return ErrSuccess;
+}
+
+ArvBuffer* FrameStream::LendBuffer(const FrameRecord& frame, bool& withAravis)
+{
+    withAravis = false;
+    if (!m_ownBuffers)
+        return arv_buffer_new_full(frame.imageBufferSize, frame.imageBuffer, const_cast<FrameRecord*>(&frame),
+                                   nullptr);
+    const auto fits = [&](ArvBuffer* buffer) {
+        size_t size = 0;
+        arv_buffer_get_data(buffer, &size);
+        return size == frame.imageBufferSize;
+    };
+    for (std::vector<ArvBuffer*>* unlent : {&m_unlentQueued, &m_unlentIdle}) {
+        if (auto found = std::find_if(unlent->begin(), unlent->end(), fits); found != unlent->end()) {
+            ArvBuffer* buffer = *found;
+            withAravis = unlent == &m_unlentQueued;
+            unlent->erase(found);
+            return buffer;
+        }
+    }
+    // Idle buffers of another size are of an earlier format: room for this one.
+    while (!m_unlentIdle.empty() &&
+           m_queued.size() + m_unlentQueued.size() + m_unlentIdle.size() >= MaxQueuedFrames) {
+        g_object_unref(m_unlentIdle.back());
+        m_unlentIdle.pop_back();
+    }
+    return arv_buffer_new_allocate(frame.imageBufferSize);
 }
 
 void FrameStream::StartDelivery()
@@ -119,14 +153,23 @@ void FrameStream::Deliver()
                               FrameTally::Clock::now());
                 queued = found->second;
                 m_queued.erase(found);
-                g_object_unref(buffer);
+                if (!m_ownBuffers)
+                    g_object_unref(buffer);
+            } else if (auto unlent = std::find(m_unlentQueued.begin(), m_unlentQueued.end(), buffer);
+                       unlent != m_unlentQueued.end()) {
+                m_unlentQueued.erase(unlent);
+                m_unlentIdle.push_back(buffer);
             }
         }
         if (queued.frame != nullptr) {
             FillRecord(buffer, *queued.frame);
             queued.callback(queued.frame);
+            if (m_ownBuffers) {
+                std::scoped_lock lock(m_mutex);
+                m_unlentIdle.push_back(buffer);
+            }
         }
-        g_object_unref(buffer);
+        g_object_unref(buffer); // Aravis's reference, which the pop handed over
     }
 }
 
@@ -166,12 +209,16 @@ uint16_t FrameStream::Port() const
 
 std::vector<QueuedFrame> FrameStream::TakeQueued()
 {
-    arv_stream_stop_thread(m_stream.get(), TRUE);
+    if (!m_ownBuffers)
+        arv_stream_stop_thread(m_stream.get(), TRUE);
     std::vector<QueuedFrame> taken;
     std::scoped_lock lock(m_mutex);
     for (const auto& [buffer, queued] : m_queued) {
         taken.push_back(queued);
-        g_object_unref(buffer);
+        if (m_ownBuffers)
+            m_unlentQueued.push_back(buffer);
+        else
+            g_object_unref(buffer);
     }
     m_queued.clear();
     return taken;
@@ -183,7 +230,8 @@ std::vector<QueuedFrame> FrameStream::Cancel()
         return {};
     StopDelivery();
     std::vector<QueuedFrame> taken = TakeQueued();
-    arv_stream_start_thread(m_stream.get());
+    if (!m_ownBuffers)
+        arv_stream_start_thread(m_stream.get());
     StartDelivery();
     return taken;
 }
@@ -195,7 +243,8 @@ std::vector<QueuedFrame> FrameStream::Stop()
     StopDelivery();
     std::vector<QueuedFrame> taken = TakeQueued();
     // Running again, empty, so that Aravis stops it once more at the end as it must.
-    arv_stream_start_thread(m_stream.get());
+    if (!m_ownBuffers)
+        arv_stream_start_thread(m_stream.get());
     std::scoped_lock lock(m_mutex);
     m_stopped = true;
     return taken;
@@ -236,15 +285,16 @@ void FrameStream::FillRecord(ArvBuffer* buffer, FrameRecord& frame)
     }
     size_t size = 0;
     const auto* data = static_cast<const unsigned char*>(arv_buffer_get_image_data(buffer, &size));
-    const auto* start = static_cast<const unsigned char*>(frame.imageBuffer);
-    if (data == nullptr || data < start || data + size > start + frame.imageBufferSize ||
+    // The buffer's memory: the record's own, or a buffer of the stream's to copy from.
+    const auto* start = static_cast<const unsigned char*>(arv_buffer_get_data(buffer, nullptr));
+    if (data == nullptr || start == nullptr || data < start || data + size > start + frame.imageBufferSize ||
         size < FrameBytes(mapped->format, uint64_t(width) * height)) {
         frame.status = ErrDataMissing; // the geometry must never promise more bytes than arrived
         return;
     }
     const size_t offset = static_cast<size_t>(data - start);
     CopyAncillary(buffer, offset + size, frame);
-    if (offset != 0)
+    if (data != frame.imageBuffer)
         std::memmove(frame.imageBuffer, data, size);
     frame.imageSize = static_cast<uint32_t>(size);
     frame.width = width;

@@ -4,7 +4,9 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -151,29 +153,29 @@ std::string PeerNetwork::RunInPeer(const std::vector<std::string>& command)
     return failure;
 }
 
-pid_t PeerNetwork::SpawnPeer(const std::vector<std::string>& command)
+pid_t PeerNetwork::SpawnPeer(const std::vector<std::string>& command, int namespaceFd)
 {
     std::vector<std::string> arguments = command;
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    // Forked from the calling thread, whose end the child's death follows; it enters the
+    // camera's namespace itself, so that no short-lived thread of ours is its parent.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (namespaceFd >= 0 && setns(namespaceFd, CLONE_NEWNET) != 0)
+            _exit(126);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid > 0 ? pid : -1;
 }
 
 pid_t PeerNetwork::SpawnInPeer(const std::vector<std::string>& command)
 {
-    pid_t pid = -1;
-    InPeer([&] { pid = SpawnPeer(command); });
-    return pid;
+    return SpawnPeer(command, m_namespace);
 }
 
 } // namespace camlib::aravis::test

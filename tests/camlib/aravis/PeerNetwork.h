@@ -33,9 +33,10 @@ public:
     std::string RunInPeer(const std::vector<std::string>& command);
     // Starts a program inside the camera's namespace; -1 when it could not.
     pid_t SpawnInPeer(const std::vector<std::string>& command);
-    // Starts a peer program in the caller's namespace, its output to nowhere: a peer that
-    // outlives a test that crashed must not hold the test runner's pipes open.
-    static pid_t SpawnPeer(const std::vector<std::string>& command);
+    // Starts a peer program in the test's namespace, or in the one `namespaceFd` keeps. The
+    // peer dies with the test: one left behind by a test that crashed would hold the test's
+    // output open, and ctest would wait for it until its timeout.
+    static pid_t SpawnPeer(const std::vector<std::string>& command, int namespaceFd = -1);
     // Runs `work` on a thread that lives in the camera's namespace: the sockets it opens
     // stay there, whichever thread uses them later.
     void InPeer(const std::function<void()>& work);

@@ -143,9 +143,12 @@ private:
             if (!known)
                 return "unknown fault " + line.substr(6);
             m_fault = fault;
-            if (fault == Fault::Stall)
-                Halt();
+            // The channels leave their endpoints first: a halt waits for a transfer in flight.
             WakeAll();
+            if (fault == Fault::Stall) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                Halt();
+            }
             return {};
         }
         return "unknown command " + line;
