@@ -34,6 +34,8 @@ constexpr const char* OutOfMemoryText = "The following error occured";
 constexpr double ScreenShare = 0.85;
 // How soon an action for a camera being opened tries again.
 constexpr int ActionRetryMs = 50;
+// How long a window's notice stays in the status bar.
+constexpr int StatusMessageMs = 15000;
 } // namespace
 
 CMainFrame::CMainFrame(camlib::CameraLibrary& library, Prompts& prompts)
@@ -213,6 +215,11 @@ void CMainFrame::SetStatusField(StatusField field, const QString& text)
     QLabel* label = m_statusFields[static_cast<size_t>(field)];
     label->setText(text);
     label->setVisible(!text.isEmpty());
+}
+
+void CMainFrame::ShowStatusMessage(const QString& text)
+{
+    statusBar()->showMessage(text, StatusMessageMs);
 }
 
 FrameHost::CameraUse CMainFrame::UseOf(uint32_t uniqueId)

@@ -37,6 +37,7 @@ public:
     QMdiArea* MdiArea() override { return m_mdiArea; }
     Prompts& GetPrompts() override { return m_prompts; }
     void SetStatusField(StatusField field, const QString& text) override;
+    void ShowStatusMessage(const QString& text) override;
     CameraUse UseOf(uint32_t uniqueId) override;
 
     // ExportHost

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+Q_LOGGING_CATEGORY(lcStream, "vistrel.stream")
+
 namespace LossExplanation {
 namespace {
 

@@ -6,9 +6,14 @@
 #include "camlib/NetworkSetup.h"
 #include "camlib/Records.h"
 
+#include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+
+// Where the live views say why their streams lose frames: standard error by default, and
+// whatever takes the program's messages.
+Q_DECLARE_LOGGING_CATEGORY(lcStream)
 
 namespace LossExplanation {
 

@@ -5,11 +5,15 @@
 // why it cannot and offers the IP configuration; the dialog refuses every address the
 // camera could not have, and one that another host answers for; "Force IP" moves the camera
 // onto the host's subnet and the mark goes. The window thread's longest stall is measured.
-// With VISTREL_SCREENSHOT_DIR set, the dialog is pictured there.
+// Aravis's fake camera streams across the link, and the live view says why frames are lost
+// when a firewall rule drops some of its packets, or packets grow past the host's MTU.
+// With VISTREL_SCREENSHOT_DIR set, the dialog and a loss explanation are pictured there.
 
 #include "EventPump.h"
+#include "FakeGigECamera.h"
 #include "GvcpResponder.h"
 #include "PeerNetwork.h"
+#include "RegistryCheck.h"
 #include "ScriptedPrompts.h"
 #include "StallMonitor.h"
 #include "app/CMainFrame.h"
@@ -19,11 +23,15 @@
 #include "core/Messages.h"
 #include "discovery/CIpConfigDlg.h"
 #include "discovery/CListFrame.h"
+#include "live/CFinderFrame.h"
+#include "live/CImageView.h"
+#include "live/LiveMenu.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -33,10 +41,12 @@
 #include <chrono>
 #include <cstring>
 #include <iostream>
+#include <mutex>
 
 namespace {
 
 using camlib::aravis::AravisLibrary;
+using camlib::aravis::test::FakeGigECamera;
 using camlib::aravis::test::GvcpResponder;
 using camlib::aravis::test::PeerNetwork;
 using namespace std::chrono_literals;
@@ -221,6 +231,163 @@ TEST_F(AravisNetwork, TheAddressOfACameraAnotherHostControlsStays)
     EXPECT_EQ(QString::fromStdString(camlib::ipv4::Format(m_camera->Address())),
               QStringLiteral("172.20.0.9"));
     dialog->close();
+}
+
+// What the live views write to the "vistrel.stream" log, kept while a test runs.
+class StreamLog {
+public:
+    StreamLog() : m_previous(qInstallMessageHandler(&StreamLog::Take)) { s_current = this; }
+    ~StreamLog()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    QStringList Lines()
+    {
+        std::scoped_lock lock(m_mutex);
+        return m_lines;
+    }
+
+private:
+    static void Take(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (s_current && context.category && std::strcmp(context.category, "vistrel.stream") == 0) {
+            std::scoped_lock lock(s_current->m_mutex);
+            s_current->m_lines << text;
+        }
+        if (s_current && s_current->m_previous)
+            s_current->m_previous(type, context, text);
+    }
+    static inline StreamLog* s_current = nullptr;
+    QtMessageHandler m_previous;
+    std::mutex m_mutex;
+    QStringList m_lines;
+};
+
+class AravisStreamLosses : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const std::string missing = m_network.Create(); !missing.empty())
+            GTEST_SKIP() << missing;
+        if (!FakeGigECamera::Installed())
+            GTEST_SKIP() << FakeGigECamera::Program << " is not installed (Debian package aravis-tools)";
+    }
+    void TearDown() override
+    {
+        if (m_frame) {
+            m_frame->close();
+            delete m_frame;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        if (m_library)
+            m_library->StopLibrary();
+        QCoreApplication::sendPostedEvents();
+    }
+
+    // The fake camera across a link whose ends have these MTUs, streaming in a live view.
+    CFinderFrame* StartStreaming(int hostMtu, int peerMtu)
+    {
+        EXPECT_EQ(m_network.AddLink("vhA", "192.168.50.1/24", "vcA", "192.168.50.20/24", hostMtu, peerMtu),
+                  "");
+        EXPECT_EQ(m_camera.StartIn(m_network, "192.168.50.20", "NL01"), "");
+        m_library = std::make_unique<AravisLibrary>(200ms);
+        EXPECT_EQ(m_library->StartLibrary(), camlib::ErrSuccess);
+        m_frame = new CMainFrame(*m_library, m_prompts);
+        m_frame->ShowMainWindow();
+        if (!PumpEventsUntil(
+                [&] {
+                    QTreeWidgetItem* root = m_frame->ListFrame()->Root();
+                    return root && root->childCount() == 1;
+                },
+                ListTimeoutMs))
+            return nullptr;
+        m_uid = m_frame->ListFrame()->Root()->child(0)->data(0, Qt::UserRole).toUInt();
+        msg::Post<msg::CameraAction>(m_frame, m_uid, ID_CAMERA_LIVE);
+        PumpEvents();
+        CFinderFrame* live = hardening::LiveWindow(*m_frame, m_uid);
+        const bool shows =
+            live &&
+            PumpEventsUntil([&] { return live->IsStreaming() && !live->View()->Image().IsEmpty(); }, 10000);
+        return shows ? live : nullptr;
+    }
+
+    // Waits for the live view's notice; its text.
+    QString Notice(CFinderFrame& live, StallMonitor& monitor)
+    {
+        monitor.Restart();
+        PumpEventsUntil([&] { return live.LossNotice() != nullptr; }, 8000);
+        return live.LossNotice() ? live.LossNotice()->text() : QString();
+    }
+
+    void Picture(CFinderFrame& live, const QString& name)
+    {
+        const QString directory = qEnvironmentVariable("VISTREL_SCREENSHOT_DIR");
+        if (directory.isEmpty())
+            return;
+        live.ContextMenu()->Action(LiveMenu::Statistics)->trigger();
+        PumpEvents(600); // a statistics line over the picture
+        EXPECT_TRUE(live.grab().toImage().save(QDir(directory).filePath(name)));
+    }
+
+    PeerNetwork m_network;
+    FakeGigECamera m_camera;
+    std::unique_ptr<AravisLibrary> m_library;
+    ScriptedPrompts m_prompts;
+    CMainFrame* m_frame = nullptr;
+    uint32_t m_uid = 0;
+};
+
+TEST_F(AravisStreamLosses, PacketsAFirewallDropsAreSaidToBeLostOnTheWay)
+{
+    if (!PeerNetwork::RunHere({"nft", "--version"}).empty())
+        GTEST_SKIP() << "nftables' nft is not installed";
+    StreamLog log;
+    CFinderFrame* live = StartStreaming(1500, 1500);
+    ASSERT_TRUE(live) << "the live view never shows a frame";
+    // A network that loses one stream packet in fifty, on the camera's way out (the host's
+    // packet socket sees packets before any filter of the host's); the camera's answers on its
+    // control port pass.
+    for (const auto& command : std::vector<std::vector<std::string>>{
+             {"nft", "add", "table", "inet", "vistrel"},
+             {"nft", "add", "chain", "inet", "vistrel", "lossy", "{ type filter hook output priority 0; }"},
+             {"nft", "add", "rule", "inet", "vistrel", "lossy", "udp", "sport", "!=", "3956", "numgen",
+              "random", "mod", "50", "==", "0", "drop"},
+         })
+        ASSERT_EQ(m_network.RunInPeer(command), "");
+    StallMonitor monitor;
+    const QString notice = Notice(*live, monitor);
+    std::cout << "[ losses   ] " << live->StatisticsText().toStdString()
+              << "\n[ losses   ] notice: " << notice.toStdString()
+              << "\n[ stall    ] while explaining: longest window-thread gap " << monitor.Longest().count()
+              << " ms" << std::endl;
+    EXPECT_TRUE(
+        notice.contains(QStringLiteral("packets never came, and the camera does not send lost packets "
+                                       "again")))
+        << notice.toStdString();
+    EXPECT_LT(monitor.Longest(), FreezeLimit);
+    const QStringList lines = log.Lines();
+    ASSERT_FALSE(lines.isEmpty()) << "said in the log too";
+    EXPECT_TRUE(lines.front().contains(QStringLiteral("loses frames: ")) && lines.front().contains(notice))
+        << lines.front().toStdString();
+    PumpEvents(1000);
+    EXPECT_EQ(log.Lines().size(), lines.size()) << "once a stream";
+    Picture(*live, QStringLiteral("live-loss-explanation.png"));
+}
+
+TEST_F(AravisStreamLosses, PacketsLargerThanTheHostsMtuAreNamed)
+{
+    CFinderFrame* live = StartStreaming(1500, 9000);
+    ASSERT_TRUE(live) << "the live view never shows a frame";
+    // The camera's packet size grows behind the program's back, past what the host takes.
+    const uint32_t address = 0x0d04, value = 8000;
+    ASSERT_EQ(m_library->WriteRegisters(live->Handle(), 1, &address, &value, nullptr), camlib::ErrSuccess);
+    StallMonitor monitor;
+    const QString notice = Notice(*live, monitor);
+    EXPECT_TRUE(
+        notice.startsWith(QStringLiteral("The camera sends packets of 8000 bytes, larger than the 1500-byte "
+                                         "MTU of vhA")))
+        << notice.toStdString();
 }
 
 } // namespace
