@@ -15,6 +15,8 @@
 #include "export/CameraSetupLoad.h"
 #include "live/CFinderFrame.h"
 #include "windows/ChildPlacement.h"
+#include "windows/KeptOnTop.h"
+#include "windows/WindowArrangement.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -57,7 +59,6 @@ CMainFrame::CMainFrame(camlib::CameraLibrary& library, Prompts& prompts)
         m_statusFields[i]->hide();
         statusBar()->addPermanentWidget(m_statusFields[i]);
     }
-    m_listFrame = new CListFrame(m_library, *this, this);
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] { OnLogoff(); });
 }
 
@@ -82,8 +83,8 @@ void CMainFrame::BuildWindowMenu()
     m_windowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
     connect(m_windowMenu->addAction(QStringLiteral("&Cascade")), &QAction::triggered, this,
             &CMainFrame::CascadeWindows);
-    connect(m_windowMenu->addAction(QStringLiteral("&Tile")), &QAction::triggered, m_mdiArea,
-            &QMdiArea::tileSubWindows);
+    connect(m_windowMenu->addAction(QStringLiteral("&Tile")), &QAction::triggered, this,
+            [this] { WindowArrangement::Tile(*m_mdiArea, m_listFrame); });
     m_windowMenu->addSeparator();
     connect(m_windowMenu->addAction(QStringLiteral("Cameras")), &QAction::triggered, this,
             [this] { ActivateWindow(m_listFrame); });
@@ -96,23 +97,8 @@ void CMainFrame::BuildWindowMenu()
 
 void CMainFrame::CascadeWindows()
 {
-    // The windows keep their sizes, the active one ends on top, and the camera list stays
-    // uncovered where there is room beside it.
-    std::vector<QPoint> taken;
-    std::vector<QRect> keptClear;
-    if (m_listFrame && m_listFrame->isVisible())
-        keptClear.push_back(m_listFrame->geometry());
-    for (QMdiSubWindow* window : m_mdiArea->subWindowList(QMdiArea::StackingOrder)) {
-        if (window == m_listFrame || window->isHidden() || window->isMinimized())
-            continue;
-        if (window->isMaximized())
-            window->showNormal();
-        const QPoint place = ChildPlacement::Cascaded(m_mdiArea->viewport()->size(), window->size(), taken,
-                                                      ChildPlacement::Step(*window), keptClear);
-        window->move(place);
-        window->raise();
-        taken.push_back(place);
-    }
+    // The camera list stays where it is, uncovered where there is room beside it.
+    WindowArrangement::Cascade(*m_mdiArea, m_listFrame);
 }
 
 void CMainFrame::FillWindowMenu()
@@ -166,14 +152,15 @@ void CMainFrame::ShowMainWindow()
     else
         showNormal();
     update();
-    if (!m_listFrame || !m_listFrame->Create(m_mdiArea)) {
+    m_listFrame = CListFrame::Open(m_library, *this).release(); // the window system owns it
+    if (!m_listFrame) {
         ShowError("Failed to create the list window", 0);
-        delete m_listFrame;
-        m_listFrame = nullptr;
         return;
     }
     m_listFrame->show();
     m_listFrame->update();
+    // The next camera is always at hand, whatever opens over the list.
+    new KeptOnTop(*m_mdiArea, *m_listFrame);
 }
 
 bool CMainFrame::KeepWithinScreens()

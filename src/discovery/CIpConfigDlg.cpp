@@ -140,7 +140,7 @@ CIpConfigDlg::CIpConfigDlg(NetworkSetup& network, FrameHost& host, uint32_t uniq
     layout->setSizeConstraint(QLayout::SetMinimumSize);
     m_force->setEnabled(false);
     m_persistentBox->setEnabled(false);
-    setMinimumWidth(DialogX(DialogWidthUnits));
+    setMinimumWidth(DialogUnits(*this).X(DialogWidthUnits));
 }
 
 QRadioButton* CIpConfigDlg::SchemeButton(uint32_t scheme) const

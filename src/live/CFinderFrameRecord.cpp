@@ -8,6 +8,7 @@
 #include "core/Prompts.h"
 #include "core/WaitCursor.h"
 #include "live/CImageView.h"
+#include "live/OverlayLabel.h"
 #include "live/RecordingClose.h"
 #include "windows/BusyScope.h"
 
@@ -21,7 +22,6 @@ constexpr int ProgressPeriodMs = 250;
 // How long the last line stays after a recording has ended.
 constexpr int FinalLineMs = 5000;
 constexpr int LabelMargin = 6;
-const char* const LabelStyle = "QLabel { background: rgba(0, 0, 0, 170); color: white; padding: 2px 6px; }";
 
 } // namespace
 
@@ -67,8 +67,7 @@ bool CFinderFrame::StartRecording(const RecordingRequest& request)
     m_recorder = std::move(recorder);
     CountStreamForRecording();
     if (!m_recordingLabel) {
-        m_recordingLabel = new QLabel(m_view);
-        m_recordingLabel->setStyleSheet(QString::fromLatin1(LabelStyle));
+        m_recordingLabel = new OverlayLabel(m_view, 6, 2);
         m_recordingLabel->move(LabelMargin, LabelMargin);
         m_recordingTimer = new QTimer(this);
         m_recordingTimer->setInterval(ProgressPeriodMs);

@@ -9,16 +9,25 @@ namespace {
 const QColor CurveColour(0, 0, 200);
 const QColor ChannelColours[] = {QColor(200, 0, 0), QColor(0, 150, 0), QColor(0, 0, 200)};
 const char ChannelLetters[] = "RGB";
-const QColor SummaryColour(60, 60, 60);
 constexpr int SummaryMargin = 3;
 constexpr int SummaryPixelHeight = 10;
+
+// The curve colours are dark, for a light base; on a dark one they are taken halfway to the
+// palette's text colour, so that they stand out as much there.
+QColor Ink(const QColor& colour, const QPalette& palette)
+{
+    if (palette.color(QPalette::Base).lightness() >= 128)
+        return colour;
+    const QColor text = palette.color(QPalette::Text);
+    return QColor((colour.red() + text.red()) / 2, (colour.green() + text.green()) / 2,
+                  (colour.blue() + text.blue()) / 2);
+}
 } // namespace
 
 CHistView::CHistView(CHistFrame& frame) : m_frame(frame)
 {
-    QPalette background = palette();
-    background.setColor(QPalette::Window, Qt::white);
-    setPalette(background);
+    // The palette's base colour: white in a light theme.
+    setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
 }
 
@@ -65,14 +74,14 @@ void CHistView::paintEvent(QPaintEvent*)
         const QStringList lines = SummaryText(m_painted).split(QLatin1Char('\n'));
         const int lineHeight = QFontMetrics(small).height();
         for (int i = 0; i < lines.size(); ++i) {
-            painter.setPen(colour ? ChannelColours[i] : SummaryColour);
+            painter.setPen(colour ? Ink(ChannelColours[i], palette()) : palette().color(QPalette::Text));
             painter.drawText(SummaryMargin, SummaryMargin + i * lineHeight + QFontMetrics(small).ascent(),
                              lines[i]);
         }
     }
     // Width 0: one pixel whatever the transform. Drawn over the summary, so no peak hides.
     for (int channel = 0; channel < m_painted.channels; ++channel) {
-        painter.setPen(QPen(colour ? ChannelColours[channel] : CurveColour, 0));
+        painter.setPen(QPen(Ink(colour ? ChannelColours[channel] : CurveColour, palette()), 0));
         painter.drawPolyline(m_painted.curves[channel].data(), int(m_painted.curves[channel].size()));
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Draws the histogram window's curves on white: dark blue for a single channel, red, green
-// and blue for a colour stream, with each channel's summary over them when asked and always
-// in the tool tip.
+// Draws the histogram window's curves on the palette's base colour (white in a light theme):
+// dark blue for a single channel, red, green and blue for a colour stream, with each channel's
+// summary over them when asked and always in the tool tip.
 
 #include "live/CHistFrame.h"
 

@@ -2,24 +2,20 @@
 
 #include <QPainter>
 
-CContainerView::CContainerView(QWidget* parent) : QWidget(parent)
+CContainerView::CContainerView(QWidget* parent, int width, int height, int id) : QWidget(parent)
 {
     setObjectName(QStringLiteral("cntview"));
     // Only paintEvent paints the pane: no background erase before it.
     setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-bool CContainerView::Create(QWidget* parent, int width, int height, int id)
-{
-    setParent(parent);
     setProperty("controlId", id);
     setGeometry(0, 0, width, height);
     show();
-    return true;
 }
 
 void CContainerView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(Qt::lightGray));
+    // The palette's window colour: the light grey of a dialog in a light theme, and the
+    // matching dark one, under light text, in a dark theme.
+    painter.fillRect(rect(), palette().color(QPalette::Window));
 }

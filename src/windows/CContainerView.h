@@ -2,13 +2,13 @@
 
 #include <QWidget>
 
-// A plain light-grey pane that hosts another widget (the controls window's editors).
+// A plain pane in the palette's window colour that hosts another widget (the controls window's editors).
 class CContainerView : public QWidget {
     Q_OBJECT
 
 public:
-    explicit CContainerView(QWidget* parent = nullptr);
-    bool Create(QWidget* parent, int width, int height, int id);
+    // Shown in `parent` at 0, 0, width x height, with the control id.
+    CContainerView(QWidget* parent, int width, int height, int id);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -21,18 +21,20 @@ CInfoView::CInfoView(QWidget* parent) : QWidget(parent)
     m_partNumber = AddField("Part Number :", 48, 46, 1001);
     m_interfaceType = AddField("Interface Type :", 63, 62, 1004);
     m_interfaceId = AddField("Interface ID :", 79, 79, 1005);
-    // The form takes no input: its fields only show.
-    setEnabled(false);
 }
 
 QLineEdit* CInfoView::AddField(const char* label, int labelY, int fieldY, int id)
 {
     auto* caption = new QLabel(QString::fromLatin1(label), this);
-    caption->move(DialogX(15), DialogY(labelY));
+    const DialogUnits units(*this);
+    caption->move(units.X(15), units.Y(labelY));
     auto* field = new QLineEdit(this);
     field->setObjectName(QString::number(id));
     field->setAlignment(Qt::AlignRight);
-    field->setGeometry(DialogX(83), DialogY(fieldY), DialogX(94), DialogY(12));
+    // The form takes no input: its fields only show, but in the palette's text colours, for
+    // eyes and screen readers alike, and their texts may be selected and copied.
+    field->setReadOnly(true);
+    field->setGeometry(units.Rect(83, fieldY, 94, 12));
     return field;
 }
 

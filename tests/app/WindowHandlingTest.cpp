@@ -49,12 +49,14 @@ QAction* Item(QMenu& menu, const QString& text)
     return nullptr;
 }
 
-// The window drawn over all others in the area.
-const QMdiSubWindow* TopWindow(const QMdiArea& area)
+// The window drawn over all others in the area, or over all but the camera list, which is kept
+// above them.
+const QMdiSubWindow* TopWindow(const QMdiArea& area, bool withList = true)
 {
     const QMdiSubWindow* top = nullptr;
     for (const QObject* child : area.viewport()->children()) {
-        if (const auto* window = qobject_cast<const QMdiSubWindow*>(child); window && window->isVisible())
+        const auto* window = qobject_cast<const QMdiSubWindow*>(child);
+        if (window && window->isVisible() && (withList || !qobject_cast<const CListFrame*>(window)))
             top = window;
     }
     return top;
@@ -134,7 +136,8 @@ TEST(WindowHandling, WindowMenuListsTheOpenWindowsAndBringsTheCameraListBack)
     Item(menu, "&1 S-101 (Bench mono) - Information")->trigger();
     const QMdiSubWindow* info = app.frame->FindRecord(MonoId)->Window<CInfoFrame>();
     EXPECT_EQ(app.frame->MdiArea()->activeSubWindow(), info);
-    EXPECT_EQ(TopWindow(*app.frame->MdiArea()), info);
+    EXPECT_EQ(TopWindow(*app.frame->MdiArea(), false), info);
+    EXPECT_EQ(TopWindow(*app.frame->MdiArea()), app.frame->ListFrame());
 
     Item(menu, "Cameras")->trigger();
     EXPECT_EQ(app.frame->MdiArea()->activeSubWindow(), app.frame->ListFrame());
@@ -162,7 +165,7 @@ TEST(WindowHandling, CloseAllWindowsOfTheActiveCameraLeavesTheOthers)
     EXPECT_EQ(app.prompts.Texts(), QStringList());
 }
 
-TEST(WindowHandling, CascadeKeepsSizesAndBringsEveryWindowBackInside)
+TEST(WindowHandling, CascadeBringsEveryWindowBackInsideAndKeepsTheSizesThatFit)
 {
     AppFixture app(camlib::sim::SimulatedLibrary::DemoCatalogue());
     app.frame->resize(1280, 860);
@@ -180,18 +183,114 @@ TEST(WindowHandling, CascadeKeepsSizesAndBringsEveryWindowBackInside)
 
     OpenMenu(*app.frame->WindowMenu());
     Item(*app.frame->WindowMenu(), "&Cascade")->trigger();
-    std::set<int> lefts;
+    std::set<int> tops;
     for (const QMdiSubWindow* window : area.subWindowList()) {
-        EXPECT_EQ(window->size(), sizes[window]) << window->windowTitle().toStdString();
+        const std::string title = window->windowTitle().toStdString();
+        EXPECT_TRUE(area.viewport()->rect().contains(window->geometry())) << title;
         if (window == app.frame->ListFrame())
             continue;
-        EXPECT_TRUE(area.viewport()->rect().contains(window->geometry()) || window->pos() == QPoint(0, 0))
-            << window->windowTitle().toStdString();
-        lefts.insert(window->x());
+        // Beside the camera list, one caption lower than the window before.
+        EXPECT_GT(window->x(), app.frame->ListFrame()->geometry().right()) << title;
+        tops.insert(window->y());
+        // The large live view is made smaller to end inside; the others keep their sizes.
+        if (window != app.frame->FindRecord(DemoMono)->Window<CFinderFrame>()) {
+            EXPECT_EQ(window->size(), sizes[window]) << title;
+        }
     }
-    EXPECT_EQ(lefts.size(), 4u);
-    EXPECT_EQ(TopWindow(area), active);
+    EXPECT_EQ(tops.size(), 4u);
+    EXPECT_EQ(TopWindow(area, false), active);
     EXPECT_EQ(app.frame->ListFrame()->pos(), listPlace);
+}
+
+// The window of the area at a point of its viewport, as a click there would find it.
+const QMdiSubWindow* WindowAt(const QMdiArea& area, const QPoint& point)
+{
+    for (const QWidget* widget = area.viewport()->childAt(point); widget; widget = widget->parentWidget()) {
+        if (const auto* window = qobject_cast<const QMdiSubWindow*>(widget))
+            return window;
+    }
+    return nullptr;
+}
+
+// Whether some point of the window's caption is the window's own, so that a click reaches it.
+bool CaptionReachable(const QMdiArea& area, const QMdiSubWindow& window)
+{
+    const int middle = window.y() + window.contentsMargins().top() / 2;
+    for (int x = window.x() + 2; x < window.x() + window.width() - 2; x += 4) {
+        if (WindowAt(area, QPoint(x, middle)) == &window)
+            return true;
+    }
+    return false;
+}
+
+// The demo's windows a bench engineer has open after a while: two cameras' serial ports, a
+// mono camera's every window, another's events and a live view of a third.
+void OpenBenchWindows(AppFixture& app)
+{
+    for (const uint32_t action :
+         {ID_CAMERA_INFO, ID_CAMERA_CONTROLS, ID_CAMERA_SERIAL, ID_CAMERA_LIVE, ID_CAMERA_HISTOGRAM})
+        app.Act(DemoMono, action);
+    app.Act(DemoColour, ID_CAMERA_SERIAL);
+    app.Act(DemoColour, ID_CAMERA_EVENTS);
+    app.Act(105, ID_CAMERA_LIVE);
+}
+
+TEST(WindowHandling, TileAndCascadeKeepTheMainWindowAndEveryCaptionInReach)
+{
+    // The main window's sizes on screens of 1024 x 768, 1600 x 1000 and 2560 x 1600.
+    for (const QSize mainSize : {QSize(870, 653), QSize(1360, 850), QSize(2176, 1360)}) {
+        AppFixture app(camlib::sim::SimulatedLibrary::DemoCatalogue());
+        app.frame->resize(mainSize);
+        app.Pump();
+        OpenBenchWindows(app);
+        ASSERT_EQ(app.prompts.Texts(), QStringList());
+        QMdiArea& area = *app.frame->MdiArea();
+        for (const char* command : {"&Tile", "&Cascade", "&Tile"}) {
+            OpenMenu(*app.frame->WindowMenu());
+            Item(*app.frame->WindowMenu(), command)->trigger();
+            app.Pump();
+            const std::string where = std::to_string(mainSize.width()) + " " + command;
+            EXPECT_EQ(app.frame->size(), mainSize) << where;
+            const QRect visible = area.viewport()->rect();
+            int shown = 0;
+            for (const QMdiSubWindow* window : area.subWindowList()) {
+                if (window->isHidden())
+                    continue;
+                ++shown;
+                const std::string title = where + " " + window->windowTitle().toStdString();
+                EXPECT_TRUE(visible.contains(window->geometry())) << title;
+                EXPECT_TRUE(CaptionReachable(area, *window)) << title;
+                if (window->minimumSize() == window->maximumSize()) {
+                    EXPECT_EQ(window->size(), window->minimumSize()) << title;
+                }
+            }
+            EXPECT_EQ(shown, 9) << where;
+            // The camera list stays above the others.
+            EXPECT_EQ(TopWindow(area), app.frame->ListFrame()) << where;
+        }
+    }
+}
+
+TEST(WindowHandling, TheCameraListStaysAboveALargeLiveViewButNotAMaximisedOne)
+{
+    AppFixture app(camlib::sim::SimulatedLibrary::DemoCatalogue());
+    app.frame->resize(870, 653);
+    app.Act(DemoMono, ID_CAMERA_LIVE); // 1360 x 1024: as large as the area allows
+    QMdiArea& area = *app.frame->MdiArea();
+    auto* live = app.frame->FindRecord(DemoMono)->Window<CFinderFrame>();
+    ASSERT_TRUE(live && live->geometry().intersects(app.frame->ListFrame()->geometry()));
+    EXPECT_EQ(area.activeSubWindow(), live);
+    EXPECT_EQ(TopWindow(area), app.frame->ListFrame());
+    // The next camera's window opens from the list without a menu.
+    app.Act(DemoColour, ID_CAMERA_INFO);
+    EXPECT_EQ(TopWindow(area), app.frame->ListFrame());
+
+    live->showMaximized();
+    app.Pump();
+    EXPECT_EQ(TopWindow(area), live);
+    live->showNormal();
+    app.Pump();
+    EXPECT_EQ(TopWindow(area), app.frame->ListFrame());
 }
 
 TEST(WindowHandling, MainWindowFitsTheScreenAndComesBackWhereTheUserLeftIt)

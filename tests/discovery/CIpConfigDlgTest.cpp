@@ -50,8 +50,7 @@ struct DialogFixture {
     DialogFixture() : library(Cameras())
     {
         library.StartLibrary();
-        list = new CListFrame(library, host);
-        list->Create(&host.area);
+        list = CListFrame::Open(library, host).release();
     }
     ~DialogFixture()
     {

@@ -1,10 +1,10 @@
 #include "AravisProgram.h"
 
 #include "EventPump.h"
+#include "RegistryCheck.h"
 #include "core/Messages.h"
 #include "discovery/CListFrame.h"
 #include "live/CFinderFrame.h"
-#include "live/CImageView.h"
 
 #include <QCoreApplication>
 #include <QTreeWidgetItem>
@@ -75,24 +75,17 @@ void AravisProgram::Act(uint32_t action)
 
 bool AravisProgram::ShowsFrames(CFinderFrame* live)
 {
-    return PumpEventsUntil(
-        [&] {
-            return live->IsStreaming() && !live->View()->Image().IsEmpty() && live->RecordCensus().queued > 0;
-        },
-        FrameTimeoutMs);
+    return hardening::ShowsFrames(live, FrameTimeoutMs);
 }
 
 QStringList AravisProgram::TakeBoxes()
 {
-    PumpEvents();
-    QStringList texts = m_prompts.Texts();
-    m_prompts.shown.clear();
-    return texts;
+    return hardening::TakeBoxes(m_prompts);
 }
 
 std::string AravisProgram::Quoted(const QStringList& boxes)
 {
-    return "boxes shown: [" + boxes.join(QStringLiteral("], [")).toStdString() + "]";
+    return hardening::QuotedBoxes(boxes);
 }
 
 } // namespace hardening

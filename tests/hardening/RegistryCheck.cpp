@@ -1,6 +1,8 @@
 #include "RegistryCheck.h"
 
+#include "EventPump.h"
 #include "live/CFinderFrame.h"
+#include "live/CImageView.h"
 #include "windows/CChildFrame.h"
 
 #include <QMdiArea>
@@ -82,6 +84,28 @@ std::string CensusFaults(CFinderFrame& live)
     if (census.queued + census.completed + census.held + census.idle != FrameRing::Size)
         return "frame records are missing";
     return "";
+}
+
+bool ShowsFrames(CFinderFrame* live, int milliseconds)
+{
+    return PumpEventsUntil(
+        [&] {
+            return live->IsStreaming() && !live->View()->Image().IsEmpty() && live->RecordCensus().queued > 0;
+        },
+        milliseconds);
+}
+
+QStringList TakeBoxes(ScriptedPrompts& prompts)
+{
+    PumpEvents();
+    QStringList texts = prompts.Texts();
+    prompts.shown.clear();
+    return texts;
+}
+
+std::string QuotedBoxes(const QStringList& boxes)
+{
+    return "boxes shown: [" + boxes.join(QStringLiteral("], [")).toStdString() + "]";
 }
 
 } // namespace hardening

@@ -2,7 +2,10 @@
 // The checks every hardening test makes of the main frame's camera registry and of the
 // live windows' frame records.
 
+#include "ScriptedPrompts.h"
 #include "app/CMainFrame.h"
+
+#include <QStringList>
 
 #include <string>
 #include <vector>
@@ -26,5 +29,12 @@ CFinderFrame* LiveWindow(CMainFrame& frame, uint32_t uniqueId);
 // What is wrong with the live window's frame records, or an empty text: each is in exactly
 // one place (queued, completed, held or idle).
 std::string CensusFaults(CFinderFrame& live);
+
+// Pumps until the live window has shown a frame and streams on, `milliseconds` at most.
+bool ShowsFrames(CFinderFrame* live, int milliseconds);
+// The texts of the boxes shown so far, once the posted reports have run; then forgets them.
+QStringList TakeBoxes(ScriptedPrompts& prompts);
+// The boxes' texts for a failure message.
+std::string QuotedBoxes(const QStringList& boxes);
 
 } // namespace hardening

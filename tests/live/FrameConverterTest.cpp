@@ -139,7 +139,7 @@ TEST_P(FrameConverterOn, LargeFramesInBandsMatchOneThread)
 {
     constexpr uint32_t Width = 1001, Height = 1000;
     static_assert(uint64_t(Width) * Height >= FrameConverter::BandedPixels);
-    for (uint32_t format : {Bayer8, Bayer12Packed, Yuv411}) {
+    for (uint32_t format : {Bayer8, Bayer12Packed, Yuv411, Bayer10p, Mono12p, Yuv422Yuyv}) {
         SCOPED_TRACE(testing::Message() << "format " << format);
         TestFrame frame = MakeFrame(format, Width, Height, 12);
         frame.record.bayerPattern = BayerGBRG;

@@ -26,7 +26,11 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QTreeWidgetItem>
+#include <fcntl.h>
 #include <iostream>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <variant>
 
 using namespace usb3;
@@ -261,6 +265,40 @@ TEST_F(Usb3Camera, HeldByAnotherProgram)
     ASSERT_NE(Live(), nullptr) << Quoted(TakeBoxes());
     EXPECT_TRUE(ShowsFrames(Live())) << Quoted(TakeBoxes());
     Report("opening the live view once the other program let go", OpeningLimit);
+}
+
+// Aravis's own stream test holding the camera from another process, as a second program
+// on the bench would.
+TEST_F(Usb3Camera, HeldByAravisStreamTestInAnotherProcess)
+{
+    const char* program = "/usr/bin/arv-camera-test-0.8";
+    if (access(program, X_OK) != 0)
+        GTEST_SKIP() << program << " is not installed";
+    StartProgram();
+    const std::string name = std::string("Vistrel Test-") + m_serial;
+    const pid_t other = fork();
+    if (other == 0) {
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        execl(program, program, "-n", name.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(other, 0);
+    PumpEvents(3000); // it opens the camera and streams
+
+    m_monitor.Restart();
+    Act(ID_CAMERA_LIVE);
+    ASSERT_TRUE(PumpEventsUntil([&] { return !m_prompts.shown.empty(); }, 5000));
+    Report("asking for the live view of a camera arv-camera-test-0.8 streams from");
+    EXPECT_EQ(TakeBoxes(), QStringList{QStringLiteral(
+                               "Another application holds this camera, so it cannot be opened here")});
+    kill(other, SIGINT);
+    waitpid(other, nullptr, 0);
+
+    Act(ID_CAMERA_LIVE);
+    ASSERT_NE(Live(), nullptr) << Quoted(TakeBoxes());
+    EXPECT_TRUE(ShowsFrames(Live())) << Quoted(TakeBoxes());
 }
 
 TEST_F(Usb3Camera, EventsFromTheEventEndpointReachTheEventsWindow)

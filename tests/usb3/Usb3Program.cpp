@@ -5,7 +5,6 @@
 #include "core/Messages.h"
 #include "discovery/CListFrame.h"
 #include "live/CFinderFrame.h"
-#include "live/CImageView.h"
 #include "windows/CChildFrame.h"
 
 #include <QCoreApplication>
@@ -87,11 +86,7 @@ CFinderFrame* Usb3Program::Live() const
 
 bool Usb3Program::ShowsFrames(CFinderFrame* live)
 {
-    return PumpEventsUntil(
-        [&] {
-            return live->IsStreaming() && !live->View()->Image().IsEmpty() && live->RecordCensus().queued > 0;
-        },
-        FrameTimeoutMs);
+    return hardening::ShowsFrames(live, FrameTimeoutMs);
 }
 
 std::vector<QPointer<CChildFrame>> Usb3Program::CameraWindows() const
@@ -109,15 +104,12 @@ bool Usb3Program::AllGone(const std::vector<QPointer<CChildFrame>>& windows)
 
 QStringList Usb3Program::TakeBoxes()
 {
-    PumpEvents();
-    QStringList texts = m_prompts.Texts();
-    m_prompts.shown.clear();
-    return texts;
+    return hardening::TakeBoxes(m_prompts);
 }
 
 std::string Usb3Program::Quoted(const QStringList& boxes)
 {
-    return "boxes shown: [" + boxes.join(QStringLiteral("], [")).toStdString() + "]";
+    return hardening::QuotedBoxes(boxes);
 }
 
 void Usb3Program::Report(const char* scenario, std::chrono::milliseconds limit)

@@ -69,7 +69,105 @@ ErrorCode Availability(ArvGcFeatureNode* node)
     return available && !locked ? ErrSuccess : ErrUnavailable;
 }
 
+// The value types read and written alike: which nodes carry them, and how a value is read,
+// checked before a write, and written.
+struct TextValue {
+    // A write needs a text.
+    static ErrorCode Check(ArvGcNode*, const char* value)
+    {
+        return value == nullptr ? ErrBadParameter : ErrSuccess;
+    }
+};
+
+struct StringValue : TextValue {
+    static bool Is(ArvGcNode* node) { return ARV_IS_GC_STRING(node) && !ARV_IS_GC_ENUMERATION(node); }
+    static const char* Get(ArvGcNode* node, GError** error)
+    {
+        return arv_gc_string_get_value(ARV_GC_STRING(node), error);
+    }
+    static void Set(ArvGcNode* node, const char* value, GError** error)
+    {
+        arv_gc_string_set_value(ARV_GC_STRING(node), value, error);
+    }
+};
+
+struct EnumValue : TextValue {
+    static bool Is(ArvGcNode* node) { return ARV_IS_GC_ENUMERATION(node); }
+    static const char* Get(ArvGcNode* node, GError** error)
+    {
+        return arv_gc_enumeration_get_string_value(ARV_GC_ENUMERATION(node), error);
+    }
+    static void Set(ArvGcNode* node, const char* value, GError** error)
+    {
+        arv_gc_enumeration_set_string_value(ARV_GC_ENUMERATION(node), value, error);
+    }
+};
+
+struct FloatValue {
+    static bool Is(ArvGcNode* node) { return ARV_IS_GC_FLOAT(node); }
+    static double Get(ArvGcNode* node, GError** error)
+    {
+        return arv_gc_float_get_value(ARV_GC_FLOAT(node), error);
+    }
+    static ErrorCode Check(ArvGcNode* node, float value)
+    {
+        const double min = arv_gc_float_get_min(ARV_GC_FLOAT(node), nullptr);
+        const double max = arv_gc_float_get_max(ARV_GC_FLOAT(node), nullptr);
+        return !std::isfinite(value) || value < min || value > max ? ErrOutOfRange : ErrSuccess;
+    }
+    static void Set(ArvGcNode* node, float value, GError** error)
+    {
+        arv_gc_float_set_value(ARV_GC_FLOAT(node), value, error);
+    }
+};
+
+struct BoolValue {
+    static bool Is(ArvGcNode* node) { return ARV_IS_GC_BOOLEAN(node); }
+    static gboolean Get(ArvGcNode* node, GError** error)
+    {
+        return arv_gc_boolean_get_value(ARV_GC_BOOLEAN(node), error);
+    }
+    static ErrorCode Check(ArvGcNode*, bool) { return ErrSuccess; }
+    static void Set(ArvGcNode* node, bool value, GError** error)
+    {
+        arv_gc_boolean_set_value(ARV_GC_BOOLEAN(node), value ? TRUE : FALSE, error);
+    }
+};
+
 } // namespace
+
+template <typename Type, typename Deliver>
+ErrorCode AttributeAccess::Read(const char* name, bool outReady, const Deliver& deliver)
+{
+    ErrorCode error;
+    const FeatureAttribute* attribute = Resolve(name, error);
+    if (attribute == nullptr)
+        return error;
+    if (attribute->node == nullptr || !Type::Is(attribute->node))
+        return ErrWrongType;
+    if (!outReady)
+        return ErrBadParameter;
+    GErrorSlot failure;
+    const auto value = Type::Get(attribute->node, failure.out());
+    if (failure)
+        return ErrorFromGError(failure.get());
+    return deliver(value);
+}
+
+template <typename Type, typename Value> ErrorCode AttributeAccess::Write(const char* name, Value value)
+{
+    ErrorCode error;
+    const FeatureAttribute* attribute = ResolveWritable(name, error);
+    if (attribute == nullptr)
+        return error;
+    if (attribute->node == nullptr || !Type::Is(attribute->node))
+        return ErrWrongType;
+    if (const ErrorCode refused = Type::Check(attribute->node, value); refused != ErrSuccess)
+        return refused;
+    GErrorSlot failure;
+    Type::Set(attribute->node, value, failure.out());
+    return ErrorFromGError(failure.get());
+}
 
 AttributeAccess::AttributeAccess(ArvDevice* device, bool writable)
     : m_device(device), m_writable(writable),
@@ -255,7 +353,9 @@ ErrorCode AttributeAccess::IntegerBounds(const FeatureAttribute& attribute, int6
     return failure ? ErrorFromGError(failure.get()) : ErrSuccess;
 }
 
-ErrorCode AttributeAccess::UintRange(const char* name, uint32_t* min, uint32_t* max)
+template <typename Number>
+ErrorCode AttributeAccess::IntegerRange(const char* name, Number* min, Number* max,
+                                        Number (*convert)(int64_t))
 {
     ErrorCode error;
     const FeatureAttribute* attribute = ResolveInteger(name, error);
@@ -267,26 +367,19 @@ ErrorCode AttributeAccess::UintRange(const char* name, uint32_t* min, uint32_t* 
     int64_t high = 0;
     if (ErrorCode read = IntegerBounds(*attribute, low, high); read != ErrSuccess)
         return read;
-    *min = ClampToUint32(low);
-    *max = ClampToUint32(high);
+    *min = convert(low);
+    *max = convert(high);
     return ErrSuccess;
+}
+
+ErrorCode AttributeAccess::UintRange(const char* name, uint32_t* min, uint32_t* max)
+{
+    return IntegerRange(name, min, max, &ClampToUint32);
 }
 
 ErrorCode AttributeAccess::Int64Range(const char* name, int64_t* min, int64_t* max)
 {
-    ErrorCode error;
-    const FeatureAttribute* attribute = ResolveInteger(name, error);
-    if (attribute == nullptr)
-        return error;
-    if (min == nullptr || max == nullptr)
-        return ErrBadParameter;
-    int64_t low = 0;
-    int64_t high = 0;
-    if (ErrorCode read = IntegerBounds(*attribute, low, high); read != ErrSuccess)
-        return read;
-    *min = low;
-    *max = high;
-    return ErrSuccess;
+    return IntegerRange<int64_t>(name, min, max, [](int64_t value) { return value; });
 }
 
 ErrorCode AttributeAccess::FloatRange(const char* name, float* min, float* max)
@@ -328,65 +421,26 @@ ErrorCode AttributeAccess::Run(const char* name)
 
 ErrorCode AttributeAccess::GetString(const char* name, char* buffer, uint32_t size, uint32_t* length)
 {
-    ErrorCode error;
-    const FeatureAttribute* attribute = Resolve(name, error);
-    if (attribute == nullptr)
-        return error;
-    ArvGcNode* node = attribute->node;
-    if (node == nullptr || !ARV_IS_GC_STRING(node) || ARV_IS_GC_ENUMERATION(node))
-        return ErrWrongType;
-    GErrorSlot failure;
-    const char* value = arv_gc_string_get_value(ARV_GC_STRING(node), failure.out());
-    if (failure)
-        return ErrorFromGError(failure.get());
-    return CopyOut(TextFromCamera(value == nullptr ? "" : value), buffer, size, length);
+    return Read<StringValue>(name, true, [=](const char* value) {
+        return CopyOut(TextFromCamera(value == nullptr ? "" : value), buffer, size, length);
+    });
 }
 
 ErrorCode AttributeAccess::SetString(const char* name, const char* value)
 {
-    ErrorCode error;
-    const FeatureAttribute* attribute = ResolveWritable(name, error);
-    if (attribute == nullptr)
-        return error;
-    ArvGcNode* node = attribute->node;
-    if (node == nullptr || !ARV_IS_GC_STRING(node) || ARV_IS_GC_ENUMERATION(node))
-        return ErrWrongType;
-    if (value == nullptr)
-        return ErrBadParameter;
-    GErrorSlot failure;
-    arv_gc_string_set_value(ARV_GC_STRING(node), value, failure.out());
-    return ErrorFromGError(failure.get());
+    return Write<StringValue>(name, value);
 }
 
 ErrorCode AttributeAccess::GetEnum(const char* name, char* buffer, uint32_t size, uint32_t* length)
 {
-    ErrorCode error;
-    const FeatureAttribute* attribute = Resolve(name, error);
-    if (attribute == nullptr)
-        return error;
-    if (attribute->node == nullptr || !ARV_IS_GC_ENUMERATION(attribute->node))
-        return ErrWrongType;
-    GErrorSlot failure;
-    const char* value =
-        arv_gc_enumeration_get_string_value(ARV_GC_ENUMERATION(attribute->node), failure.out());
-    if (failure)
-        return ErrorFromGError(failure.get());
-    return CopyOut(value == nullptr ? "" : value, buffer, size, length);
+    return Read<EnumValue>(name, true, [=](const char* value) {
+        return CopyOut(value == nullptr ? "" : value, buffer, size, length);
+    });
 }
 
 ErrorCode AttributeAccess::SetEnum(const char* name, const char* value)
 {
-    ErrorCode error;
-    const FeatureAttribute* attribute = ResolveWritable(name, error);
-    if (attribute == nullptr)
-        return error;
-    if (attribute->node == nullptr || !ARV_IS_GC_ENUMERATION(attribute->node))
-        return ErrWrongType;
-    if (value == nullptr)
-        return ErrBadParameter;
-    GErrorSlot failure;
-    arv_gc_enumeration_set_string_value(ARV_GC_ENUMERATION(attribute->node), value, failure.out());
-    return ErrorFromGError(failure.get());
+    return Write<EnumValue>(name, value);
 }
 
 ErrorCode AttributeAccess::ReadDerived(DerivedValue derived, int64_t& value)
@@ -403,7 +457,8 @@ ErrorCode AttributeAccess::ReadDerived(DerivedValue derived, int64_t& value)
         break;
     case DerivedValue::SensorBits: {
         const FeatureAttribute* pixelFormat = m_model->Find("PixelFormat");
-        if (pixelFormat == nullptr || pixelFormat->node == nullptr || !ARV_IS_GC_ENUMERATION(pixelFormat->node))
+        if (pixelFormat == nullptr || pixelFormat->node == nullptr ||
+            !ARV_IS_GC_ENUMERATION(pixelFormat->node))
             return ErrNotFound;
         const gint64 code =
             arv_gc_enumeration_get_int_value(ARV_GC_ENUMERATION(pixelFormat->node), failure.out());
@@ -460,14 +515,8 @@ ErrorCode AttributeAccess::WriteInteger(const FeatureAttribute& attribute, int64
 
 ErrorCode AttributeAccess::GetUint(const char* name, uint32_t* value)
 {
-    ErrorCode error;
-    const FeatureAttribute* attribute = ResolveInteger(name, error);
-    if (attribute == nullptr)
-        return error;
-    if (value == nullptr)
-        return ErrBadParameter;
     int64_t read = 0;
-    if (ErrorCode result = ReadInteger(*attribute, read); result != ErrSuccess)
+    if (ErrorCode result = GetInt64(name, value == nullptr ? nullptr : &read); result != ErrSuccess)
         return result;
     if (read < 0 || read > int64_t{UINT32_MAX})
         return ErrOutOfRange;
@@ -504,69 +553,28 @@ ErrorCode AttributeAccess::SetInt64(const char* name, int64_t value)
 
 ErrorCode AttributeAccess::GetFloat(const char* name, float* value)
 {
-    ErrorCode error;
-    const FeatureAttribute* attribute = Resolve(name, error);
-    if (attribute == nullptr)
-        return error;
-    if (attribute->node == nullptr || !ARV_IS_GC_FLOAT(attribute->node))
-        return ErrWrongType;
-    if (value == nullptr)
-        return ErrBadParameter;
-    GErrorSlot failure;
-    const double read = arv_gc_float_get_value(ARV_GC_FLOAT(attribute->node), failure.out());
-    if (failure)
-        return ErrorFromGError(failure.get());
-    *value = ClampToFloat(read);
-    return ErrSuccess;
+    return Read<FloatValue>(name, value != nullptr, [value](double read) {
+        *value = ClampToFloat(read);
+        return ErrSuccess;
+    });
 }
 
 ErrorCode AttributeAccess::SetFloat(const char* name, float value)
 {
-    ErrorCode error;
-    const FeatureAttribute* attribute = ResolveWritable(name, error);
-    if (attribute == nullptr)
-        return error;
-    if (attribute->node == nullptr || !ARV_IS_GC_FLOAT(attribute->node))
-        return ErrWrongType;
-    GErrorSlot failure;
-    ArvGcFloat* number = ARV_GC_FLOAT(attribute->node);
-    const double min = arv_gc_float_get_min(number, nullptr);
-    const double max = arv_gc_float_get_max(number, nullptr);
-    if (!std::isfinite(value) || value < min || value > max)
-        return ErrOutOfRange;
-    arv_gc_float_set_value(number, value, failure.out());
-    return ErrorFromGError(failure.get());
+    return Write<FloatValue>(name, value);
 }
 
 ErrorCode AttributeAccess::GetBool(const char* name, bool* value)
 {
-    ErrorCode error;
-    const FeatureAttribute* attribute = Resolve(name, error);
-    if (attribute == nullptr)
-        return error;
-    if (attribute->node == nullptr || !ARV_IS_GC_BOOLEAN(attribute->node))
-        return ErrWrongType;
-    if (value == nullptr)
-        return ErrBadParameter;
-    GErrorSlot failure;
-    const gboolean read = arv_gc_boolean_get_value(ARV_GC_BOOLEAN(attribute->node), failure.out());
-    if (failure)
-        return ErrorFromGError(failure.get());
-    *value = read != FALSE;
-    return ErrSuccess;
+    return Read<BoolValue>(name, value != nullptr, [value](gboolean read) {
+        *value = read != FALSE;
+        return ErrSuccess;
+    });
 }
 
 ErrorCode AttributeAccess::SetBool(const char* name, bool value)
 {
-    ErrorCode error;
-    const FeatureAttribute* attribute = ResolveWritable(name, error);
-    if (attribute == nullptr)
-        return error;
-    if (attribute->node == nullptr || !ARV_IS_GC_BOOLEAN(attribute->node))
-        return ErrWrongType;
-    GErrorSlot failure;
-    arv_gc_boolean_set_value(ARV_GC_BOOLEAN(attribute->node), value ? TRUE : FALSE, failure.out());
-    return ErrorFromGError(failure.get());
+    return Write<BoolValue>(name, value);
 }
 
 } // namespace camlib::aravis

@@ -56,6 +56,15 @@ private:
     ErrorCode ReadInteger(const FeatureAttribute& attribute, int64_t& value);
     ErrorCode WriteInteger(const FeatureAttribute& attribute, int64_t value);
     ErrorCode IntegerBounds(const FeatureAttribute& attribute, int64_t& min, int64_t& max);
+    template <typename Number>
+    ErrorCode IntegerRange(const char* name, Number* min, Number* max, Number (*convert)(int64_t));
+    // A read or a write of one value type (StringValue, EnumValue, FloatValue, BoolValue):
+    // the attribute resolved, its node's type checked, then the value. A read refuses an
+    // output that is not `outReady` and hands the value read to `deliver`; a write refuses
+    // what the type's check refuses.
+    template <typename Type, typename Deliver>
+    ErrorCode Read(const char* name, bool outReady, const Deliver& deliver);
+    template <typename Type, typename Value> ErrorCode Write(const char* name, Value value);
     ErrorCode ReadDerived(DerivedValue derived, int64_t& value);
     uint32_t Flags(const FeatureAttribute& attribute) const;
 

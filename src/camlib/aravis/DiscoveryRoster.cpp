@@ -52,7 +52,9 @@ DiscoveryRoster::Change DiscoveryRoster::Update(std::vector<DeviceEntry> seen, S
                       }) <= long(MaxNewPerScan);
     std::set<std::string> candidates;
     for (const DeviceEntry* entry : newcomers) {
-        const bool confirmed = m_candidates.count(entry->identity) != 0;
+        // A camera known only by its address answered a lookup the user asked for, which no
+        // broadcast flood can fake.
+        const bool confirmed = m_candidates.count(entry->identity) != 0 || entry->deviceId.empty();
         const bool crowded = !AddressOf(*entry).empty() && claims[AddressOf(*entry)] > MaxPerAddress;
         if (!Admit(*entry, confirmed, calm, crowded, perAddress)) {
             if (candidates.size() < MaxCandidates)

@@ -5,7 +5,8 @@
 // camera listed stays listed while it answers, whatever else answers; a camera answering for
 // the first time is listed at once in a scan that brings few newcomers, and otherwise only
 // once it has answered two scans in a row, so that made-up cameras never flicker in the list;
-// USB3 Vision cameras, which no one on the network can make up, are listed at once;
+// USB3 Vision cameras, which no one on the network can make up, and cameras that answered a
+// lookup by address the user asked for, are listed at once;
 // no address stands for more than MaxPerAddress cameras, nor the list for more than
 // MaxCameras; and a camera gone for ForgetAfterScans scans gives back its place in the table
 // of unique ids.

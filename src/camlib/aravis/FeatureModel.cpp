@@ -280,55 +280,69 @@ void FeatureModel::WalkGraph(ArvDomNode* top)
         ArvDomNode* element = pending.back();
         pending.pop_back();
         elements.clear();
+        ArvGcNode* owner = ARV_IS_GC_NODE(element) ? ARV_GC_NODE(element) : nullptr;
+        // Registers linked to nothing still allocate their length when read.
         if (ARV_IS_GC_REGISTER_NODE(element))
-            m_graph.registers.push_back(ARV_GC_NODE(element));
+            m_graph.ids.IdOf(owner);
         for (ArvDomNode* child = arv_dom_node_get_first_child(element); child != nullptr;
              child = arv_dom_node_get_next_sibling(child)) {
-            if (!ARV_IS_GC_PROPERTY_NODE(child)) {
-                elements.push_back(child);
-                if (ARV_IS_GC_NODE(element))
-                    AddNestedEvaluation(ARV_GC_NODE(element), child);
+            if (ARV_IS_GC_PROPERTY_NODE(child)) {
+                if (owner != nullptr)
+                    AddLink(owner, ARV_GC_PROPERTY_NODE(child));
                 continue;
             }
-            if (!ARV_IS_GC_NODE(element))
-                continue;
-            ArvGcNode* owner = ARV_GC_NODE(element);
-            ArvGcPropertyNode* property = ARV_GC_PROPERTY_NODE(child);
-            const ArvGcPropertyNodeType type = arv_gc_property_node_get_node_type(property);
-            if (MarksUncached(property, type))
-                m_graph.uncached.push_back(owner);
-            const LinkUse use = UseOf(type);
-            const bool selects = type == ARV_GC_PROPERTY_NODE_TYPE_P_SELECTED;
-            const bool invalidates = type == ARV_GC_PROPERTY_NODE_TYPE_P_INVALIDATOR;
-            if (use == LinkUse::None && !selects && !invalidates)
-                continue;
-            ArvGcNode* linked = arv_gc_property_node_get_linked_node(property);
-            if (linked == nullptr)
-                continue;
-            if (use == LinkUse::Value) {
-                m_graph.evaluations.push_back({owner, Side::Value, linked, Side::Value});
-                m_graph.evaluations.push_back({owner, Side::Meta, linked, Side::Value});
-                if (IsWritePath(type) || type == ARV_GC_PROPERTY_NODE_TYPE_P_VALUE_DEFAULT)
-                    m_graph.evaluations.push_back({owner, Side::Meta, linked, Side::Meta});
-            } else if (use == LinkUse::Meta) {
-                m_graph.evaluations.push_back({owner, Side::Meta, linked, Side::Value});
-            }
-            if (!CarriesValue(type) && !selects && !invalidates)
-                continue;
-            if (selects) {
-                m_graph.dependents[owner].push_back(
-                    linked); // a selector changes what its selected features show
-                continue;
-            }
-            m_graph.dependents[linked].push_back(owner);
-            if (!invalidates)
-                m_graph.readers[linked].push_back(owner);
-            if (IsWritePath(type))
-                m_graph.writes[owner].push_back(linked);
+            elements.push_back(child);
+            if (owner != nullptr)
+                AddNestedEvaluation(owner, child);
         }
         // Taken in the description's order, so that impacts list the features as it does.
         pending.insert(pending.end(), elements.rbegin(), elements.rend());
     }
+}
+
+void FeatureModel::AddLink(ArvGcNode* owner, ArvGcPropertyNode* property)
+{
+    const ArvGcPropertyNodeType type = arv_gc_property_node_get_node_type(property);
+    if (MarksUncached(property, type))
+        m_graph.uncached.push_back(m_graph.ids.IdOf(owner));
+    const LinkUse use = UseOf(type);
+    const bool selects = type == ARV_GC_PROPERTY_NODE_TYPE_P_SELECTED;
+    const bool invalidates = type == ARV_GC_PROPERTY_NODE_TYPE_P_INVALIDATOR;
+    if (use == LinkUse::None && !selects && !invalidates)
+        return;
+    ArvGcNode* linked = arv_gc_property_node_get_linked_node(property);
+    if (linked == nullptr)
+        return;
+    if (use == LinkUse::Value) {
+        Evaluate(owner, Side::Value, linked, Side::Value);
+        Evaluate(owner, Side::Meta, linked, Side::Value);
+        if (IsWritePath(type) || type == ARV_GC_PROPERTY_NODE_TYPE_P_VALUE_DEFAULT)
+            Evaluate(owner, Side::Meta, linked, Side::Meta);
+    } else if (use == LinkUse::Meta) {
+        Evaluate(owner, Side::Meta, linked, Side::Value);
+    }
+    const DenseGraph::Node from = m_graph.ids.IdOf(owner);
+    const DenseGraph::Node to = m_graph.ids.IdOf(linked);
+    if (selects) {
+        // A selector changes what its selected features show.
+        m_graph.dependents.AddEdge(from, to);
+        return;
+    }
+    if (!CarriesValue(type) && !invalidates)
+        return;
+    m_graph.dependents.AddEdge(to, from);
+    if (!invalidates)
+        m_graph.readers.AddEdge(to, from);
+    if (IsWritePath(type))
+        m_graph.writes.AddEdge(from, to);
+}
+
+void FeatureModel::Evaluate(ArvGcNode* from, Side fromSide, ArvGcNode* to, Side toSide)
+{
+    auto state = [this](ArvGcNode* node, Side side) {
+        return 2 * m_graph.ids.IdOf(node) + (side == Side::Meta ? 1 : 0);
+    };
+    m_graph.evaluations.AddEdge(state(from, fromSide), state(to, toSide));
 }
 
 // Entries nested in a node: an enumeration evaluates its entries when read and when listing
@@ -339,11 +353,11 @@ void FeatureModel::AddNestedEvaluation(ArvGcNode* parent, ArvDomNode* child)
         return;
     ArvGcNode* nested = ARV_GC_NODE(child);
     if (ARV_IS_GC_ENUM_ENTRY(nested)) {
-        m_graph.evaluations.push_back({parent, Side::Value, nested, Side::Value});
-        m_graph.evaluations.push_back({parent, Side::Meta, nested, Side::Meta});
+        Evaluate(parent, Side::Value, nested, Side::Value);
+        Evaluate(parent, Side::Meta, nested, Side::Meta);
     } else if (ARV_IS_GC_STRUCT_ENTRY_NODE(nested)) {
-        m_graph.evaluations.push_back({nested, Side::Value, parent, Side::Value});
-        m_graph.evaluations.push_back({nested, Side::Meta, parent, Side::Meta});
+        Evaluate(nested, Side::Value, parent, Side::Value);
+        Evaluate(nested, Side::Meta, parent, Side::Meta);
     }
 }
 
@@ -353,154 +367,72 @@ void FeatureModel::AddNestedEvaluation(ArvGcNode* parent, ArvDomNode* child)
 // the program when the allocation fails. So a node is never evaluated when either side of
 // it reaches a loop or a register of a length no camera has.
 //
-// The loops are the strongly connected parts of the evaluation graph (Tarjan's algorithm,
-// without recursion). It completes each part after every part the first one reaches, so
-// one pass in that order decides each state from the states it rests on, and evaluates a
-// register's length only once all the nodes that length rests on are known to be safe.
+// The loops are the strongly connected parts of the evaluation graph. Each part comes after
+// every part it reaches, so one pass decides each state from the states it rests on, and
+// reads a register's length only once all that the length rests on is known to be safe.
 void FeatureModel::MarkUnsafe()
 {
-    std::unordered_map<ArvGcNode*, int> ids;
-    std::vector<ArvGcNode*> nodes;
-    auto stateOf = [&](ArvGcNode* node, Side side) {
-        auto [found, added] = ids.emplace(node, static_cast<int>(nodes.size()));
-        if (added)
-            nodes.push_back(node);
-        return 2 * found->second + (side == Side::Meta ? 1 : 0);
-    };
-    // Registers linked to nothing still allocate their length when read.
-    for (ArvGcNode* node : m_graph.registers)
-        stateOf(node, Side::Value);
-    std::vector<std::pair<int, int>> steps;
-    steps.reserve(m_graph.evaluations.size());
-    for (const Evaluation& step : m_graph.evaluations)
-        steps.emplace_back(stateOf(step.from, step.fromSide), stateOf(step.to, step.toSide));
-    m_graph.evaluations = {};
-    m_graph.registers = {};
-    const int states = 2 * static_cast<int>(nodes.size());
-    std::vector<std::vector<int>> next(states);
-    for (auto [from, to] : steps)
-        next[from].push_back(to);
-
-    std::vector<char> unsafe(states, 0);
-    auto decide = [&](int state) {
-        for (int target : next[state]) {
-            if (unsafe[target])
-                return true;
+    DenseGraph& evaluations = m_graph.evaluations;
+    evaluations.Grow(2 * m_graph.ids.Size());
+    std::vector<bool> unsafe(evaluations.Size(), false);
+    evaluations.ForEachComponent([&](const std::vector<DenseGraph::Node>& states, bool loops) {
+        for (const DenseGraph::Node state : states) {
+            const auto& next = evaluations.Next(state);
+            unsafe[state] = loops ||
+                            std::any_of(next.begin(), next.end(), [&](auto to) { return unsafe[to]; }) ||
+                            HasImpossibleLength(state);
         }
-        ArvGcNode* node = nodes[state / 2];
-        if (state % 2 != 0 || !ARV_IS_GC_REGISTER_NODE(node))
-            return false;
-        GErrorSlot failure;
-        const gint64 length = arv_gc_register_get_length(ARV_GC_REGISTER(node), failure.out());
-        return !failure && (length < 1 || length > MaxRegisterLength);
-    };
-
-    std::vector<int> order(states, -1);
-    std::vector<int> low(states, 0);
-    std::vector<char> open(states, 0);
-    std::vector<char> selfLoop(states, 0);
-    std::vector<int> component;
-    std::vector<std::pair<int, size_t>> path;
-    int counter = 0;
-    auto enter = [&](int state) {
-        order[state] = low[state] = counter++;
-        component.push_back(state);
-        open[state] = 1;
-        path.emplace_back(state, 0);
-    };
-    for (int start = 0; start < states; ++start) {
-        if (order[start] >= 0)
-            continue;
-        enter(start);
-        while (!path.empty()) {
-            const int state = path.back().first;
-            const size_t k = path.back().second++;
-            if (k < next[state].size()) {
-                const int target = next[state][k];
-                selfLoop[state] |= target == state;
-                if (order[target] < 0)
-                    enter(target);
-                else if (open[target])
-                    low[state] = std::min(low[state], order[target]);
-                continue;
-            }
-            path.pop_back();
-            if (!path.empty())
-                low[path.back().first] = std::min(low[path.back().first], low[state]);
-            if (low[state] != order[state])
-                continue;
-            if (component.back() == state && !selfLoop[state]) {
-                component.pop_back();
-                open[state] = 0;
-                unsafe[state] = decide(state);
-                continue;
-            }
-            int member = -1;
-            do {
-                member = component.back();
-                component.pop_back();
-                open[member] = 0;
-                unsafe[member] = 1;
-            } while (member != state);
-        }
-    }
-    for (int state = 0; state < states; ++state) {
+    });
+    for (DenseGraph::Node state = 0; state < unsafe.size(); ++state) {
         if (unsafe[state])
-            m_unsafe.insert(nodes[state / 2]);
+            m_unsafe.insert(m_graph.ids.KeyOf(state / 2));
     }
+    evaluations = {};
+}
+
+bool FeatureModel::HasImpossibleLength(DenseGraph::Node state) const
+{
+    ArvGcNode* node = m_graph.ids.KeyOf(state / 2);
+    if (state % 2 != 0 || !ARV_IS_GC_REGISTER_NODE(node))
+        return false;
+    GErrorSlot failure;
+    const gint64 length = arv_gc_register_get_length(ARV_GC_REGISTER(node), failure.out());
+    return !failure && (length < 1 || length > MaxRegisterLength);
 }
 
 // A node is volatile when its value rests, directly or through other nodes, on one that is
-// never cached: one pass from those nodes to everything that reads them.
+// never cached.
 void FeatureModel::MarkVolatile()
 {
-    std::vector<ArvGcNode*> pending;
-    for (ArvGcNode* node : m_graph.uncached) {
-        if (m_volatile.insert(node).second)
-            pending.push_back(node);
-    }
-    while (!pending.empty()) {
-        ArvGcNode* source = pending.back();
-        pending.pop_back();
-        auto readers = m_graph.readers.find(source);
-        if (readers == m_graph.readers.end())
-            continue;
-        for (ArvGcNode* reader : readers->second) {
-            if (m_volatile.insert(reader).second)
-                pending.push_back(reader);
-        }
-    }
+    Reach reach;
+    for (const DenseGraph::Node node : m_graph.uncached)
+        reach.Add(node);
+    reach.Follow(m_graph.readers);
+    for (const DenseGraph::Node node : reach.Order())
+        m_volatile.insert(m_graph.ids.KeyOf(node));
+}
+
+size_t FeatureModel::NamesOn(ArvGcNode* node) const
+{
+    const auto aliases = m_aliasNames.find(node);
+    return m_byNode.count(node) + (aliases == m_aliasNames.end() ? 0 : aliases->second.size());
 }
 
 // Writing a node writes down its value path; everything whose value rests on a node of
 // that path, directly or through other nodes, changes with it.
 std::string FeatureModel::ImpactOf(ArvGcNode* node) const
 {
-    std::vector<ArvGcNode*> order{node};
-    std::unordered_set<ArvGcNode*> seen{node};
+    const std::optional<DenseGraph::Node> start = m_graph.ids.Find(node);
+    if (!start)
+        return {};
+    Reach reach;
+    reach.Add(*start);
     size_t named = 0;
-    auto reach = [&](ArvGcNode* next) {
-        if (!seen.insert(next).second)
-            return;
-        order.push_back(next);
-        named += m_byNode.count(next);
-        if (auto aliases = m_aliasNames.find(next); aliases != m_aliasNames.end())
-            named += aliases->second.size();
+    auto within = [&](DenseGraph::Node reached) {
+        named += NamesOn(m_graph.ids.KeyOf(reached));
+        return named <= MaxImpactNames && reach.Order().size() <= MaxImpactVisits;
     };
-    auto spent = [&] { return named > MaxImpactNames || order.size() > MaxImpactVisits; };
-    for (size_t i = 0; i < order.size() && !spent(); ++i) {
-        if (auto writes = m_graph.writes.find(order[i]); writes != m_graph.writes.end()) {
-            for (size_t k = 0; k < writes->second.size() && !spent(); ++k)
-                reach(writes->second[k]);
-        }
-    }
-    for (size_t i = 0; i < order.size() && !spent(); ++i) {
-        if (auto dependents = m_graph.dependents.find(order[i]); dependents != m_graph.dependents.end()) {
-            for (size_t k = 0; k < dependents->second.size() && !spent(); ++k)
-                reach(dependents->second[k]);
-        }
-    }
-    if (spent())
+    if (!reach.Follow(m_graph.writes, within) || !reach.Follow(m_graph.dependents, within))
         return WholeTree;
 
     std::string impact;
@@ -509,9 +441,8 @@ std::string FeatureModel::ImpactOf(ArvGcNode* node) const
             impact += ',';
         impact += name;
     };
-    for (ArvGcNode* affected : order) {
-        if (affected == node)
-            continue;
+    for (size_t i = 1; i < reach.Order().size(); ++i) {
+        ArvGcNode* affected = m_graph.ids.KeyOf(reach.Order()[i]);
         if (auto listed = m_byNode.find(affected); listed != m_byNode.end())
             append(listed->second->name);
         if (auto aliases = m_aliasNames.find(affected); aliases != m_aliasNames.end()) {

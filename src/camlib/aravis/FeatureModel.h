@@ -5,10 +5,12 @@
 // the names the program relies on when the camera does not carry them.
 //
 // A description is outside input. Nodes whose links loop are left out, as evaluating them
-// would never end, and so are registers of an impossible length, and what rests on either. Building the model costs time and memory linear in
-// the description: categories nested too deep keep their features on the deepest level
-// allowed, and an impact that would name more than a few dozen attributes is "/", the
-// whole tree.
+// would never end, and so are registers of an impossible length, and what rests on either. Building the model
+// costs time and memory linear in the description: categories nested too deep keep their features on the
+// deepest level allowed, and an impact that would name more than a few dozen attributes is "/", the whole
+// tree.
+
+#include "camlib/aravis/DenseGraph.h"
 
 #include <arv.h>
 
@@ -66,21 +68,15 @@ public:
 private:
     // The value of a node, or what tells its range, access and availability.
     enum class Side { Value, Meta };
-    // Evaluating one side of `from` evaluates that side of `to`.
-    struct Evaluation {
-        ArvGcNode* from;
-        Side fromSide;
-        ArvGcNode* to;
-        Side toSide;
-    };
     struct Graph {
-        std::unordered_map<ArvGcNode*, std::vector<ArvGcNode*>> dependents; // who changes when a node does
-        std::unordered_map<ArvGcNode*, std::vector<ArvGcNode*>> writes;     // where writing a node goes
-        std::unordered_map<ArvGcNode*, std::vector<ArvGcNode*>> readers;    // whose value comes from a node
-        std::vector<ArvGcNode*> uncached;
-        // Dropped once the unsafe nodes are known.
-        std::vector<Evaluation> evaluations;
-        std::vector<ArvGcNode*> registers;
+        DenseIds<ArvGcNode*> ids;
+        DenseGraph dependents; // who changes when a node does
+        DenseGraph writes;     // where writing a node goes
+        DenseGraph readers;    // whose value comes from a node
+        std::vector<DenseGraph::Node> uncached;
+        // Evaluating a side of a node (its state) evaluates the states it leads to. Dropped
+        // once the unsafe nodes are known.
+        DenseGraph evaluations;
     };
 
     void CollectCategories(ArvGcNode* root);
@@ -90,14 +86,23 @@ private:
     FeatureAttribute* Store(FeatureAttribute attribute);
     const std::string* Intern(std::string path);
     void WalkGraph(ArvDomNode* top);
+    // What a property element's link means for the graph: evaluations, dependents, readers
+    // and write paths.
+    void AddLink(ArvGcNode* owner, ArvGcPropertyNode* property);
     void AddNestedEvaluation(ArvGcNode* parent, ArvDomNode* child);
+    // Evaluating `fromSide` of `from` evaluates `toSide` of `to`.
+    void Evaluate(ArvGcNode* from, Side fromSide, ArvGcNode* to, Side toSide);
     void MarkUnsafe();
+    // Whether reading the state would allocate a register of a length no camera has.
+    bool HasImpossibleLength(DenseGraph::Node state) const;
     // A node of that name, unless it is one of those.
     ArvGcNode* SafeNode(const char* name) const;
     void MarkVolatile();
     void MapAliases(bool gigE);
     void AddAliases();
     std::string ImpactOf(ArvGcNode* node) const;
+    // How many of the program's names stand on the node: its attribute's and its aliases.
+    size_t NamesOn(ArvGcNode* node) const;
 
     // Set at construction and only read after.
     ArvGc* m_genicam;

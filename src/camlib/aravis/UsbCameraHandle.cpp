@@ -1,12 +1,13 @@
 #include "camlib/aravis/UsbCameraHandle.h"
 
+#include "camlib/aravis/U3vWire.h"
+
 #include <libusb.h>
 
 namespace camlib::aravis {
 namespace {
 
-constexpr uint8_t MiscellaneousClass = 0xef;
-constexpr uint8_t U3vSubclass = 0x05;
+using u3v::MiscellaneousClass;
 
 std::string Text(libusb_device_handle* handle, uint8_t index)
 {
@@ -27,8 +28,8 @@ bool FindInterface(libusb_device* device, uint8_t protocol, int& number, uint8_t
         for (int j = 0; j < config->interface[i].num_altsetting && !found; ++j) {
             const libusb_interface_descriptor& described = config->interface[i].altsetting[j];
             if (described.bInterfaceClass == MiscellaneousClass &&
-                described.bInterfaceSubClass == U3vSubclass && described.bInterfaceProtocol == protocol &&
-                described.bNumEndpoints > 0) {
+                described.bInterfaceSubClass == u3v::InterfaceSubclass &&
+                described.bInterfaceProtocol == protocol && described.bNumEndpoints > 0) {
                 number = described.bInterfaceNumber;
                 endpoint = described.endpoint[0].bEndpointAddress & 0x0f;
                 found = true;

@@ -1,6 +1,7 @@
 #include "camlib/aravis/UsbEventChannel.h"
 
 #include "camlib/aravis/EventBudget.h"
+#include "camlib/aravis/U3vWire.h"
 
 #include <libusb.h>
 
@@ -9,9 +10,10 @@
 namespace camlib::aravis {
 namespace {
 
-constexpr uint32_t CommandMagic = 0x43563355; // "U3VC"
+using u3v::CommandMagic;
+using u3v::HeaderSize;
+using u3v::Little;
 constexpr uint16_t EventCommand = 0x0c00;
-constexpr size_t HeaderSize = 12;
 // Each event: its size, its id, its 64-bit timestamp, then its data.
 constexpr size_t EventHeaderSize = 12;
 constexpr size_t DataWords = 4;
@@ -20,14 +22,6 @@ constexpr size_t MaxTransfer = 4096;
 // How long a read waits, so that the thread looks whether to stop.
 constexpr unsigned ReadTimeoutMs = 50;
 constexpr size_t MaxBatch = 256;
-
-uint64_t Little(const unsigned char* bytes, size_t size)
-{
-    uint64_t value = 0;
-    for (size_t i = size; i-- > 0;)
-        value = value << 8 | bytes[i];
-    return value;
-}
 
 } // namespace
 

@@ -1,12 +1,12 @@
 #include "camlib/aravis/UsbHotplug.h"
 
+#include "camlib/aravis/U3vWire.h"
+
 #include <libusb.h>
 
 namespace camlib::aravis {
 namespace {
 
-// USB3 Vision devices are of the miscellaneous class, with an interface association.
-constexpr int MiscellaneousClass = 0xef;
 // How often the thread looks whether to stop.
 constexpr int PollMs = 100;
 
@@ -24,14 +24,14 @@ UsbHotplug::UsbHotplug(std::function<void()> changed) : m_changed(std::move(chan
         m_context = nullptr;
         return;
     }
-    const bool registered =
-        libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG) != 0 &&
-        libusb_hotplug_register_callback(
-            m_context,
-            static_cast<libusb_hotplug_event>(LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED |
-                                              LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT),
-            LIBUSB_HOTPLUG_NO_FLAGS, LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY, MiscellaneousClass,
-            OnHotplug, const_cast<std::function<void()>*>(&m_changed), &m_handle) == LIBUSB_SUCCESS;
+    const bool registered = libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG) != 0 &&
+                            libusb_hotplug_register_callback(
+                                m_context,
+                                static_cast<libusb_hotplug_event>(LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED |
+                                                                  LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT),
+                                LIBUSB_HOTPLUG_NO_FLAGS, LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
+                                u3v::MiscellaneousClass, OnHotplug,
+                                const_cast<std::function<void()>*>(&m_changed), &m_handle) == LIBUSB_SUCCESS;
     if (registered)
         m_thread = std::thread([this] { Run(); });
 }

@@ -1,5 +1,6 @@
 #include "camlib/aravis/UsbProbe.h"
 
+#include "camlib/aravis/U3vWire.h"
 #include "camlib/aravis/UsbCameraHandle.h"
 
 #include <libusb.h>
@@ -10,27 +11,15 @@
 namespace camlib::aravis {
 namespace {
 
-constexpr uint32_t CommandMagic = 0x43563355; // "U3VC", little-endian as all of USB3 Vision
+using u3v::CommandMagic;
+using u3v::HeaderSize;
+using u3v::Little;
+using u3v::PutLittle;
 constexpr uint16_t RequestAck = 0x4000;
 constexpr uint16_t ReadMemory = 0x0800;
 constexpr uint16_t ReadMemoryAck = 0x0801;
-constexpr size_t HeaderSize = 12;
 constexpr uint64_t ManifestTableRegister = 0x01d0;
 constexpr uint64_t EntrySizeOffset = 8 + 16; // past the entry count, to the first entry's size
-
-uint64_t Little(const unsigned char* bytes, size_t size)
-{
-    uint64_t value = 0;
-    for (size_t i = size; i-- > 0;)
-        value = value << 8 | bytes[i];
-    return value;
-}
-
-void PutLittle(unsigned char* bytes, uint64_t value, size_t size)
-{
-    for (size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<unsigned char>(value >> (8 * i));
-}
 
 class Control {
 public:

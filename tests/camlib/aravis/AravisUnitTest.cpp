@@ -135,7 +135,8 @@ TEST(CameraPixelFormats, CodesAgreeWithAravisAndTheirBitsAPixel)
         {"YUV422_8", ARV_PIXEL_FORMAT_YUV_422_YUYV_PACKED},
     };
     const std::set<std::string> notInAravis{
-        "Mono10p",           "Mono12p",      "RGB16",     "YCbCr411_8_CbYYCrYY",
+        "Mono10p",           "Mono12p",      "BayerGR14", "BayerRG14",
+        "BayerGB14",         "BayerBG14",    "RGB16",     "YCbCr411_8_CbYYCrYY",
         "YCbCr422_8_CbYCrY", "YCbCr8_CbYCr", "YCbCr422_8"};
     std::set<std::string> listed;
     for (const CameraPixelFormat& entry : CameraPixelFormats()) {

@@ -16,6 +16,7 @@ using Roster = DiscoveryRoster;
 DeviceEntry Camera(const std::string& serial, const std::string& address)
 {
     DeviceEntry entry;
+    entry.deviceId = "Vendor-" + serial; // as Aravis's discovery names it
     entry.serial = serial;
     entry.address = address;
     entry.identity = "GigEVision|Vendor|Model|" + serial;
@@ -79,9 +80,14 @@ TEST(DiscoveryRoster, AFloodOfNewMadeUpCamerasNeverShowsAndNeverPushesARealOneOu
             seen.push_back(Camera("REAL", "10.0.0.1"));
             if (scan >= 30)
                 seen.push_back(Camera("LATE", "10.0.0.2"));
+            if (scan == 35) { // found by a lookup by address: listed at once
+                seen.push_back(Camera("ASKED", "10.0.0.3"));
+                seen.back().deviceId.clear();
+            }
             const Roster::Change change = roster.Update(std::move(seen), Roster::Scanned::Everything, {});
-            EXPECT_TRUE(change.unplugged.empty()) << scan;
-            EXPECT_EQ(change.plugged.size(), scan == 31 ? 1u : 0u) << scan;
+            // Only the camera found by address, which answered once, goes.
+            EXPECT_EQ(change.unplugged.size(), scan == 37 ? 1u : 0u) << scan;
+            EXPECT_EQ(change.plugged.size(), scan == 31 || scan == 35 ? 1u : 0u) << scan;
         }
         EXPECT_EQ(Listed(roster), (std::set<std::string>{"LATE", "REAL"})) << ownAddresses;
     }

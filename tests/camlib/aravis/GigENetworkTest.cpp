@@ -357,8 +357,8 @@ TEST_F(GigEStream, PersistentSettingsGoToTheCamerasBootstrapRegisters)
     ASSERT_EQ(m_library->WritePersistentIp(m_uid, PersistentIp{0, 0, 0, IpConfigDhcp}), ErrSuccess);
     EXPECT_EQ(value(0x0014) & 0x3, 0x2u) << "DHCP on, persistent off";
     EXPECT_EQ(value(0x064c), 0xc0a83215u) << "the address stays for a later choice";
-    EXPECT_EQ(m_library->WritePersistentIp(m_uid, PersistentIp{A("192.168.50.0"), A("255.255.255.0"), 0,
-                                                                IpConfigPersistent}),
+    EXPECT_EQ(m_library->WritePersistentIp(
+                  m_uid, PersistentIp{A("192.168.50.0"), A("255.255.255.0"), 0, IpConfigPersistent}),
               ErrBadParameter)
         << "a network address";
 }
