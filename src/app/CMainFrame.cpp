@@ -55,7 +55,6 @@ CMainFrame::CMainFrame(camlib::CameraLibrary& library, Prompts& prompts)
         m_statusFields[i]->hide();
         statusBar()->addPermanentWidget(m_statusFields[i]);
     }
-    m_listFrame = new CListFrame(m_library, *this, this);
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] { OnLogoff(); });
 }
 
@@ -149,10 +148,9 @@ void CMainFrame::ShowMainWindow()
     else
         showNormal();
     update();
-    if (!m_listFrame || !m_listFrame->Create(m_mdiArea)) {
+    m_listFrame = CListFrame::Open(m_library, *this).release(); // the window system owns it
+    if (!m_listFrame) {
         ShowError("Failed to create the list window", 0);
-        delete m_listFrame;
-        m_listFrame = nullptr;
         return;
     }
     m_listFrame->show();

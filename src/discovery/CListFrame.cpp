@@ -47,29 +47,15 @@ QString FixedText(const char* text, size_t span)
 }
 } // namespace
 
-CListFrame::CListFrame(camlib::CameraLibrary& library, FrameHost& host, QWidget* parent)
-    : QMdiSubWindow(parent), m_library(library), m_host(host), m_relay(std::make_unique<MessageRelay>(this))
+std::unique_ptr<CListFrame> CListFrame::Open(camlib::CameraLibrary& library, FrameHost& host)
 {
+    QMdiArea* area = host.MdiArea();
+    return area ? std::unique_ptr<CListFrame>(new CListFrame(library, host, *area)) : nullptr;
 }
 
-CListFrame::~CListFrame()
+CListFrame::CListFrame(camlib::CameraLibrary& library, FrameHost& host, QMdiArea& area)
+    : m_library(library), m_host(host), m_relay(std::make_unique<MessageRelay>(this))
 {
-    m_relay->Close();
-    if (!m_listening)
-        return;
-    const bool plugged =
-        m_library.RemoveLinkListener(&CListFrame::OnLink, camlib::LinkPlugged) == camlib::ErrSuccess;
-    const bool unplugged =
-        m_library.RemoveLinkListener(&CListFrame::OnLink, camlib::LinkUnplugged) == camlib::ErrSuccess;
-    // A library that refuses to drop a listener may still call it, so its context stays.
-    if (!plugged || !unplugged)
-        KeepForLibrary(std::move(m_relay));
-}
-
-bool CListFrame::Create(QMdiArea* area)
-{
-    if (!area)
-        return false;
     m_library.AddLinkListener(&CListFrame::OnLink, camlib::LinkPlugged, m_relay.get());
     m_library.AddLinkListener(&CListFrame::OnLink, camlib::LinkUnplugged, m_relay.get());
     m_listening = true;
@@ -95,7 +81,7 @@ bool CListFrame::Create(QMdiArea* area)
     layout->addWidget(m_toolBar);
     layout->addWidget(m_tree, 1);
     setWidget(client);
-    area->addSubWindow(this);
+    area.addSubWindow(this);
     // Its size in the default font; a larger one shows as much of the cameras' names.
     setFixedSize(DialogUnits(*this).Grown(FrameWidth, FrameHeight));
 
@@ -112,7 +98,20 @@ bool CListFrame::Create(QMdiArea* area)
             RequestAction(ID_CAMERA_LIVE);
     });
     m_tree->setFocus();
-    return true;
+}
+
+CListFrame::~CListFrame()
+{
+    m_relay->Close();
+    if (!m_listening)
+        return;
+    const bool plugged =
+        m_library.RemoveLinkListener(&CListFrame::OnLink, camlib::LinkPlugged) == camlib::ErrSuccess;
+    const bool unplugged =
+        m_library.RemoveLinkListener(&CListFrame::OnLink, camlib::LinkUnplugged) == camlib::ErrSuccess;
+    // A library that refuses to drop a listener may still call it, so its context stays.
+    if (!plugged || !unplugged)
+        KeepForLibrary(std::move(m_relay));
 }
 
 void CListFrame::BuildToolBar()

@@ -24,11 +24,11 @@ public:
     static constexpr int FrameWidth = 220;
     static constexpr int FrameHeight = 300;
 
-    CListFrame(camlib::CameraLibrary& library, FrameHost& host, QWidget* parent = nullptr);
+    // The list in the host's MDI area, its link listeners registered and the cameras listed;
+    // null when the host has no area.
+    static std::unique_ptr<CListFrame> Open(camlib::CameraLibrary& library, FrameHost& host);
     ~CListFrame() override;
 
-    // Registers the link listeners, builds the window in the area and lists the cameras.
-    bool Create(QMdiArea* area);
     void SelectCamera(uint32_t uniqueId);
 
     QTreeWidget* Tree() const { return m_tree; }
@@ -47,6 +47,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    CListFrame(camlib::CameraLibrary& library, FrameHost& host, QMdiArea& area);
+
     static void OnLink(void* context, uint32_t ignored, uint32_t kind, uint32_t uniqueId);
 
     void BuildToolBar();

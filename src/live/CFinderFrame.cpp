@@ -19,7 +19,6 @@
 #include <QTimerEvent>
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 using namespace camlib;
 
@@ -37,27 +36,11 @@ constexpr std::chrono::seconds NoFramesAfter{1};
 constexpr int NoFramesIntervals = 4;
 } // namespace
 
-CFinderFrame::CFinderFrame(FrameHost& host, CameraLibrary& library)
-    : CChildFrame(host), m_library(library), m_ring(new (std::nothrow) FrameRing)
+CFinderFrame::CFinderFrame(FrameHost& host, CameraLibrary& library, CameraHandle handle,
+                           const CameraDescription& description, uint32_t width, uint32_t height)
+    : CChildFrame(host, description, ChildKind::View), m_library(library), m_handle(handle), m_width(width),
+      m_height(height), m_ring(std::make_unique<FrameRing>())
 {
-}
-
-CFinderFrame::~CFinderFrame()
-{
-    // Qt may delete the window with its parent without OnDestroy having run.
-    StopForGood();
-    // A library that still holds records after that gets them back into a ring that outlives us.
-    FrameRing::Abandon(std::move(m_ring));
-}
-
-bool CFinderFrame::Create(CameraHandle handle, const CameraDescription& description, uint32_t width,
-                          uint32_t height)
-{
-    if (!m_ring)
-        return false;
-    m_width = width;
-    m_height = height;
-    m_handle = handle;
     m_ring->SetCamera(handle);
 
     uint32_t packetSize = DefaultPacketSize, value = 0;
@@ -65,8 +48,6 @@ bool CFinderFrame::Create(CameraHandle handle, const CameraDescription& descript
         packetSize = value;
     m_library.NegotiatePacketSize(handle, packetSize);
 
-    if (!CreateChild(description, ChildKind::View))
-        return false;
     m_view = new CImageView(this);
     setWidget(m_view);
     m_noFrames = new OverlayLabel(m_view->viewport(), 4, 4);
@@ -84,7 +65,14 @@ bool CFinderFrame::Create(CameraHandle handle, const CameraDescription& descript
     connect(statisticsTimer, &QTimer::timeout, this, &CFinderFrame::UpdateStatistics);
     statisticsTimer->start();
     msg::Post<msg::LiveStart>(this);
-    return true;
+}
+
+CFinderFrame::~CFinderFrame()
+{
+    // Qt may delete the window with its parent without OnDestroy having run.
+    StopForGood();
+    // A library that still holds records after that gets them back into a ring that outlives us.
+    FrameRing::Abandon(std::move(m_ring));
 }
 
 void CFinderFrame::StartStreaming(bool wait)
@@ -293,8 +281,7 @@ void CFinderFrame::DisplayTick()
     UpdateNoFramesNotice();
     if (completed.empty())
         return;
-    // Every good frame is recorded, those the display passes over too, and before any is
-    // shown: showing some formats changes their samples in place.
+    // Every good frame is recorded, those the display passes over too.
     for (const FrameRecord* frame : completed) {
         if (frame->status == ErrCancelled)
             continue;
@@ -394,8 +381,8 @@ void CFinderFrame::HandleGoodFrame(FrameRecord* frame)
     m_noFrames->hide();
     if (m_histogram)
         m_histogram->UpdateHistogram(*frame);
-    // Showing a mosaic wider than a byte narrows its raw samples (the frame record's way), and
-    // the raw frame is what is saved.
+    // A mosaic wider than a byte that is to be saved is not shown that tick, as the live view
+    // always did; the frame goes to the save as the camera sent it.
     const PixelFormatInfo* format = FindPixelFormat(frame->format);
     const bool keepRaw =
         m_ring->saveRequest && format && format->family == FormatFamily::Bayer && format->sampleBits > 8;
@@ -432,7 +419,7 @@ void CFinderFrame::StopActivity()
 
 void CFinderFrame::StopForGood()
 {
-    if (m_ring && !m_closing) {
+    if (!m_closing) {
         m_closing = true;
         StopSequence();
     }
@@ -453,8 +440,6 @@ void CFinderFrame::OnDestroy()
 
 void CFinderFrame::CancelQueuedRecords()
 {
-    if (!m_ring)
-        return;
     // The buffers may only go once the library holds none of the records; a stop whose
     // query failed leaves them queued, so they are cancelled here whatever the stop did.
     bool queued = false;

@@ -28,11 +28,10 @@ public:
     static constexpr WindowKind Type = WindowKind::Live;
     static constexpr int DisplayPeriodMs = 22;
 
-    CFinderFrame(FrameHost& host, camlib::CameraLibrary& library);
+    // Sized for the camera's image of width x height, the stream started by a posted "LiveStart".
+    CFinderFrame(FrameHost& host, camlib::CameraLibrary& library, camlib::CameraHandle handle,
+                 const camlib::CameraDescription& description, uint32_t width, uint32_t height);
     ~CFinderFrame() override;
-
-    bool Create(camlib::CameraHandle handle, const camlib::CameraDescription& description, uint32_t width,
-                uint32_t height);
 
     // PausableStream: send ("wait") or post "LiveStart" / "LiveStop" to the window itself.
     void StartStreaming(bool wait) override;

@@ -40,8 +40,8 @@ CImageView::CImageView(QWidget* parent, unsigned bandHelpers)
 
 void CImageView::DisplayFrame(const camlib::FrameRecord& record)
 {
-    // The raw samples are only worth a copy while someone points at them, and must be taken
-    // before the conversion, which narrows some formats in place.
+    // The raw samples are only worth a copy while someone points at them; the frame itself
+    // goes back to the library once the tick is over.
     if (m_pointer)
         m_probe.Take(record);
     const ConversionResult result = m_converter.Convert(record, m_options, m_image, m_ancillaryText);
@@ -325,8 +325,8 @@ void CImageView::paintEvent(QPaintEvent*)
             // Only the image pixels that reach the view are drawn, so a deep zoom costs no more
             // than the view's own size.
             const double scale = Scale();
-            const auto first = [scale](int from, int origin) { return std::floor((from - origin) / scale); };
-            const auto last = [scale](int to, int origin) { return std::ceil((to - origin) / scale); };
+            const auto first = [scale](int from, int start) { return std::floor((from - start) / scale); };
+            const auto last = [scale](int to, int start) { return std::ceil((to - start) / scale); };
             const double x0 = std::max(0.0, first(visible.left(), origin.x()));
             const double y0 = std::max(0.0, first(visible.top(), origin.y()));
             const double x1 = std::min(double(m_image.Width()), last(visible.right() + 1, origin.x()));

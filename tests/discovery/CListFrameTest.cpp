@@ -40,8 +40,8 @@ struct ListFixture {
     explicit ListFixture(std::vector<SimCameraSpec> cameras) : library(std::move(cameras))
     {
         library.StartLibrary();
-        list = new CListFrame(library, host);
-        created = list->Create(&host.area);
+        list = CListFrame::Open(library, host).release();
+        created = list != nullptr;
     }
     ~ListFixture()
     {
