@@ -307,6 +307,11 @@ TEST(FrameConverter, ReallocatesOnlyWhenSizeOrKindChanges)
     EXPECT_FALSE(convert(Yuv422, 8, false));
     EXPECT_TRUE(convert(Bayer8, 10, true)) << "new width";
     EXPECT_TRUE(convert(Mono8, 10, true)) << "new kind";
+
+    // A size whose bytes a 64-bit product wraps to nothing is refused, not allocated as such.
+    bool reallocated = true;
+    EXPECT_FALSE(image.Prepare(1u << 31, 1u << 31, ImageKind::Grey, &reallocated));
+    EXPECT_FALSE(reallocated);
 }
 
 TEST(FrameConverter, AncillaryTextFollowsTheOption)
