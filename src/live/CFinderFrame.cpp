@@ -1,5 +1,6 @@
 #include "live/CFinderFrame.h"
 
+#include "camlib/NetworkSetup.h"
 #include "camlib/PixelFormats.h"
 #include "core/FrameHost.h"
 #include "core/Messages.h"
@@ -7,6 +8,7 @@
 #include "live/CHistFrame.h"
 #include "live/CImageView.h"
 #include "live/LiveMenu.h"
+#include "live/LossExplanation.h"
 #include "live/OverlayLabel.h"
 #include "windows/ChildPlacement.h"
 
@@ -52,6 +54,11 @@ CFinderFrame::CFinderFrame(FrameHost& host, CameraLibrary& library, CameraHandle
     setWidget(m_view);
     m_noFrames = new OverlayLabel(m_view->viewport(), 4, 4);
     m_noFrames->hide();
+    m_lossNotice = new OverlayLabel(m_view->viewport(), 4, 4);
+    m_lossNotice->setObjectName(QStringLiteral("lossNotice"));
+    m_lossNotice->setWordWrap(true);
+    m_lossNotice->setTextFormat(Qt::PlainText);
+    m_lossNotice->hide();
     connect(m_view, &CImageView::PointerChanged, this, &CFinderFrame::ShowPointer);
     m_contextMenu = new LiveMenu(*m_view, *this, [this] { return AllowsHighGains(); });
     connect(m_contextMenu, &LiveMenu::SaveTiffChosen, this, &CFinderFrame::OnSaveTiff);
@@ -166,6 +173,8 @@ void CFinderFrame::StartSequence()
     m_lastFrame = std::chrono::steady_clock::now();
     m_frameInterval = {};
     m_statistics.Restart(m_lastFrame);
+    m_lossesExplained = false;
+    m_lossNotice->hide();
     const ErrorCode code = m_library.RunCommand(m_handle, "AcquisitionStart");
     if (code != ErrSuccess && code != ErrForbidden)
         return ReportError("Some error occured when starting acquisition", code);
@@ -368,6 +377,30 @@ const QLabel* CFinderFrame::NoFramesNotice() const
     return m_noFrames && !m_noFrames->isHidden() ? m_noFrames : nullptr;
 }
 
+const QLabel* CFinderFrame::LossNotice() const
+{
+    return m_lossNotice && !m_lossNotice->isHidden() ? m_lossNotice : nullptr;
+}
+
+void CFinderFrame::ExplainLosses(const StreamStatistics& counted)
+{
+    m_lossesExplained = true;
+    NetworkSetup* network = NetworkSetupOf(m_library);
+    StreamDiagnosis diagnosis;
+    if (!network || network->DiagnoseStream(m_handle, &diagnosis) != ErrSuccess)
+        return;
+    const QStringList causes = LossExplanation::Causes(diagnosis, counted);
+    for (const QString& cause : causes)
+        qCWarning(lcStream).noquote() << windowTitle() << "loses frames:" << cause;
+    // Under the line that tells of a stream that stopped, across the view.
+    m_lossNotice->setText(causes.front());
+    m_lossNotice->setFixedWidth(m_view->viewport()->width());
+    m_lossNotice->adjustSize();
+    m_lossNotice->move(0, m_noFrames->isHidden() ? 0 : m_noFrames->height());
+    m_lossNotice->show();
+    Host().ShowStatusMessage(causes.front());
+}
+
 void CFinderFrame::HandleGoodFrame(FrameRecord* frame)
 {
     m_errorLatch = false;
@@ -518,6 +551,8 @@ void CFinderFrame::UpdateStatistics()
             m_recorder->CountStream(stream);
         sample.recorderDropped = m_recordingProgress.dropped;
     }
+    if (counted && !m_lossesExplained && stream.incomplete + stream.lost > 0)
+        ExplainLosses(stream);
     m_statisticsText = LiveStatistics::Text(sample);
     m_view->SetFooter(m_contextMenu->ShowsStatistics() ? m_statisticsText : QString());
     m_statisticsInStatusBar = OwnsStatusFields();

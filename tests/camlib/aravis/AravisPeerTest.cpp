@@ -463,6 +463,54 @@ TEST_F(AravisPeerTest, LostPacketsGiveMissingDataAndEveryRecordComesBack)
     EXPECT_EQ(m_library->CloseCamera(handle), ErrSuccess);
 }
 
+TEST_F(AravisPeerTest, FramesThatFindNoBufferAreLostOneEachAndNoneBeforeTheFirstCounts)
+{
+    StartPeerAndLibrary();
+    CameraHandle handle = Open();
+    FrameRing ring(Uint(handle, "TotalBytesPerFrame"));
+    ASSERT_EQ(m_library->StartCapture(handle), ErrSuccess);
+    // The camera sends before any buffer is queued, as one already acquiring does.
+    ASSERT_EQ(m_library->RunCommand(handle, "AcquisitionStart"), ErrSuccess);
+    std::this_thread::sleep_for(500ms);
+    for (FrameRecord& frame : ring.frames)
+        ASSERT_EQ(m_library->QueueFrame(handle, &frame, &Inbox::OnFrame), ErrSuccess);
+    const auto streamFrames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            FrameRecord* frame = m_inbox.NextFrame(FrameTimeout);
+            ASSERT_NE(frame, nullptr);
+            ASSERT_EQ(m_library->QueueFrame(handle, frame, &Inbox::OnFrame), ErrSuccess);
+        }
+    };
+    const auto lost = [&] {
+        StreamStatistics counted;
+        EXPECT_EQ(m_library->GetStreamStatistics(handle, &counted), ErrSuccess);
+        return counted.lost;
+    };
+    streamFrames(10);
+    EXPECT_EQ(lost(), 0u) << "frames sent before the first that came are none of the stream's";
+
+    // Every record is held for a second: the 25 frames the camera sends meanwhile find no
+    // buffer, and each counts once, not once a packet.
+    std::vector<FrameRecord*> held;
+    while (held.size() < size_t(RingSize)) {
+        FrameRecord* frame = m_inbox.NextFrame(FrameTimeout);
+        ASSERT_NE(frame, nullptr);
+        held.push_back(frame);
+    }
+    std::this_thread::sleep_for(1s);
+    for (FrameRecord* frame : held)
+        ASSERT_EQ(m_library->QueueFrame(handle, frame, &Inbox::OnFrame), ErrSuccess);
+    streamFrames(10);
+    const uint64_t withheld = lost();
+    std::cout << "[ tally    ] " << withheld << " frames lost while no buffer was queued for a second"
+              << std::endl;
+    EXPECT_GE(withheld, 15u);
+    EXPECT_LE(withheld, 40u);
+    EXPECT_EQ(m_library->RunCommand(handle, "AcquisitionStop"), ErrSuccess);
+    EndAndAccount(handle, ring);
+    EXPECT_EQ(m_library->CloseCamera(handle), ErrSuccess);
+}
+
 TEST_F(AravisPeerTest, EventsOfTheMessageChannelArriveInOrderAndBadPacketsAreDropped)
 {
     using test::EventSender;
