@@ -5,6 +5,7 @@
 #include "live/PixelKernels.h"
 
 #include <algorithm>
+#include <cstring>
 
 using namespace camlib;
 
@@ -14,6 +15,26 @@ namespace {
 // per thread only add hand-overs, while a few per thread let a busy core take fewer.
 constexpr uint32_t MinBandRows = 16;
 constexpr uint32_t BandsPerThread = 8;
+// Each thread's pieces of scratch start on a cache line of their own.
+constexpr size_t ScratchAlignment = 64;
+
+size_t AlignScratch(size_t bytes)
+{
+    return (bytes + ScratchAlignment - 1) / ScratchAlignment * ScratchAlignment;
+}
+
+uint8_t* AlignScratch(uint8_t* at)
+{
+    return at + (ScratchAlignment - reinterpret_cast<uintptr_t>(at) % ScratchAlignment) % ScratchAlignment;
+}
+
+// A shrinking region's sums of one view row: four 16-bit sums a frame column, with room for
+// the taps that read past the last column.
+size_t SumsBytes(const ResamplePlan& plan)
+{
+    return plan.Shrinks() ? size_t(plan.Columns() + plan.Taps()) * DisplayImage::PixelBytes * sizeof(uint16_t)
+                          : 0;
+}
 
 // The mosaic of a Bayer frame with its samples narrowed to bytes as each row is read, so
 // the frame itself is never written.
@@ -54,22 +75,103 @@ struct FrameConverter::Conversion {
     const PixelFormatInfo* format;
     uint32_t width;
     uint64_t pixels; // to convert, from the first
+    uint32_t rows;   // that hold any of them
     int shift;
     bool colour;               // YUV: colour from the chroma, else only the luma
     const BayerMosaic* mosaic; // set when interpolating
     DisplayImage* image;
 
-    void ConvertRows(uint32_t first, uint32_t count, uint8_t* scratch) const
+    // Rows [first, first + count) as display pixels, row `first` at `out` and each next one
+    // `outStride` further: with interpolation whole rows, else the columns [column, column
+    // + columns). A row cut short keeps what it held past the cut.
+    void ConvertRows(uint32_t first, uint32_t count, uint8_t* out, size_t outStride, uint32_t column,
+                     uint32_t columns, uint8_t* scratch) const
     {
         if (mosaic)
-            return InterpolateBayerRows(*mosaic, BayerOutput::Bgrx8, 0, first, count, image->Row(first),
-                                        image->Stride(), scratch);
-        for (uint32_t y = first; y < first + count; ++y) {
-            const uint64_t start = uint64_t(y) * width;
-            pixel::ToBgrx(*format, source, start, size_t(std::min<uint64_t>(width, pixels - start)),
-                          image->Row(y), shift, colour);
+            return InterpolateBayerRows(*mosaic, BayerOutput::Bgrx8, 0, first, count, out, outStride,
+                                        scratch);
+        for (uint32_t y = first; y < first + count; ++y, out += outStride) {
+            const uint64_t start = uint64_t(y) * width + column;
+            if (start < pixels)
+                pixel::ToBgrx(*format, source, start, size_t(std::min<uint64_t>(columns, pixels - start)),
+                              out, shift, colour);
         }
     }
+};
+
+// The frame rows a band of a region's image reads, converted, a few more at a time than
+// the next view row needs, so that rows shared by two view rows are converted once.
+class FrameConverter::RowWindow {
+public:
+    // More rows converted at once, beside those the view row with the most needs.
+    static constexpr uint32_t AheadRows = 16;
+
+    RowWindow(const Conversion& conversion, const ResamplePlan& plan, uint8_t* buffer, uint8_t* scratch)
+        : m_conversion(conversion), m_plan(plan), m_buffer(buffer), m_scratch(scratch),
+          m_rowBytes(RowBytes(conversion, plan)), m_capacity(plan.MostRows() + AheadRows),
+          m_offset(conversion.mosaic ? size_t(plan.FirstColumn()) * DisplayImage::PixelBytes : 0)
+    {
+    }
+
+    static size_t RowBytes(const Conversion& conversion, const ResamplePlan& plan)
+    {
+        return size_t(conversion.mosaic ? conversion.width : plan.Columns()) * DisplayImage::PixelBytes;
+    }
+    // With room past the last row for the eight pixels PickColumns reads from any column.
+    static size_t BufferBytes(const Conversion& conversion, const ResamplePlan& plan)
+    {
+        return RowBytes(conversion, plan) * (plan.MostRows() + AheadRows) + 8 * DisplayImage::PixelBytes;
+    }
+
+    // Makes the rows [first, end) ready, converting up to `last` (exclusive) ahead.
+    void Hold(uint32_t first, uint32_t end, uint32_t last)
+    {
+        if (first >= m_first && end <= m_first + m_count)
+            return;
+        const uint32_t keptFrom = std::max(first, m_first), keptEnd = m_first + m_count;
+        if (keptFrom < keptEnd) {
+            std::memmove(m_buffer, m_buffer + (keptFrom - m_first) * m_rowBytes,
+                         (keptEnd - keptFrom) * m_rowBytes);
+            m_count = keptEnd - keptFrom;
+        } else {
+            m_count = 0;
+        }
+        m_first = keptFrom < keptEnd ? keptFrom : first;
+        const uint32_t from = m_first + m_count;
+        const uint32_t to = std::max(end, std::min(last, m_first + m_capacity));
+        Convert(from, to - from, m_buffer + m_count * m_rowBytes);
+        m_count = to - m_first;
+    }
+
+    // Frame row y's display pixels from the plan's first column.
+    const uint8_t* Row(uint32_t y) const { return m_buffer + (y - m_first) * m_rowBytes + m_offset; }
+
+private:
+    void Convert(uint32_t first, uint32_t count, uint8_t* out) const
+    {
+        const uint32_t rows = m_conversion.rows;
+        const uint32_t delivered = std::clamp(rows, first, first + count);
+        // Whatever the frame did not deliver shows black: the rows past its end, and the rest
+        // of a row it ends in.
+        const bool cutShort = m_conversion.pixels < uint64_t(rows) * m_conversion.width;
+        const uint32_t black = cutShort && rows >= first + 1 && rows <= first + count ? rows - 1 : delivered;
+        std::fill_n(reinterpret_cast<uint32_t*>(out + (black - first) * m_rowBytes),
+                    (first + count - black) * m_rowBytes / DisplayImage::PixelBytes,
+                    DisplayImage::OpaqueBlack);
+        if (first < delivered)
+            m_conversion.ConvertRows(first, delivered - first, out, m_rowBytes, m_plan.FirstColumn(),
+                                     m_plan.Columns(), m_scratch);
+    }
+
+    const Conversion& m_conversion;
+    const ResamplePlan& m_plan;
+    uint8_t* m_buffer;
+    uint8_t* m_scratch;
+    size_t m_rowBytes;
+    uint32_t m_capacity;
+    size_t m_offset;
+    uint32_t m_first = 0;
+    uint32_t m_count = 0;
 };
 
 FrameConverter::FrameConverter(unsigned helpers) : m_helpers(helpers)
@@ -114,18 +216,24 @@ void FrameConverter::BuildAncillaryText(const FrameRecord& record, std::string& 
 }
 
 ConversionResult FrameConverter::Convert(const FrameRecord& record, const ConversionOptions& options,
-                                         DisplayImage& image, std::string& ancillaryText)
+                                         DisplayImage& image, std::string& ancillaryText,
+                                         const ShownRegion* region)
 {
     ConversionResult result;
     const PixelFormatInfo* format = FindPixelFormat(record.format);
     if (!format)
         return result;
     result.changed = true;
-    if (!image.Prepare(record.width, record.height, KindOf(record.format), &result.reallocated)) {
+    if (region && !m_plan.Matches(record.width, record.height, *region) &&
+        !m_plan.Build(record.width, record.height, *region))
+        region = nullptr;
+    const bool shown = region != nullptr;
+    if (!image.Prepare(shown ? m_plan.Width() : record.width, shown ? m_plan.Height() : record.height,
+                       KindOf(record.format), &result.reallocated)) {
         result.reallocated = true; // an empty view is painted black all over
         return result;
     }
-    const uint32_t width = image.Width();
+    const uint32_t width = record.width;
     const int shift = SampleShift(record.bitDepth, options.gain);
     uint64_t pixels = DeliveredPixels(record);
     const bool interpolate = options.interpolate && format->family == FormatFamily::Bayer;
@@ -137,34 +245,88 @@ ConversionResult FrameConverter::Convert(const FrameRecord& record, const Conver
                                 format,
                                 width,
                                 pixels,
+                                rows,
                                 shift,
                                 options.interpolate,
                                 interpolate ? &mosaic : nullptr,
                                 &image};
-    ConvertRows(conversion, rows, interpolate ? BayerScratchBytes(width, BayerOutput::Bgrx8) : 0);
+    const size_t bayerBytes = interpolate ? BayerScratchBytes(width, BayerOutput::Bgrx8) : 0;
+    if (shown) {
+        const ResamplePlan& plan = m_plan;
+        const uint32_t firstRow = plan.RowOf(0).first;
+        const uint32_t endRow = plan.RowOf(plan.Height() - 1).first + plan.RowOf(plan.Height() - 1).count;
+        const size_t scratchBytes = AlignScratch(bayerBytes) +
+                                    AlignScratch(RowWindow::BufferBytes(conversion, plan)) +
+                                    AlignScratch(SumsBytes(plan));
+        RunBands(plan.Height(), uint64_t(plan.Columns()) * (endRow - firstRow), scratchBytes,
+                 [&](uint32_t first, uint32_t count, uint8_t* scratch) {
+                     ShowRows(conversion, first, count, scratch);
+                 });
+    } else {
+        RunBands(
+            rows, uint64_t(width) * rows, bayerBytes, [&](uint32_t first, uint32_t count, uint8_t* scratch) {
+                conversion.ConvertRows(first, count, image.Row(first), image.Stride(), 0, width, scratch);
+            });
+    }
     if (options.showAncillary && record.ancillarySize > 0)
         BuildAncillaryText(record, ancillaryText);
     return result;
 }
 
-void FrameConverter::ConvertRows(const Conversion& conversion, uint32_t rows, size_t scratchBytes)
+void FrameConverter::ShowRows(const Conversion& conversion, uint32_t first, uint32_t count,
+                              uint8_t* scratch) const
 {
-    const bool banded = m_helpers > 0 && uint64_t(conversion.width) * rows >= BandedPixels;
+    const ResamplePlan& plan = m_plan;
+    DisplayImage& image = *conversion.image;
+    uint8_t* bayerScratch = scratch;
+    uint8_t* windowBuffer =
+        bayerScratch +
+        AlignScratch(conversion.mosaic ? BayerScratchBytes(conversion.width, BayerOutput::Bgrx8) : 0);
+    auto* sums =
+        reinterpret_cast<uint16_t*>(windowBuffer + AlignScratch(RowWindow::BufferBytes(conversion, plan)));
+    RowWindow window(conversion, plan, windowBuffer, bayerScratch);
+    const ResamplePlan::Row& lastRow = plan.RowOf(first + count - 1);
+    const uint32_t last = lastRow.first + lastRow.count;
+    for (uint32_t y = first; y < first + count; ++y) {
+        const ResamplePlan::Row& row = plan.RowOf(y);
+        uint8_t* out = image.Row(y);
+        // Enlarged, neighbouring view rows often repeat one frame row.
+        if (!plan.Shrinks() && y > first && row.first == plan.RowOf(y - 1).first) {
+            pixel::CopyPixels(image.Row(y - 1), out, image.Width());
+            continue;
+        }
+        window.Hold(row.first, row.first + row.count, last);
+        if (!plan.Shrinks()) {
+            pixel::PickColumns(window.Row(row.first), out, plan.Width(), plan.Picking());
+            continue;
+        }
+        for (uint32_t k = 0; k < row.count; ++k)
+            pixel::WeighPixels(window.Row(row.first + k), sums, plan.Columns(),
+                               plan.RowWeight(row.weightsAt + k), k == 0);
+        pixel::AverageColumns(sums, out, plan.Width(), plan.Averaging());
+    }
+}
+
+template <typename Work>
+void FrameConverter::RunBands(uint32_t rows, uint64_t cost, size_t scratchBytes, Work work)
+{
+    const bool banded = m_helpers > 0 && cost >= BandedPixels;
     if (banded && !m_pool)
         m_pool = std::make_unique<BandPool>(m_helpers);
     const unsigned threads = banded ? m_pool->Threads() : 1;
-    if (m_scratch.size() < threads * scratchBytes)
-        m_scratch.resize(threads * scratchBytes);
+    scratchBytes = AlignScratch(scratchBytes);
+    if (m_scratch.size() < threads * scratchBytes + ScratchAlignment)
+        m_scratch.resize(threads * scratchBytes + ScratchAlignment);
+    uint8_t* scratch = AlignScratch(m_scratch.data());
     if (!banded)
-        return conversion.ConvertRows(0, rows, m_scratch.data());
+        return work(0, rows, scratch);
 
     const uint32_t bands = std::clamp(rows / MinBandRows, 1u, threads * BandsPerThread);
     const uint32_t bandRows = (rows + bands - 1) / bands;
-    auto work = [&](uint32_t band, unsigned thread) {
-        const uint32_t first = band * bandRows;
+    auto band = [&](uint32_t index, unsigned thread) {
+        const uint32_t first = index * bandRows;
         if (first < rows)
-            conversion.ConvertRows(first, std::min(bandRows, rows - first),
-                                   m_scratch.data() + thread * scratchBytes);
+            work(first, std::min(bandRows, rows - first), scratch + thread * scratchBytes);
     };
-    m_pool->Run(bands, work);
+    m_pool->Run(bands, band);
 }

@@ -67,6 +67,36 @@ void YuvLumaToBgrx(camlib::PixelLayout layout, const uint8_t* stream, uint64_t f
 void ToBgrx(const camlib::PixelFormatInfo& format, const uint8_t* stream, uint64_t first, size_t count,
             uint8_t* dst, int shift, bool colour);
 
+// Views that show a frame smaller or larger than its own size (live/ResamplePlan.h).
+// Sums of the bytes of `pixels` display pixels, each byte times `weight`: `sums` takes them
+// when `first`, else adds them to what it holds.
+void WeighPixels(const uint8_t* bgrx, uint16_t* sums, size_t pixels, uint16_t weight, bool first);
+
+// Display pixel x from the sums of the `taps` pixels from starts[x], weighed by
+// weights[x * taps ...], which add up to ResamplePlan::ColumnUnit. `lanes` holds the same
+// weights as the AVX2 loop takes them: for each even x and each even tap t, the pairs
+// (t, t + 1) of x four times, then those of x + 1 four times.
+struct ColumnTaps {
+    size_t taps = 0;
+    const uint32_t* starts = nullptr;
+    const int16_t* weights = nullptr;
+    const int16_t* lanes = nullptr;
+};
+// `sums` must hold starts[x] + taps pixels for every x.
+void AverageColumns(const uint16_t* sums, uint8_t* dst, size_t pixels, const ColumnTaps& columns);
+
+// Display pixel x repeats pixel columns[x] of `bgrx`. `lanes` holds, for each eight pixels
+// from a multiple of eight, their columns less the first's, or -1 first where they span
+// eight columns or more; eight pixels are read from each first column.
+struct PickedColumns {
+    const uint32_t* columns = nullptr;
+    const int32_t* lanes = nullptr;
+};
+void PickColumns(const uint8_t* bgrx, uint8_t* dst, size_t pixels, const PickedColumns& columns);
+// A plain copy of display pixels at the speed of memcpy whatever the two addresses (glibc's
+// memcpy slows fivefold when the target lies 1 to 31 bytes past the source within a page).
+void CopyPixels(const uint8_t* src, uint8_t* dst, size_t pixels);
+
 // Display pixels to the BMP file's blue, green, red.
 void BgrxToBgr(const uint8_t* src, uint8_t* dst, size_t pixels);
 

@@ -6,6 +6,7 @@
 
 #include "live/PixelKernelsPortable.h"
 
+#include <cstring>
 #include <immintrin.h>
 
 namespace pixel::avx2 {
@@ -457,6 +458,90 @@ namespace {
     default:
         return;
     }
+}
+
+// The compiler vectorises the multiply-add of each byte well by itself.
+[[gnu::target("avx2")]] void WeighPixels(const uint8_t* bgrx, uint16_t* sums, size_t pixels, uint16_t weight,
+                                         bool first)
+{
+    portable::WeighPixels(bgrx, sums, pixels, weight, first);
+}
+
+namespace {
+
+// Sums of view pixels x (lower lane) and x + 1 (upper lane), before the shift: each lane
+// reads the sums of two neighbouring frame pixels a tap pair, pairs them channel by channel
+// and multiplies and adds them with the pair's weights.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i WeighTwo(const uint16_t* sums, size_t x,
+                                                                    const ColumnTaps& columns)
+{
+    const __m256i pairUp = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9,
+                                            2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+    __m256i total = _mm256_set1_epi32(ResamplePlan::RoundingBias);
+    const auto* first = reinterpret_cast<const uint8_t*>(sums + 4 * size_t(columns.starts[x]));
+    const auto* second = reinterpret_cast<const uint8_t*>(sums + 4 * size_t(columns.starts[x + 1]));
+    const uint8_t* lanes = reinterpret_cast<const uint8_t*>(columns.lanes) + x / 2 * columns.taps * 16;
+    for (size_t tap = 0; tap < columns.taps; tap += 2) {
+        const __m256i pairs = _mm256_shuffle_epi8(LoadLanes(first + 8 * tap, second + 8 * tap), pairUp);
+        total = _mm256_add_epi32(total, _mm256_madd_epi16(pairs, Load(lanes + tap * 16)));
+    }
+    return _mm256_srai_epi32(total, ResamplePlan::ResultShift);
+}
+
+} // namespace
+
+[[gnu::target("avx2")]] void AverageColumns(const uint16_t* sums, uint8_t* dst, size_t pixels,
+                                            const ColumnTaps& columns)
+{
+    // Lanes of x and x + 2 come out of the packs side by side; the permute puts x + 1 between.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    size_t x = 0;
+    for (; x + 4 <= pixels; x += 4) {
+        const __m256i low = WeighTwo(sums, x, columns);
+        const __m256i high = WeighTwo(sums, x + 2, columns);
+        const __m256i words = _mm256_packs_epi32(low, high);
+        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, words), order);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * x), _mm256_castsi256_si128(bytes));
+    }
+    portable::AverageColumns(sums, dst + 4 * x, pixels - x, columns.starts + x,
+                             columns.weights + x * columns.taps, columns.taps);
+}
+
+[[gnu::target("avx2")]] void PickColumns(const uint8_t* bgrx, uint8_t* dst, size_t pixels,
+                                         const PickedColumns& columns)
+{
+    // Eight neighbouring view pixels mostly repeat fewer than eight neighbouring frame
+    // pixels: one load and a permute. Else, a zoom just above one, they are gathered.
+    size_t x = 0;
+    for (; x + 8 <= pixels; x += 8) {
+        const __m256i order = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns.lanes + x));
+        if (columns.lanes[x] >= 0) {
+            Store(dst + 4 * x,
+                  _mm256_permutevar8x32_epi32(Load(bgrx + 4 * size_t(columns.columns[x])), order));
+        } else {
+            const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns.columns + x));
+            Store(dst + 4 * x, _mm256_i32gather_epi32(reinterpret_cast<const int*>(bgrx), at, 4));
+        }
+    }
+    portable::PickColumns(bgrx, dst + 4 * x, pixels - x, columns.columns + x);
+}
+
+[[gnu::target("avx2")]] void CopyPixels(const uint8_t* src, uint8_t* dst, size_t pixels)
+{
+    // Four loads before four stores: forward, a load never waits on the store before it.
+    const size_t bytes = 4 * pixels;
+    size_t i = 0;
+    for (; i + 128 <= bytes; i += 128) {
+        const __m256i a = Load(src + i), b = Load(src + i + 32), c = Load(src + i + 64),
+                      d = Load(src + i + 96);
+        Store(dst + i, a);
+        Store(dst + i + 32, b);
+        Store(dst + i + 64, c);
+        Store(dst + i + 96, d);
+    }
+    for (; i + 32 <= bytes; i += 32)
+        Store(dst + i, Load(src + i));
+    std::memcpy(dst + i, src + i, bytes - i);
 }
 
 [[gnu::target("avx2")]] void BgrxToBgr(const uint8_t* src, uint8_t* dst, size_t pixels)

@@ -5,6 +5,7 @@
 // serve the cut groups at the ends of a range.
 
 #include "live/PixelKernels.h"
+#include "live/ResamplePlan.h"
 
 #include <algorithm>
 #include <cstring>
@@ -222,6 +223,40 @@ template <PixelLayout Layout>
         for (size_t k = 0; k < format.group.pixels; ++k)
             PutGrey(dst + 4 * (format.group.pixels * i + k),
                     src[format.group.bytes * i + format.places.luma[k]]);
+}
+
+[[gnu::always_inline]] inline void WeighPixels(const uint8_t* bgrx, uint16_t* sums, size_t pixels,
+                                               uint16_t weight, bool first)
+{
+    if (first)
+        for (size_t i = 0; i < 4 * pixels; ++i)
+            sums[i] = uint16_t(weight * bgrx[i]);
+    else
+        for (size_t i = 0; i < 4 * pixels; ++i)
+            sums[i] = uint16_t(sums[i] + weight * bgrx[i]);
+}
+
+[[gnu::always_inline]] inline void AverageColumns(const uint16_t* sums, uint8_t* dst, size_t pixels,
+                                                  const uint32_t* starts, const int16_t* weights, size_t taps)
+{
+    // Each view pixel's channels as the weighed sum of its taps, rounded.
+    for (size_t x = 0; x < pixels; ++x) {
+        const uint16_t* from = sums + 4 * size_t(starts[x]);
+        const int16_t* weight = weights + x * taps;
+        for (size_t channel = 0; channel < 4; ++channel) {
+            int32_t sum = ResamplePlan::RoundingBias;
+            for (size_t t = 0; t < taps; ++t)
+                sum += int32_t(weight[t]) * from[4 * t + channel];
+            dst[4 * x + channel] = uint8_t(sum >> ResamplePlan::ResultShift);
+        }
+    }
+}
+
+[[gnu::always_inline]] inline void PickColumns(const uint8_t* bgrx, uint8_t* dst, size_t pixels,
+                                               const uint32_t* columns)
+{
+    for (size_t x = 0; x < pixels; ++x)
+        std::memcpy(dst + 4 * x, bgrx + 4 * size_t(columns[x]), 4);
 }
 
 [[gnu::always_inline]] inline void BgrxToBgr(const uint8_t* src, uint8_t* dst, size_t pixels)
