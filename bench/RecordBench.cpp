@@ -110,9 +110,9 @@ public:
         m_library.SetFloatValue(m_handle, "FrameRate", framesPerSecond);
         const QString base = qEnvironmentVariable("VISTREL_RECORD_FOLDER", QDir::tempPath());
         QTemporaryDir folder(QDir(base).filePath(QStringLiteral("vistrel-record-XXXXXX")));
-        auto* window = new CFinderFrame(m_host, m_library);
-        window->Create(m_handle, m_description, ReadUint(m_library, m_handle, "Width"),
-                       ReadUint(m_library, m_handle, "Height"));
+        auto* window =
+            new CFinderFrame(m_host, m_library, m_handle, m_description,
+                             ReadUint(m_library, m_handle, "Width"), ReadUint(m_library, m_handle, "Height"));
         window->ShowAndActivate(QIcon());
         Pump(1000);
 

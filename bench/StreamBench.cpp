@@ -61,8 +61,7 @@ void Stream(benchmark::State& state, uint32_t camera, const char* format, uint32
     FakeFrameHost host;
     host.area.resize(1600, 1200);
     for (auto _ : state) {
-        auto* frame = new CFinderFrame(host, library);
-        frame->Create(handle, description, width, height);
+        auto* frame = new CFinderFrame(host, library, handle, description, width, height);
         frame->ShowAndActivate(QIcon());
         PaintCounter counter;
         frame->View()->viewport()->installEventFilter(&counter);

@@ -51,18 +51,22 @@ struct BoundedDeviceClass {
 
 G_DEFINE_TYPE(BoundedDevice, bounded_device, ARV_TYPE_DEVICE)
 
-static void bounded_device_init(BoundedDevice*) {}
+static void bounded_device_init(BoundedDevice*)
+{
+}
 
 static void bounded_device_class_init(BoundedDeviceClass* type)
 {
     ArvDeviceClass* deviceClass = ARV_DEVICE_CLASS(type);
     deviceClass->read_memory = [](ArvDevice*, guint64 address, guint32 size, void* buffer, GError** error) {
-        return InRegisterMemory(address, size) ? arv_device_read_memory(fakeDevice, address, size, buffer, error)
-                                               : Refuse(error);
+        return InRegisterMemory(address, size)
+                   ? arv_device_read_memory(fakeDevice, address, size, buffer, error)
+                   : Refuse(error);
     };
     deviceClass->write_memory = [](ArvDevice*, guint64 address, guint32 size, void* buffer, GError** error) {
-        return InRegisterMemory(address, size) ? arv_device_write_memory(fakeDevice, address, size, buffer, error)
-                                               : Refuse(error);
+        return InRegisterMemory(address, size)
+                   ? arv_device_write_memory(fakeDevice, address, size, buffer, error)
+                   : Refuse(error);
     };
     deviceClass->read_register = [](ArvDevice*, guint64 address, guint32* value, GError** error) {
         return InRegisterMemory(address, 4) ? arv_device_read_register(fakeDevice, address, value, error)

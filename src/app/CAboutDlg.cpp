@@ -18,5 +18,6 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     layout->addWidget(picture);
     layout->addWidget(new QLabel(QString::fromLatin1(VersionLine)), 1);
     layout->addWidget(buttons);
-    resize(DialogX(235), DialogY(55));
+    const DialogUnits units(*this);
+    resize(units.X(235), units.Y(55));
 }

@@ -1,6 +1,7 @@
 #include "app/CMainFrame.h"
 
 #include "attributes/CCtrlFrame.h"
+#include "camlib/NetworkSetup.h"
 #include "core/ActionCodes.h"
 #include "core/CommandNotice.h"
 #include "core/ErrorText.h"
@@ -9,6 +10,7 @@
 #include "core/UserSettings.h"
 #include "core/WaitCursor.h"
 #include "discovery/CListFrame.h"
+#include "discovery/NetworkWords.h"
 #include "export/CameraSetupExport.h"
 #include "export/CameraSetupLoad.h"
 #include "live/CFinderFrame.h"
@@ -34,6 +36,8 @@ constexpr const char* OutOfMemoryText = "The following error occured";
 constexpr double ScreenShare = 0.85;
 // How soon an action for a camera being opened tries again.
 constexpr int ActionRetryMs = 50;
+// How long a window's notice stays in the status bar.
+constexpr int StatusMessageMs = 15000;
 } // namespace
 
 CMainFrame::CMainFrame(camlib::CameraLibrary& library, Prompts& prompts)
@@ -55,7 +59,6 @@ CMainFrame::CMainFrame(camlib::CameraLibrary& library, Prompts& prompts)
         m_statusFields[i]->hide();
         statusBar()->addPermanentWidget(m_statusFields[i]);
     }
-    m_listFrame = new CListFrame(m_library, *this, this);
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] { OnLogoff(); });
 }
 
@@ -149,10 +152,9 @@ void CMainFrame::ShowMainWindow()
     else
         showNormal();
     update();
-    if (!m_listFrame || !m_listFrame->Create(m_mdiArea)) {
+    m_listFrame = CListFrame::Open(m_library, *this).release(); // the window system owns it
+    if (!m_listFrame) {
         ShowError("Failed to create the list window", 0);
-        delete m_listFrame;
-        m_listFrame = nullptr;
         return;
     }
     m_listFrame->show();
@@ -202,6 +204,11 @@ void CMainFrame::SetStatusField(StatusField field, const QString& text)
     label->setVisible(!text.isEmpty());
 }
 
+void CMainFrame::ShowStatusMessage(const QString& text)
+{
+    statusBar()->showMessage(text, StatusMessageMs);
+}
+
 FrameHost::CameraUse CMainFrame::UseOf(uint32_t uniqueId)
 {
     return m_registry.UseOf(uniqueId);
@@ -245,16 +252,36 @@ void CMainFrame::OnCameraAction(uint32_t uniqueId, uint32_t action)
     try {
         if (!m_registry.Register(uniqueId))
             return;
+        const WindowKindRow* row = RowForAction(action);
+        const bool opens = action == ID_CAMERA_EXPORT || action == ID_CAMERA_LOAD || (row && row->usesCamera);
+        if (opens && !m_registry.Find(uniqueId)->handle && ExplainUnreachable(uniqueId))
+            return;
         if (action == ID_CAMERA_EXPORT)
             ExportCameraSetup(*this, m_library, uniqueId);
         else if (action == ID_CAMERA_LOAD)
             LoadCameraSetup(*this, m_library, uniqueId);
-        else if (const WindowKindRow* row = RowForAction(action))
+        else if (row)
             m_registry.OpenWindow(uniqueId, row->kind);
     } catch (const std::bad_alloc&) {
         // No room for a record or a window: nothing was added.
         ShowError(OutOfMemoryText, camlib::ErrResources);
     }
+}
+
+bool CMainFrame::ExplainUnreachable(uint32_t uniqueId)
+{
+    camlib::NetworkSetup* network = camlib::NetworkSetupOf(m_library);
+    camlib::CameraPlace place;
+    if (!network || network->LocateCamera(uniqueId, &place) != camlib::ErrSuccess || !place.gigE ||
+        place.reachable)
+        return false;
+    const QString text =
+        UnreachableText(place) + QStringLiteral("\n\nGive it an address this host can reach?");
+    const QStringList choices{QStringLiteral("IP configuration..."), QStringLiteral("Cancel")};
+    if (m_prompts.AskChoice(this, Prompts::Icon::Warning, QString::fromLatin1(WarningBoxTitle), text, choices,
+                            1) == 0)
+        m_listFrame->ShowIpConfiguration(uniqueId);
+    return true;
 }
 
 void CMainFrame::OnChildEvent(const msg::ChildEvent& event)

@@ -37,6 +37,7 @@ public:
     QMdiArea* MdiArea() override { return m_mdiArea; }
     Prompts& GetPrompts() override { return m_prompts; }
     void SetStatusField(StatusField field, const QString& text) override;
+    void ShowStatusMessage(const QString& text) override;
     CameraUse UseOf(uint32_t uniqueId) override;
 
     // ExportHost
@@ -87,6 +88,9 @@ private:
     void ActivateWindow(QMdiSubWindow* window);
     void CloseActiveCameraWindows();
     void OnCameraAction(uint32_t uniqueId, uint32_t action);
+    // A GigE Vision camera this host cannot reach would fail to open only after seconds: says
+    // why at once and offers its IP configuration. True when the camera is such a one.
+    bool ExplainUnreachable(uint32_t uniqueId);
     void OnChildEvent(const msg::ChildEvent& event);
     void OnCommandForwarding(msg::ForwardTo target, const CommandNotice& notice);
     CFinderFrame* ActiveLiveWindow();

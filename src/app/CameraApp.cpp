@@ -29,7 +29,8 @@ bool CameraApp::Start()
                               QStringLiteral("The Corvane API failed to be initialised!"));
         return false;
     }
-    // Per-user settings would live under this name; the program stores nothing.
+    // Per-user settings live under this name: the main window's place, the folders last saved
+    // into and the live view's options (UserSettings).
     QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Vistrel"));
 

@@ -2,6 +2,7 @@
 
 #include "app/CameraRecord.h"
 #include "attributes/CCtrlFrame.h"
+#include "core/FrameHost.h"
 #include "events/CEventsFrame.h"
 #include "live/CFinderFrame.h"
 #include "live/CHistFrame.h"
@@ -9,15 +10,6 @@
 #include "windows/CInfoFrame.h"
 
 namespace {
-
-// The window, or its kind's failure text when its window could not be created.
-template <typename Frame, typename... Args>
-NewWindow Created(std::unique_ptr<Frame> frame, const Args&... args)
-{
-    if (!frame->Create(args...))
-        return {nullptr, RowOf(Frame::Type).failureText};
-    return {std::move(frame)};
-}
 
 // The live view sizes itself from the image the camera sends.
 NewWindow LiveWindow(FrameHost& host, camlib::CameraLibrary& library, const CameraRecord& record)
@@ -29,8 +21,7 @@ NewWindow LiveWindow(FrameHost& host, camlib::CameraLibrary& library, const Came
         code = library.GetUintValue(record.handle, "Height", &height);
     if (code != camlib::ErrSuccess)
         return {nullptr, "Failed to open the camera", code};
-    return Created(std::make_unique<CFinderFrame>(host, library), record.handle, record.description, width,
-                   height);
+    return {std::make_unique<CFinderFrame>(host, library, record.handle, record.description, width, height)};
 }
 
 } // namespace
@@ -38,23 +29,26 @@ NewWindow LiveWindow(FrameHost& host, camlib::CameraLibrary& library, const Came
 NewWindow MakeWindow(WindowKind kind, FrameHost& host, camlib::CameraLibrary& library,
                      const CameraRecord& record)
 {
+    // Every window joins the host's MDI area.
+    if (!host.MdiArea())
+        return {nullptr, RowOf(kind).failureText};
     switch (kind) {
     case WindowKind::Information:
-        return Created(std::make_unique<CInfoFrame>(host), record.description);
+        return {std::make_unique<CInfoFrame>(host, record.description)};
     case WindowKind::Controls:
-        return Created(std::make_unique<CCtrlFrame>(host, library), record.handle, record.description,
-                       record.fullAccess);
+        return {std::make_unique<CCtrlFrame>(host, library, record.handle, record.description,
+                                             record.fullAccess)};
     case WindowKind::Live:
         return LiveWindow(host, library, record);
     case WindowKind::Histogram:
         // It shows the frames the live view handles.
         if (!record.Window(WindowKind::Live))
             return {nullptr, "You must be streaming from this camera before opening the histogram"};
-        return Created(std::make_unique<CHistFrame>(host), record.description);
+        return {std::make_unique<CHistFrame>(host, record.description)};
     case WindowKind::Events:
-        return Created(std::make_unique<CEventsFrame>(host, library), record.handle, record.description);
+        return {std::make_unique<CEventsFrame>(host, library, record.handle, record.description)};
     case WindowKind::Serial:
-        return Created(std::make_unique<CSerialFrame>(host, library), record.handle, record.description);
+        return {std::make_unique<CSerialFrame>(host, library, record.handle, record.description)};
     }
     return {};
 }

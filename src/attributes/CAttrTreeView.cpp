@@ -15,24 +15,18 @@ constexpr int ColumnSlack = 15;
 constexpr double FirstColumnShare = 0.6;
 } // namespace
 
-CAttrTreeView::CAttrTreeView(QWidget* parent) : CColumnTreeView(parent)
+CAttrTreeView::CAttrTreeView(CAttrTreeListener* listener, QWidget* parent, int id)
+    : CColumnTreeView(parent), m_listener(listener)
 {
     connect(Tree(), &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) { OnCurrentItemChanged(current); });
-}
-
-bool CAttrTreeView::Create(CAttrTreeListener* listener, QWidget* parent, int id)
-{
-    m_listener = listener;
     setObjectName(QStringLiteral("tree"));
     setProperty("controlId", id);
-    setParent(parent);
     show();
     InsertColumn(0, QStringLiteral("Attributes"), Qt::AlignCenter, 0);
     InsertColumn(1, QStringLiteral("Values"), Qt::AlignCenter, 0);
     m_root = new QTreeWidgetItem(QStringList{QStringLiteral("/")});
     Tree()->insertTopLevelItem(0, m_root);
-    return true;
 }
 
 void CAttrTreeView::OnCurrentItemChanged(QTreeWidgetItem* current)

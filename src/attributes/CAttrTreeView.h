@@ -11,10 +11,9 @@ class CAttrTreeView : public CColumnTreeView {
     Q_OBJECT
 
 public:
-    explicit CAttrTreeView(QWidget* parent = nullptr);
-
-    // listener may be null (read-only windows): selections then notify nobody.
-    bool Create(CAttrTreeListener* listener, QWidget* parent, int id);
+    // Shown in `parent` with the control id; listener may be null (read-only windows):
+    // selections then notify nobody.
+    CAttrTreeView(CAttrTreeListener* listener, QWidget* parent, int id);
     QTreeWidgetItem* RootItem() const { return m_root; }
 
 protected:

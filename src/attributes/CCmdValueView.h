@@ -8,7 +8,6 @@ class CCmdValueView : public CValueView {
 
 public:
     static constexpr int ButtonId = 1012;
-    using CValueView::CValueView;
 
     void SetName(const std::string& name) override;
     // A command has nothing to read.

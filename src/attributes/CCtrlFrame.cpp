@@ -2,17 +2,13 @@
 
 #include "attributes/AttributeTree.h"
 #include "attributes/CAttrTreeView.h"
-#include "attributes/CCmdValueView.h"
 #include "attributes/CColumnTreeCtrl.h"
-#include "attributes/CEnumValueView.h"
-#include "attributes/CFloatValueView.h"
-#include "attributes/CIntValueView.h"
-#include "attributes/CStringValueView.h"
 #include "attributes/ImageImpact.h"
 #include "core/Messages.h"
 #include "core/StreamPause.h"
 #include "core/WaitCursor.h"
 #include "windows/CContainerView.h"
+#include "windows/DialogUnits.h"
 
 #include <QEvent>
 #include <QResizeEvent>
@@ -24,56 +20,29 @@ using namespace camlib;
 
 namespace {
 
-constexpr int TreeBottomGap = 32;
+// The editor pane's height below the tree, which leaves one more pixel for it; it grows with a
+// font larger than the default, as the editors' forms do.
 constexpr int PaneHeight = 31;
 constexpr char AcquisitionCategory[] = "/Acquisition";
 
-std::unique_ptr<CValueView> NewEditor(uint32_t type)
-{
-    switch (type) {
-    case AttributeTypeCommand:
-        return std::make_unique<CCmdValueView>();
-    case AttributeTypeString:
-        return std::make_unique<CStringValueView>();
-    case AttributeTypeEnum:
-        return std::make_unique<CEnumValueView>();
-    case AttributeTypeBoolean:
-        return std::make_unique<CEnumValueView>(CEnumValueView::Kind::Boolean);
-    case AttributeTypeUint32:
-        return std::make_unique<CUintValueView>();
-    case AttributeTypeFloat32:
-        return std::make_unique<CFloatValueView>();
-    case AttributeTypeInt64:
-        return std::make_unique<CSintValueView>();
-    default:
-        return nullptr;
-    }
-}
-
 } // namespace
 
-CCtrlFrame::CCtrlFrame(FrameHost& host, CameraLibrary& library) : CChildFrame(host), m_library(library)
+CCtrlFrame::CCtrlFrame(FrameHost& host, CameraLibrary& library, CameraHandle handle,
+                       const CameraDescription& description, bool fullAccess)
+    : CChildFrame(host, description, fullAccess ? ChildKind::Controls : ChildKind::ControlsReadOnly,
+                  Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                      Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_library(library), m_handle(handle), m_readOnly(!fullAccess)
 {
+    setMinimumSize(DialogUnits(*this).Grown(MinWidth, MinHeight));
+    BuildViews();
+    ShowTree();
+    m_timerId = startTimer(m_readOnly ? ReadOnlyRefreshPeriodMs : RefreshPeriodMs);
 }
 
 CCtrlFrame::~CCtrlFrame() = default;
 
-bool CCtrlFrame::Create(CameraHandle handle, const CameraDescription& description, bool fullAccess)
-{
-    m_handle = handle;
-    m_readOnly = !fullAccess;
-    setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setMinimumSize(MinWidth, MinHeight);
-    if (!CreateChild(description, m_readOnly ? ChildKind::ControlsReadOnly : ChildKind::Controls))
-        return false;
-    if (CreateViews())
-        ShowTree();
-    m_timerId = startTimer(m_readOnly ? ReadOnlyRefreshPeriodMs : RefreshPeriodMs);
-    return true;
-}
-
-bool CCtrlFrame::CreateViews()
+void CCtrlFrame::BuildViews()
 {
     m_client = new QWidget;
     // The client shows where the views leave room in the palette's base colour: white in a
@@ -83,15 +52,9 @@ bool CCtrlFrame::CreateViews()
     setWidget(m_client);
     m_client->installEventFilter(this);
 
-    auto treeView = std::make_unique<CAttrTreeView>();
-    auto pane = std::make_unique<CContainerView>();
-    if (!treeView->Create(m_readOnly ? nullptr : this, m_client, TreeId) ||
-        !pane->Create(m_client, 0, 0, PaneId))
-        return false;
-    m_treeView = treeView.release();
-    m_pane = pane.release();
+    m_treeView = new CAttrTreeView(m_readOnly ? nullptr : this, m_client, TreeId);
+    m_pane = new CContainerView(m_client, 0, 0, PaneId);
     m_tree = std::make_unique<AttributeTree>(m_library, m_handle, m_treeView->RootItem());
-    return true;
 }
 
 void CCtrlFrame::ShowTree()
@@ -107,7 +70,8 @@ void CCtrlFrame::ShowTree()
     for (int i = 0; i < root->childCount(); ++i)
         root->child(i)->setExpanded(true);
     ctrl->setCurrentItem(root);
-    FitClientArea(MinWidth, MinHeight);
+    const QSize opening = DialogUnits(*this).Grown(MinWidth, MinHeight);
+    FitClientArea(opening.width(), opening.height());
     ctrl->setFocus();
 }
 
@@ -149,9 +113,10 @@ void CCtrlFrame::LayOut(const QSize& client)
         return;
     const int cx = client.width();
     const int cy = client.height();
-    m_treeView->setGeometry(0, 0, cx - 1, cy - TreeBottomGap);
-    // The pane runs past the bottom edge; only its top PaneHeight pixels show.
-    m_pane->setGeometry(0, cy - PaneHeight, cx - 1, cy - 1);
+    const int pane = DialogUnits(*this).Grown(0, PaneHeight).height();
+    m_treeView->setGeometry(0, 0, cx - 1, cy - pane - 1);
+    // The pane runs past the bottom edge; only its top `pane` pixels show.
+    m_pane->setGeometry(0, cy - pane, cx - 1, cy - 1);
     if (m_editor)
         m_editor->setGeometry(m_pane->rect());
 }
@@ -239,8 +204,9 @@ void CCtrlFrame::OnAttributeSelected(const std::string& name)
 
 void CCtrlFrame::CreateEditor()
 {
-    std::unique_ptr<CValueView> editor = NewEditor(m_selectedInfo.type);
-    if (!editor || !editor->Create(this, m_pane->rect(), m_pane))
+    std::unique_ptr<CValueView> editor =
+        CValueView::ForType(m_selectedInfo.type, this, m_pane->rect(), m_pane);
+    if (!editor)
         return;
     editor->Attach(m_library, m_handle, m_selectedName);
     if (!editor->Load(CValueView::Fill::Creation))

@@ -32,10 +32,12 @@ public:
     static constexpr int TreeId = 4108;
     static constexpr int PaneId = 4109;
 
-    CCtrlFrame(FrameHost& host, camlib::CameraLibrary& library);
+    // The attributes of the camera open with full access or, without `fullAccess`, for
+    // monitoring only: shown and refreshed, never edited.
+    CCtrlFrame(FrameHost& host, camlib::CameraLibrary& library, camlib::CameraHandle handle,
+               const camlib::CameraDescription& description, bool fullAccess);
     ~CCtrlFrame() override;
 
-    bool Create(camlib::CameraHandle handle, const camlib::CameraDescription& description, bool fullAccess);
     // Remembers the camera's live window (or none) and posts "CtrlRefresh" to this window.
     void PostCtrlRefresh(PausableStream* live);
     // Reads every value again, into the tree and the editor: the camera's values were
@@ -59,7 +61,7 @@ protected:
 
 private:
     void RefreshSlice();
-    bool CreateViews();
+    void BuildViews();
     void LayOut(const QSize& client);
     void ShowTree();
     void DestroyEditor();

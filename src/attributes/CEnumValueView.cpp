@@ -32,7 +32,7 @@ std::optional<std::string> ReadChoices(CameraLibrary& library, CameraHandle hand
 }
 } // namespace
 
-CEnumValueView::CEnumValueView(Kind kind, QWidget* parent) : CValueView(parent), m_kind(kind)
+CEnumValueView::CEnumValueView(Kind kind) : m_kind(kind)
 {
 }
 

@@ -12,7 +12,7 @@ public:
     static constexpr int ListId = 1002;
     enum class Kind { Enumeration, Boolean };
 
-    explicit CEnumValueView(Kind kind = Kind::Enumeration, QWidget* parent = nullptr);
+    explicit CEnumValueView(Kind kind = Kind::Enumeration);
 
     // Comma-separated choices, in order; inner empty pieces become empty entries.
     bool SetChoices(const std::string& choices);

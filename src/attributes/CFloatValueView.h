@@ -10,7 +10,6 @@ class CFloatValueView : public CValueView {
 
 public:
     static constexpr int FieldId = 1008;
-    using CValueView::CValueView;
 
     bool SetRange(float min, float max);
     bool SetValue(float value);

@@ -32,8 +32,6 @@ public:
     static constexpr int SliderId = IntValueTraits<Value>::SliderId;
     static constexpr int FieldId = IntValueTraits<Value>::FieldId;
 
-    using CValueView::CValueView;
-
     bool SetRange(Value min, Value max);
     bool SetValue(Value value);
     // The field's number brought into the range; a clamped number is shown as well.

@@ -10,7 +10,6 @@ class CStringValueView : public CValueView {
 
 public:
     static constexpr int FieldId = 1016;
-    using CValueView::CValueView;
 
     bool SetValue(const std::string& text);
     bool GetValue(std::string* text) const;

@@ -1,6 +1,11 @@
 #include "attributes/CValueView.h"
 
 #include "attributes/ButtonBitmaps.h"
+#include "attributes/CCmdValueView.h"
+#include "attributes/CEnumValueView.h"
+#include "attributes/CFloatValueView.h"
+#include "attributes/CIntValueView.h"
+#include "attributes/CStringValueView.h"
 #include "attributes/CValueViewListener.h"
 #include "windows/DialogUnits.h"
 
@@ -13,18 +18,46 @@ constexpr int ButtonY = 4;
 constexpr int ButtonSize = 12;
 } // namespace
 
-CValueView::CValueView(QWidget* parent) : QWidget(parent)
+std::unique_ptr<CValueView> CValueView::ForType(uint32_t type, CValueViewListener* listener,
+                                                const QRect& rect, QWidget* parent)
 {
+    std::unique_ptr<CValueView> editor;
+    switch (type) {
+    case camlib::AttributeTypeCommand:
+        editor = std::make_unique<CCmdValueView>();
+        break;
+    case camlib::AttributeTypeString:
+        editor = std::make_unique<CStringValueView>();
+        break;
+    case camlib::AttributeTypeEnum:
+        editor = std::make_unique<CEnumValueView>();
+        break;
+    case camlib::AttributeTypeBoolean:
+        editor = std::make_unique<CEnumValueView>(CEnumValueView::Kind::Boolean);
+        break;
+    case camlib::AttributeTypeUint32:
+        editor = std::make_unique<CUintValueView>();
+        break;
+    case camlib::AttributeTypeFloat32:
+        editor = std::make_unique<CFloatValueView>();
+        break;
+    case camlib::AttributeTypeInt64:
+        editor = std::make_unique<CSintValueView>();
+        break;
+    default:
+        return nullptr;
+    }
+    editor->Build(listener, rect, parent);
+    return editor;
 }
 
-bool CValueView::Create(CValueViewListener* listener, const QRect& rect, QWidget* parent)
+void CValueView::Build(CValueViewListener* listener, const QRect& rect, QWidget* parent)
 {
     m_listener = listener;
     setParent(parent);
     setGeometry(rect);
     BuildControls();
     show();
-    return true;
 }
 
 void CValueView::Attach(camlib::CameraLibrary& library, camlib::CameraHandle handle, const std::string& name)
@@ -50,7 +83,7 @@ void CValueView::Place(QWidget* control, int id, int x, int y, int width, int he
 {
     control->setParent(this);
     control->setObjectName(QString::number(id));
-    control->setGeometry(DialogX(x), DialogY(y), DialogX(width), DialogY(height));
+    control->setGeometry(DialogUnits(*this).Rect(x, y, width, height));
 }
 
 void CValueView::AddNameLabel(int x, int y, int width, int height)

@@ -7,6 +7,7 @@
 #include "camlib/CameraLibrary.h"
 
 #include <QWidget>
+#include <memory>
 #include <string>
 
 class CValueViewListener;
@@ -33,10 +34,10 @@ public:
         camlib::ErrorCode code;
     };
 
-    explicit CValueView(QWidget* parent = nullptr);
-
-    // Builds the form in rect of parent; false when it cannot.
-    bool Create(CValueViewListener* listener, const QRect& rect, QWidget* parent);
+    // The editor of an attribute type, shown in `rect` of `parent` and telling `listener` (or
+    // nobody) of its buttons; null for a type without an editor. Attach it before loading.
+    static std::unique_ptr<CValueView> ForType(uint32_t type, CValueViewListener* listener, const QRect& rect,
+                                               QWidget* parent);
     // The attribute edited from here on; its name is shown.
     void Attach(camlib::CameraLibrary& library, camlib::CameraHandle handle, const std::string& name);
     virtual void SetName(const std::string& name);
@@ -48,6 +49,8 @@ public:
     virtual Applied Apply() = 0;
 
 protected:
+    CValueView() = default;
+
     // The subclass's controls, laid out in dialog units as its template gives them.
     virtual void BuildControls() = 0;
 
@@ -68,6 +71,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The form in rect of parent, with the subclass's controls.
+    void Build(CValueViewListener* listener, const QRect& rect, QWidget* parent);
     void PaintButtonBitmaps();
 
     CValueViewListener* m_listener = nullptr;

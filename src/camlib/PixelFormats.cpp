@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace camlib {
 namespace {
@@ -33,6 +34,10 @@ constexpr std::array CameraFormats{
     CameraPixelFormat{"BayerRG12", 0x01100011, Bayer16, 12, BayerRGGB},
     CameraPixelFormat{"BayerGB12", 0x01100012, Bayer16, 12, BayerGBRG},
     CameraPixelFormat{"BayerBG12", 0x01100013, Bayer16, 12, BayerBGGR},
+    CameraPixelFormat{"BayerGR14", 0x01100109, Bayer16, 14, BayerGRBG},
+    CameraPixelFormat{"BayerRG14", 0x0110010a, Bayer16, 14, BayerRGGB},
+    CameraPixelFormat{"BayerGB14", 0x0110010b, Bayer16, 14, BayerGBRG},
+    CameraPixelFormat{"BayerBG14", 0x0110010c, Bayer16, 14, BayerBGGR},
     CameraPixelFormat{"BayerGR16", 0x0110002e, Bayer16, 16, BayerGRBG},
     CameraPixelFormat{"BayerRG16", 0x0110002f, Bayer16, 16, BayerRGGB},
     CameraPixelFormat{"BayerGB16", 0x01100030, Bayer16, 16, BayerGBRG},
@@ -87,7 +92,12 @@ PixelGroup PixelGroupOf(uint32_t format)
 uint64_t FrameBytes(uint32_t format, uint64_t pixels)
 {
     const PixelGroup group = PixelGroupOf(format);
-    return group.pixels ? (pixels * group.bytes + group.pixels - 1) / group.pixels : 0;
+    if (group.pixels == 0)
+        return 0;
+    // A geometry a camera's leader may claim (2^31 x 2^31) would wrap round to a few bytes.
+    if (pixels > (UINT64_MAX - group.pixels) / group.bytes)
+        return UINT64_MAX;
+    return (pixels * group.bytes + group.pixels - 1) / group.pixels;
 }
 
 uint64_t DeliveredPixels(const FrameRecord& frame)

@@ -29,5 +29,7 @@ public:
     // Shows the text in the field until it is replaced; an empty text takes the field away.
     // Temporary messages (menu and toolbar tips) pass over the fields without hiding them.
     virtual void SetStatusField(StatusField field, const QString& text) = 0;
+    // A notice in the status bar for a few seconds, over its usual text.
+    virtual void ShowStatusMessage(const QString& text) { (void)text; }
     virtual CameraUse UseOf(uint32_t uniqueId) = 0;
 };

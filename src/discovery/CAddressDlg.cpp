@@ -48,7 +48,7 @@ CAddressDlg::CAddressDlg(QWidget* parent) : QDialog(parent)
         field->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), field));
         field->setMaxLength(FieldMaxLength);
-        field->setFixedWidth(DialogX(22));
+        field->setFixedWidth(DialogUnits(*field).X(22));
         field->setAlignment(Qt::AlignCenter);
         row->addWidget(field);
         m_fields[i] = field;
@@ -72,7 +72,8 @@ CAddressDlg::CAddressDlg(QWidget* parent) : QDialog(parent)
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(entry, 1);
     layout->addWidget(buttons);
-    resize(DialogX(267), DialogY(46));
+    const DialogUnits units(*this);
+    resize(units.X(267), units.Y(46));
     m_fields[0]->setFocus();
 }
 

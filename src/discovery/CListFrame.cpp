@@ -7,7 +7,10 @@
 #include "core/Prompts.h"
 #include "core/WaitBesideEvents.h"
 #include "core/WaitCursor.h"
+#include "discovery/CIpConfigDlg.h"
+#include "discovery/NetworkWords.h"
 #include "windows/CInfoView.h"
+#include "windows/DialogUnits.h"
 #include "windows/WindowKinds.h"
 
 #include <QAction>
@@ -15,17 +18,22 @@
 #include <QHelpEvent>
 #include <QMdiArea>
 #include <QMenu>
+#include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <array>
-#include <cstring>
 #include <vector>
 
 namespace {
 constexpr int ItemIdRole = Qt::UserRole;
+// Set on the item of a camera this host cannot reach.
+constexpr int UnreachableRole = Qt::UserRole + 1;
 constexpr uint32_t MaxListed = 50;
+// How often the marks follow the cameras' addresses and the host's interfaces.
+constexpr int ReachabilityPeriodMs = 2000;
 
 struct ToolButton {
     uint32_t command;
@@ -46,29 +54,15 @@ QString FixedText(const char* text, size_t span)
 }
 } // namespace
 
-CListFrame::CListFrame(camlib::CameraLibrary& library, FrameHost& host, QWidget* parent)
-    : QMdiSubWindow(parent), m_library(library), m_host(host), m_relay(std::make_unique<MessageRelay>(this))
+std::unique_ptr<CListFrame> CListFrame::Open(camlib::CameraLibrary& library, FrameHost& host)
 {
+    QMdiArea* area = host.MdiArea();
+    return area ? std::unique_ptr<CListFrame>(new CListFrame(library, host, *area)) : nullptr;
 }
 
-CListFrame::~CListFrame()
+CListFrame::CListFrame(camlib::CameraLibrary& library, FrameHost& host, QMdiArea& area)
+    : m_library(library), m_host(host), m_relay(std::make_unique<MessageRelay>(this))
 {
-    m_relay->Close();
-    if (!m_listening)
-        return;
-    const bool plugged =
-        m_library.RemoveLinkListener(&CListFrame::OnLink, camlib::LinkPlugged) == camlib::ErrSuccess;
-    const bool unplugged =
-        m_library.RemoveLinkListener(&CListFrame::OnLink, camlib::LinkUnplugged) == camlib::ErrSuccess;
-    // A library that refuses to drop a listener may still call it, so its context stays.
-    if (!plugged || !unplugged)
-        KeepForLibrary(std::move(m_relay));
-}
-
-bool CListFrame::Create(QMdiArea* area)
-{
-    if (!area)
-        return false;
     m_library.AddLinkListener(&CListFrame::OnLink, camlib::LinkPlugged, m_relay.get());
     m_library.AddLinkListener(&CListFrame::OnLink, camlib::LinkUnplugged, m_relay.get());
     m_listening = true;
@@ -94,8 +88,9 @@ bool CListFrame::Create(QMdiArea* area)
     layout->addWidget(m_toolBar);
     layout->addWidget(m_tree, 1);
     setWidget(client);
-    area->addSubWindow(this);
-    setFixedSize(FrameWidth, FrameHeight);
+    area.addSubWindow(this);
+    // Its size in the default font; a larger one shows as much of the cameras' names.
+    setFixedSize(DialogUnits(*this).Grown(FrameWidth, FrameHeight));
 
     m_root = new QTreeWidgetItem(m_tree, {QStringLiteral("Host")});
     m_root->setData(0, ItemIdRole, NoCameraMarker);
@@ -109,8 +104,32 @@ bool CListFrame::Create(QMdiArea* area)
         if (item != m_root)
             RequestAction(ID_CAMERA_LIVE);
     });
+    m_ipConfigAction = new QAction(QStringLiteral("IP configuration..."), this);
+    m_ipConfigAction->setStatusTip(QStringLiteral("Set the selected GigE Vision camera's IP address"));
+    connect(m_ipConfigAction, &QAction::triggered, this, [this] {
+        if (const QTreeWidgetItem* item = m_tree->currentItem(); item && item != m_root)
+            ShowIpConfiguration(item->data(0, ItemIdRole).toUInt());
+    });
+    if (camlib::NetworkSetupOf(m_library)) {
+        auto* reachability = new QTimer(this);
+        connect(reachability, &QTimer::timeout, this, &CListFrame::UpdateReachability);
+        reachability->start(ReachabilityPeriodMs);
+    }
     m_tree->setFocus();
-    return true;
+}
+
+CListFrame::~CListFrame()
+{
+    m_relay->Close();
+    if (!m_listening)
+        return;
+    const bool plugged =
+        m_library.RemoveLinkListener(&CListFrame::OnLink, camlib::LinkPlugged) == camlib::ErrSuccess;
+    const bool unplugged =
+        m_library.RemoveLinkListener(&CListFrame::OnLink, camlib::LinkUnplugged) == camlib::ErrSuccess;
+    // A library that refuses to drop a listener may still call it, so its context stays.
+    if (!plugged || !unplugged)
+        KeepForLibrary(std::move(m_relay));
 }
 
 void CListFrame::BuildToolBar()
@@ -142,6 +161,10 @@ QMenu* CListFrame::ShowContextMenu(const QPoint& position)
     if (item && item != m_root) {
         m_tree->setCurrentItem(item);
         menu->addActions(m_toolBar->actions());
+        if (const auto place = PlaceOf(item->data(0, ItemIdRole).toUInt()); place && place->gigE) {
+            menu->addSeparator();
+            menu->addAction(m_ipConfigAction);
+        }
     } else {
         menu->addAction(m_lookUpAction);
     }
@@ -173,6 +196,53 @@ void CListFrame::AppendCamera(uint32_t uniqueId, const char* serial, size_t seri
                          QStringLiteral(")");
     auto* item = new QTreeWidgetItem(m_root, {text});
     item->setData(0, ItemIdRole, uniqueId);
+    MarkReachability(item);
+}
+
+std::optional<camlib::CameraPlace> CListFrame::PlaceOf(uint32_t uniqueId)
+{
+    camlib::NetworkSetup* network = camlib::NetworkSetupOf(m_library);
+    camlib::CameraPlace place;
+    if (!network || network->LocateCamera(uniqueId, &place) != camlib::ErrSuccess)
+        return std::nullopt;
+    return place;
+}
+
+void CListFrame::MarkReachability(QTreeWidgetItem* item)
+{
+    const auto place = PlaceOf(item->data(0, ItemIdRole).toUInt());
+    const bool unreachable = place && place->gigE && !place->reachable;
+    if (unreachable == item->data(0, UnreachableRole).toBool())
+        return;
+    item->setData(0, UnreachableRole, unreachable);
+    item->setIcon(0, unreachable ? style()->standardIcon(QStyle::SP_MessageBoxWarning) : QIcon());
+}
+
+void CListFrame::UpdateReachability()
+{
+    for (int i = 0; m_root && i < m_root->childCount(); ++i)
+        MarkReachability(m_root->child(i));
+}
+
+bool CListFrame::IsMarkedUnreachable(uint32_t uniqueId) const
+{
+    const QTreeWidgetItem* item = m_root ? FindCamera(uniqueId) : nullptr;
+    return item && item->data(0, UnreachableRole).toBool();
+}
+
+bool CListFrame::ShowIpConfiguration(uint32_t uniqueId)
+{
+    camlib::NetworkSetup* network = camlib::NetworkSetupOf(m_library);
+    const QTreeWidgetItem* item = FindCamera(uniqueId);
+    const auto place = PlaceOf(uniqueId);
+    if (!network || !item || !place || !place->gigE)
+        return false;
+    auto* dialog = new CIpConfigDlg(*network, m_host, uniqueId, item->text(0), window());
+    dialog->setObjectName(QStringLiteral("ipConfiguration"));
+    dialog->show();
+    // Once it shows: its questions to the camera keep the windows going meanwhile.
+    QTimer::singleShot(0, dialog, &CIpConfigDlg::Load);
+    return true;
 }
 
 QTreeWidgetItem* CListFrame::FindCamera(uint32_t uniqueId) const
@@ -232,15 +302,14 @@ QString CListFrame::ToolTipFor(const QTreeWidgetItem* item)
     camlib::CameraDescription description{};
     if (m_library.DescribeCamera(uniqueId, &description, sizeof description) == camlib::ErrSuccess)
         lines << QStringLiteral("Interface: ") + CInfoView::InterfaceText(description.interfaceType);
-    if (const auto found = m_addresses.find(uniqueId); found != m_addresses.end()) {
-        uint8_t octets[4];
-        std::memcpy(octets, &found->second, sizeof octets);
-        lines << QStringLiteral("IP address: %1.%2.%3.%4")
-                     .arg(octets[0])
-                     .arg(octets[1])
-                     .arg(octets[2])
-                     .arg(octets[3]);
-    }
+    const auto place = PlaceOf(uniqueId);
+    if (place && place->gigE)
+        lines << QStringLiteral("IP address: ") + Dotted(place->address);
+    else if (const auto found = m_addresses.find(uniqueId); found != m_addresses.end())
+        lines << QStringLiteral("IP address: ") + Dotted(found->second);
+    if (place && place->gigE && !place->reachable)
+        lines << UnreachableText(*place)
+              << QStringLiteral("\"IP configuration...\" in its menu gives it an address here.");
     const FrameHost::CameraUse use = m_host.UseOf(uniqueId);
     QString state = !use.open      ? QStringLiteral("closed")
                     : use.readOnly ? QStringLiteral("open, read-only")

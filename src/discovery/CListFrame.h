@@ -3,11 +3,13 @@
 // unplug notices, with the toolbar that asks the main frame for an action on the selection.
 
 #include "camlib/CameraLibrary.h"
+#include "camlib/NetworkSetup.h"
 #include "core/MessageRelay.h"
 
 #include <QMdiSubWindow>
 #include <map>
 #include <memory>
+#include <optional>
 
 class FrameHost;
 class QMdiArea;
@@ -24,11 +26,11 @@ public:
     static constexpr int FrameWidth = 220;
     static constexpr int FrameHeight = 300;
 
-    CListFrame(camlib::CameraLibrary& library, FrameHost& host, QWidget* parent = nullptr);
+    // The list in the host's MDI area, its link listeners registered and the cameras listed;
+    // null when the host has no area.
+    static std::unique_ptr<CListFrame> Open(camlib::CameraLibrary& library, FrameHost& host);
     ~CListFrame() override;
 
-    // Registers the link listeners, builds the window in the area and lists the cameras.
-    bool Create(QMdiArea* area);
     void SelectCamera(uint32_t uniqueId);
 
     QTreeWidget* Tree() const { return m_tree; }
@@ -36,8 +38,15 @@ public:
     QTreeWidgetItem* Root() const { return m_root; }
 
     // What the tip of a camera's item tells: its whole text, interface, IP address when a
-    // lookup found it, and how the program uses it.
+    // lookup or the library knows it, whether this host can reach it, and how the program uses it.
     QString ToolTipFor(const QTreeWidgetItem* item);
+    // Opens the IP configuration of a listed GigE Vision camera; false when the library has
+    // none for it.
+    bool ShowIpConfiguration(uint32_t uniqueId);
+    // Marks the GigE Vision cameras this host cannot reach, as they and the interfaces are now.
+    void UpdateReachability();
+    // Whether the camera's item carries that mark.
+    bool IsMarkedUnreachable(uint32_t uniqueId) const;
     // The right-click menu at a point of the tree, shown: the toolbar's actions on a camera, which
     // it selects, or the lookup by address elsewhere. Goes when it closes.
     QMenu* ShowContextMenu(const QPoint& position);
@@ -47,6 +56,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    CListFrame(camlib::CameraLibrary& library, FrameHost& host, QMdiArea& area);
+
     static void OnLink(void* context, uint32_t ignored, uint32_t kind, uint32_t uniqueId);
 
     void BuildToolBar();
@@ -58,6 +69,9 @@ private:
     void AppendCamera(uint32_t uniqueId, const char* serial, size_t serialSpan, const char* name,
                       size_t nameSpan);
     QTreeWidgetItem* FindCamera(uint32_t uniqueId) const;
+    void MarkReachability(QTreeWidgetItem* item);
+    // Where the library places a GigE Vision camera, when it can tell.
+    std::optional<camlib::CameraPlace> PlaceOf(uint32_t uniqueId);
 
     camlib::CameraLibrary& m_library;
     FrameHost& m_host;
@@ -68,6 +82,7 @@ private:
     QTreeWidget* m_tree = nullptr;
     QToolBar* m_toolBar = nullptr;
     QAction* m_lookUpAction = nullptr;
+    QAction* m_ipConfigAction = nullptr;
     QTreeWidgetItem* m_root = nullptr;
     bool m_listening = false;
     // The link listeners' context.

@@ -17,27 +17,14 @@ namespace {
 const char* const TimeStampFrequency = "TimeStampFrequency";
 } // namespace
 
-CEventsFrame::CEventsFrame(FrameHost& host, camlib::CameraLibrary& library)
-    : CChildFrame(host), m_library(library), m_inbox(std::make_unique<EventInbox>(this))
+CEventsFrame::CEventsFrame(FrameHost& host, camlib::CameraLibrary& library, camlib::CameraHandle handle,
+                           const camlib::CameraDescription& description)
+    : CChildFrame(host, description, ChildKind::Events, CaptionAndCloseBox), m_library(library),
+      m_handle(handle), m_inbox(std::make_unique<EventInbox>(this))
 {
-    // Caption and close box, but no sizing border and no minimise or maximise box.
-    setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-}
-
-CEventsFrame::~CEventsFrame()
-{
-    EndSubscription();
-}
-
-bool CEventsFrame::Create(camlib::CameraHandle handle, const camlib::CameraDescription& description)
-{
-    if (!CreateChild(description, ChildKind::Events))
-        return false;
-    m_handle = handle;
     m_view = new CEventsView(this);
     setWidget(m_view);
-    setFixedSize(FrameWidth, FrameHeight);
+    FixFrameSize(FrameWidth, FrameHeight);
 
     m_view->AutoScrollBox()->setChecked(true);
     connect(m_view->AutoScrollBox(), &QCheckBox::toggled, this, [this](bool on) { m_autoScroll = on; });
@@ -52,7 +39,11 @@ bool CEventsFrame::Create(camlib::CameraHandle handle, const camlib::CameraDescr
     // A failed subscription leaves an empty log, which says enough, and nothing to end.
     m_subscribed = m_library.AddEventListener(m_handle, &CEventsFrame::OnCameraEvents, m_inbox.get()) ==
                    camlib::ErrSuccess;
-    return true;
+}
+
+CEventsFrame::~CEventsFrame()
+{
+    EndSubscription();
 }
 
 void CEventsFrame::OnCameraEvents(void* context, camlib::CameraHandle,

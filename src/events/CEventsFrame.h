@@ -23,10 +23,11 @@ public:
     static constexpr int FrameWidth = 450;
     static constexpr int FrameHeight = 310;
 
-    CEventsFrame(FrameHost& host, camlib::CameraLibrary& library);
+    // Subscribes to the camera's events; a failed subscription leaves the log empty.
+    CEventsFrame(FrameHost& host, camlib::CameraLibrary& library, camlib::CameraHandle handle,
+                 const camlib::CameraDescription& description);
     ~CEventsFrame() override;
 
-    bool Create(camlib::CameraHandle handle, const camlib::CameraDescription& description);
     void OnForwardedCommand(const CommandNotice&) override {}
 
     CEventsView* View() const { return m_view; }

@@ -15,14 +15,15 @@ constexpr int FormHeight = 169;
 void Place(QWidget* control, int id, int x, int y, int width, int height)
 {
     control->setObjectName(QString::number(id));
-    control->setGeometry(DialogX(x), DialogY(y), DialogX(width), DialogY(height));
+    control->setGeometry(DialogUnits(*control).Rect(x, y, width, height));
 }
 } // namespace
 
 CEventsView::CEventsView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("eventsview"));
-    resize(DialogX(FormWidth), DialogY(FormHeight));
+    const DialogUnits units(*this);
+    resize(units.X(FormWidth), units.Y(FormHeight));
 
     m_list = new QListWidget(this);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

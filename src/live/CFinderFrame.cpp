@@ -1,5 +1,6 @@
 #include "live/CFinderFrame.h"
 
+#include "camlib/NetworkSetup.h"
 #include "camlib/PixelFormats.h"
 #include "core/FrameHost.h"
 #include "core/Messages.h"
@@ -7,6 +8,7 @@
 #include "live/CHistFrame.h"
 #include "live/CImageView.h"
 #include "live/LiveMenu.h"
+#include "live/LossExplanation.h"
 #include "live/OverlayLabel.h"
 #include "windows/ChildPlacement.h"
 
@@ -19,7 +21,6 @@
 #include <QTimerEvent>
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 using namespace camlib;
 
@@ -37,27 +38,11 @@ constexpr std::chrono::seconds NoFramesAfter{1};
 constexpr int NoFramesIntervals = 4;
 } // namespace
 
-CFinderFrame::CFinderFrame(FrameHost& host, CameraLibrary& library)
-    : CChildFrame(host), m_library(library), m_ring(new (std::nothrow) FrameRing)
+CFinderFrame::CFinderFrame(FrameHost& host, CameraLibrary& library, CameraHandle handle,
+                           const CameraDescription& description, uint32_t width, uint32_t height)
+    : CChildFrame(host, description, ChildKind::View), m_library(library), m_handle(handle), m_width(width),
+      m_height(height), m_ring(std::make_unique<FrameRing>())
 {
-}
-
-CFinderFrame::~CFinderFrame()
-{
-    // Qt may delete the window with its parent without OnDestroy having run.
-    StopForGood();
-    // A library that still holds records after that gets them back into a ring that outlives us.
-    FrameRing::Abandon(std::move(m_ring));
-}
-
-bool CFinderFrame::Create(CameraHandle handle, const CameraDescription& description, uint32_t width,
-                          uint32_t height)
-{
-    if (!m_ring)
-        return false;
-    m_width = width;
-    m_height = height;
-    m_handle = handle;
     m_ring->SetCamera(handle);
 
     uint32_t packetSize = DefaultPacketSize, value = 0;
@@ -65,12 +50,15 @@ bool CFinderFrame::Create(CameraHandle handle, const CameraDescription& descript
         packetSize = value;
     m_library.NegotiatePacketSize(handle, packetSize);
 
-    if (!CreateChild(description, ChildKind::View))
-        return false;
     m_view = new CImageView(this);
     setWidget(m_view);
     m_noFrames = new OverlayLabel(m_view->viewport(), 4, 4);
     m_noFrames->hide();
+    m_lossNotice = new OverlayLabel(m_view->viewport(), 4, 4);
+    m_lossNotice->setObjectName(QStringLiteral("lossNotice"));
+    m_lossNotice->setWordWrap(true);
+    m_lossNotice->setTextFormat(Qt::PlainText);
+    m_lossNotice->hide();
     connect(m_view, &CImageView::PointerChanged, this, &CFinderFrame::ShowPointer);
     m_contextMenu = new LiveMenu(*m_view, *this, [this] { return AllowsHighGains(); });
     connect(m_contextMenu, &LiveMenu::SaveTiffChosen, this, &CFinderFrame::OnSaveTiff);
@@ -84,7 +72,14 @@ bool CFinderFrame::Create(CameraHandle handle, const CameraDescription& descript
     connect(statisticsTimer, &QTimer::timeout, this, &CFinderFrame::UpdateStatistics);
     statisticsTimer->start();
     msg::Post<msg::LiveStart>(this);
-    return true;
+}
+
+CFinderFrame::~CFinderFrame()
+{
+    // Qt may delete the window with its parent without OnDestroy having run.
+    StopForGood();
+    // A library that still holds records after that gets them back into a ring that outlives us.
+    FrameRing::Abandon(std::move(m_ring));
 }
 
 void CFinderFrame::StartStreaming(bool wait)
@@ -178,6 +173,8 @@ void CFinderFrame::StartSequence()
     m_lastFrame = std::chrono::steady_clock::now();
     m_frameInterval = {};
     m_statistics.Restart(m_lastFrame);
+    m_lossesExplained = false;
+    m_lossNotice->hide();
     const ErrorCode code = m_library.RunCommand(m_handle, "AcquisitionStart");
     if (code != ErrSuccess && code != ErrForbidden)
         return ReportError("Some error occured when starting acquisition", code);
@@ -293,8 +290,7 @@ void CFinderFrame::DisplayTick()
     UpdateNoFramesNotice();
     if (completed.empty())
         return;
-    // Every good frame is recorded, those the display passes over too, and before any is
-    // shown: showing some formats changes their samples in place.
+    // Every good frame is recorded, those the display passes over too.
     for (const FrameRecord* frame : completed) {
         if (frame->status == ErrCancelled)
             continue;
@@ -381,6 +377,30 @@ const QLabel* CFinderFrame::NoFramesNotice() const
     return m_noFrames && !m_noFrames->isHidden() ? m_noFrames : nullptr;
 }
 
+const QLabel* CFinderFrame::LossNotice() const
+{
+    return m_lossNotice && !m_lossNotice->isHidden() ? m_lossNotice : nullptr;
+}
+
+void CFinderFrame::ExplainLosses(const StreamStatistics& counted)
+{
+    m_lossesExplained = true;
+    NetworkSetup* network = NetworkSetupOf(m_library);
+    StreamDiagnosis diagnosis;
+    if (!network || network->DiagnoseStream(m_handle, &diagnosis) != ErrSuccess)
+        return;
+    const QStringList causes = LossExplanation::Causes(diagnosis, counted);
+    for (const QString& cause : causes)
+        qCWarning(lcStream).noquote() << windowTitle() << "loses frames:" << cause;
+    // Under the line that tells of a stream that stopped, across the view.
+    m_lossNotice->setText(causes.front());
+    m_lossNotice->setFixedWidth(m_view->viewport()->width());
+    m_lossNotice->adjustSize();
+    m_lossNotice->move(0, m_noFrames->isHidden() ? 0 : m_noFrames->height());
+    m_lossNotice->show();
+    Host().ShowStatusMessage(causes.front());
+}
+
 void CFinderFrame::HandleGoodFrame(FrameRecord* frame)
 {
     m_errorLatch = false;
@@ -394,8 +414,8 @@ void CFinderFrame::HandleGoodFrame(FrameRecord* frame)
     m_noFrames->hide();
     if (m_histogram)
         m_histogram->UpdateHistogram(*frame);
-    // Showing a mosaic wider than a byte narrows its raw samples (the frame record's way), and
-    // the raw frame is what is saved.
+    // A mosaic wider than a byte that is to be saved is not shown that tick, as the live view
+    // always did; the frame goes to the save as the camera sent it.
     const PixelFormatInfo* format = FindPixelFormat(frame->format);
     const bool keepRaw =
         m_ring->saveRequest && format && format->family == FormatFamily::Bayer && format->sampleBits > 8;
@@ -432,7 +452,7 @@ void CFinderFrame::StopActivity()
 
 void CFinderFrame::StopForGood()
 {
-    if (m_ring && !m_closing) {
+    if (!m_closing) {
         m_closing = true;
         StopSequence();
     }
@@ -453,8 +473,6 @@ void CFinderFrame::OnDestroy()
 
 void CFinderFrame::CancelQueuedRecords()
 {
-    if (!m_ring)
-        return;
     // The buffers may only go once the library holds none of the records; a stop whose
     // query failed leaves them queued, so they are cancelled here whatever the stop did.
     bool queued = false;
@@ -533,6 +551,8 @@ void CFinderFrame::UpdateStatistics()
             m_recorder->CountStream(stream);
         sample.recorderDropped = m_recordingProgress.dropped;
     }
+    if (counted && !m_lossesExplained && stream.incomplete + stream.lost > 0)
+        ExplainLosses(stream);
     m_statisticsText = LiveStatistics::Text(sample);
     m_view->SetFooter(m_contextMenu->ShowsStatistics() ? m_statisticsText : QString());
     m_statisticsInStatusBar = OwnsStatusFields();

@@ -28,11 +28,10 @@ public:
     static constexpr WindowKind Type = WindowKind::Live;
     static constexpr int DisplayPeriodMs = 22;
 
-    CFinderFrame(FrameHost& host, camlib::CameraLibrary& library);
+    // Sized for the camera's image of width x height, the stream started by a posted "LiveStart".
+    CFinderFrame(FrameHost& host, camlib::CameraLibrary& library, camlib::CameraHandle handle,
+                 const camlib::CameraDescription& description, uint32_t width, uint32_t height);
     ~CFinderFrame() override;
-
-    bool Create(camlib::CameraHandle handle, const camlib::CameraDescription& description, uint32_t width,
-                uint32_t height);
 
     // PausableStream: send ("wait") or post "LiveStart" / "LiveStop" to the window itself.
     void StartStreaming(bool wait) override;
@@ -84,6 +83,8 @@ public:
     bool IsDisplayTimerRunning() const { return m_timerId != 0; }
     // The line over the picture telling since when no frame came, or null when it is hidden.
     const QLabel* NoFramesNotice() const;
+    // The line over the picture telling why the stream loses frames, or null when it is hidden.
+    const QLabel* LossNotice() const;
     camlib::CameraHandle Handle() const { return m_handle; }
     // Where the five frame records are now.
     FrameRing::Census RecordCensus() { return m_ring ? m_ring->TakeCensus() : FrameRing::Census{}; }
@@ -108,6 +109,8 @@ private:
     void HandleGoodFrame(camlib::FrameRecord* frame);
     void RestartForLargerFrames(const camlib::FrameRecord& refused);
     void UpdateNoFramesNotice();
+    // Says once a stream why it loses frames, as far as the library can tell.
+    void ExplainLosses(const camlib::StreamStatistics& counted);
     // QueueFrame with the ring's bookkeeping. Queue takes the ring's lock for the bookkeeping
     // only; QueueHeld is for a caller that holds it, as the display tick does.
     camlib::ErrorCode Queue(camlib::FrameRecord* frame);
@@ -153,6 +156,9 @@ private:
     std::chrono::steady_clock::time_point m_lastFrame;
     std::chrono::steady_clock::duration m_frameInterval{};
     QLabel* m_noFrames = nullptr;
+    QLabel* m_lossNotice = nullptr;
+    // This stream's losses were explained, or there was nothing to explain them with.
+    bool m_lossesExplained = false;
     int m_timerId = 0;
     CHistFrame* m_histogram = nullptr;
     CImageView* m_view = nullptr;

@@ -5,17 +5,10 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 
-CHistFrame::CHistFrame(FrameHost& host) : CChildFrame(host)
+// Caption and close box only: the window is never minimised or maximised, only enlarged.
+CHistFrame::CHistFrame(FrameHost& host, const camlib::CameraDescription& description)
+    : CChildFrame(host, description, ChildKind::Histogram, CaptionAndCloseBox)
 {
-    // Caption and close box only: the window is never minimised or maximised, only enlarged.
-    setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-}
-
-bool CHistFrame::Create(const camlib::CameraDescription& description)
-{
-    if (!CreateChild(description, ChildKind::Histogram))
-        return false;
     m_view = new CHistView(*this);
     m_view->setMinimumSize(ClientWidth, ClientHeight);
     setWidget(m_view);
@@ -26,7 +19,6 @@ bool CHistFrame::Create(const camlib::CameraDescription& description)
                         ClientHeight + frame.top() + frame.bottom());
     setMinimumSize(initial);
     resize(initial);
-    return true;
 }
 
 void CHistFrame::UpdateHistogram(const camlib::FrameRecord& record)

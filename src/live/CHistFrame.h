@@ -31,8 +31,7 @@ public:
         std::array<BinSummary, 3> summaries;
     };
 
-    explicit CHistFrame(FrameHost& host);
-    bool Create(const camlib::CameraDescription& description);
+    CHistFrame(FrameHost& host, const camlib::CameraDescription& description);
 
     // Counts the frame into the bins and asks for a repaint. Called by the live window.
     void UpdateHistogram(const camlib::FrameRecord& record);

@@ -453,8 +453,8 @@ void CImageView::DrawPicture(QPainter& painter, const QRegion& area, QRect visib
         // The frame at its own size under a zoom newer than it: only the image pixels that
         // reach the view are drawn, so a deep zoom costs no more than the view's own size.
         const double scale = Scale();
-        const auto first = [scale](int from, int origin) { return std::floor((from - origin) / scale); };
-        const auto last = [scale](int to, int origin) { return std::ceil((to - origin) / scale); };
+        const auto first = [scale](int from, int start) { return std::floor((from - start) / scale); };
+        const auto last = [scale](int to, int start) { return std::ceil((to - start) / scale); };
         const double x0 = std::max(0.0, first(visible.left(), origin.x()));
         const double y0 = std::max(0.0, first(visible.top(), origin.y()));
         const double x1 = std::min(double(m_image.Width()), last(visible.right() + 1, origin.x()));

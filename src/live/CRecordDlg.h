@@ -20,13 +20,6 @@ public:
     // What the dialog shows; a limit left unchecked is 0.
     RecordingRequest Request() const;
 
-    QLineEdit* FolderField() const { return m_folder; }
-    QCheckBox* FrameLimitBox() const { return m_frameLimit; }
-    QSpinBox* FramesField() const { return m_frames; }
-    QCheckBox* SecondsLimitBox() const { return m_secondsLimit; }
-    QSpinBox* SecondsField() const { return m_seconds; }
-    QDialogButtonBox* Buttons() const { return m_buttons; }
-
 private:
     void Browse();
 

@@ -12,34 +12,30 @@ const char* const IdleText = "Click on 'Save' when ready ...";
 const char* const WaitingText = "Waiting for a frame ...";
 const char* const SaveText = "Save frame";
 const char* const CancelText = "Cancel";
-
-QRect DialogRect(int x, int y, int width, int height)
-{
-    return QRect(DialogX(x), DialogY(y), DialogX(width), DialogY(height));
-}
 } // namespace
 
 CSaveFrameDlg::CSaveFrameDlg(ActiveFrameSaver& saver, QWidget* parent) : QDialog(parent), m_saver(saver)
 {
     setWindowTitle("Save next frame ...");
     setModal(false);
-    setFixedSize(DialogX(186), DialogY(62));
+    const DialogUnits units(*this);
+    setFixedSize(units.X(186), units.Y(62));
 
     m_status = new QLabel("Static", this);
     m_status->setObjectName("1018");
     m_status->setAlignment(Qt::AlignCenter);
-    m_status->setGeometry(DialogRect(31, 16, 122, 9));
+    m_status->setGeometry(units.Rect(31, 16, 122, 9));
 
     m_save = new QPushButton(SaveText, this);
     m_save->setObjectName("1");
-    m_save->setGeometry(DialogRect(66, 33, 51, 15));
+    m_save->setGeometry(units.Rect(66, 33, 51, 15));
     m_save->setDefault(true);
     connect(m_save, &QPushButton::clicked, this, &CSaveFrameDlg::OnSaveFrame);
 
     // The template's Cancel button is never shown; Escape and the close box hide the tool.
     auto* cancel = new QPushButton(CancelText, this);
     cancel->setObjectName("2");
-    cancel->setGeometry(DialogRect(135, 48, 50, 14));
+    cancel->setGeometry(units.Rect(135, 48, 50, 14));
     cancel->hide();
 
     m_status->setText(IdleText);

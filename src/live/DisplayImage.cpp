@@ -9,7 +9,8 @@ bool DisplayImage::Prepare(uint32_t width, uint32_t height, ImageKind kind, bool
         return true;
     Release();
     const uint64_t pixels = uint64_t(width) * height;
-    if (pixels == 0 || pixels * PixelBytes > MaxBytes)
+    // Divided, not multiplied: 2^31 x 2^31 pixels of 4 bytes wrap to nothing.
+    if (pixels == 0 || pixels > MaxBytes / PixelBytes)
         return false;
     m_pixels = AllocateLargeBuffer<uint32_t>(size_t(pixels) * PixelBytes);
     if (!m_pixels)

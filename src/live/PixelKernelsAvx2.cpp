@@ -58,19 +58,21 @@ namespace {
 using camlib::PixelLayout;
 
 // Sixteen samples of a packed layout as 16-bit words, each holding its sample in its low
-// bits: `Groups` groups a step, read from the step's start as `Reads` bytes, which must be
-// readable.
+// bits shifted right by `down` (a count of 16 or more clears them): `Groups` groups a step,
+// read from the step's start as `Reads` bytes, which must be readable. Each layout folds the
+// shift into its own where it can; counts the compiler lifts out of the loops.
 template <PixelLayout Layout> struct PackedWords;
 
 template <> struct PackedWords<PixelLayout::Packed12> {
     static constexpr size_t Groups = 8, Reads = 28;
-    [[gnu::target("avx2"), gnu::always_inline]] static __m256i Load(const uint8_t* src)
+    [[gnu::target("avx2"), gnu::always_inline]] static __m256i Load(const uint8_t* src, __m128i down)
     {
         // Each group b0 b1 b2 becomes the words b0:b1 and b2:00; four bits down, they are
         // the two samples as the display takes them.
         const __m256i toWords = _mm256_setr_epi8(1, 0, -1, 2, 4, 3, -1, 5, 7, 6, -1, 8, 10, 9, -1, 11, 1, 0,
                                                  -1, 2, 4, 3, -1, 5, 7, 6, -1, 8, 10, 9, -1, 11);
-        return _mm256_srli_epi16(_mm256_shuffle_epi8(LoadLanes(src, src + 12), toWords), 4);
+        return _mm256_srl_epi16(_mm256_shuffle_epi8(LoadLanes(src, src + 12), toWords),
+                                _mm_add_epi64(down, _mm_cvtsi32_si128(4)));
     }
 };
 
@@ -83,20 +85,20 @@ template <> struct PackedWords<PixelLayout::Packed12> {
 
 template <> struct PackedWords<PixelLayout::Lsb12> {
     static constexpr size_t Groups = 8, Reads = 28;
-    [[gnu::target("avx2"), gnu::always_inline]] static __m256i Load(const uint8_t* src)
+    [[gnu::target("avx2"), gnu::always_inline]] static __m256i Load(const uint8_t* src, __m128i down)
     {
         // Each group b0 b1 b2 becomes the words b1:b0 and b2:b1: the first sample is the
         // low twelve bits of one, the second the upper twelve of the other.
         static constexpr int8_t order[16] = {0, 1, 1, 2, 3, 4, 4, 5, 6, 7, 7, 8, 9, 10, 10, 11};
         const __m256i words = PickWords(LoadLanes(src, src + 12), order);
-        return _mm256_blend_epi16(_mm256_and_si256(words, _mm256_set1_epi16(0x0FFF)),
-                                  _mm256_srli_epi16(words, 4), 0xAA);
+        return _mm256_blend_epi16(_mm256_srl_epi16(_mm256_and_si256(words, _mm256_set1_epi16(0x0FFF)), down),
+                                  _mm256_srl_epi16(words, _mm_add_epi64(down, _mm_cvtsi32_si128(4))), 0xAA);
     }
 };
 
 template <> struct PackedWords<PixelLayout::Lsb10> {
     static constexpr size_t Groups = 4, Reads = 26;
-    [[gnu::target("avx2"), gnu::always_inline]] static __m256i Load(const uint8_t* src)
+    [[gnu::target("avx2"), gnu::always_inline]] static __m256i Load(const uint8_t* src, __m128i down)
     {
         // Sample i of a group starts at bit 2 i of byte i: the word of bytes i and i + 1,
         // shifted left by 6 - 2 i (a multiply, which drops the next sample's bits above)
@@ -104,13 +106,13 @@ template <> struct PackedWords<PixelLayout::Lsb10> {
         static constexpr int8_t order[16] = {0, 1, 1, 2, 2, 3, 3, 4, 5, 6, 6, 7, 7, 8, 8, 9};
         const __m256i words = PickWords(LoadLanes(src, src + 10), order);
         const __m256i up = _mm256_setr_epi16(64, 16, 4, 1, 64, 16, 4, 1, 64, 16, 4, 1, 64, 16, 4, 1);
-        return _mm256_srli_epi16(_mm256_mullo_epi16(words, up), 6);
+        return _mm256_srl_epi16(_mm256_mullo_epi16(words, up), _mm_add_epi64(down, _mm_cvtsi32_si128(6)));
     }
 };
 
 template <> struct PackedWords<PixelLayout::Gev10> {
     static constexpr size_t Groups = 8, Reads = 28;
-    [[gnu::target("avx2"), gnu::always_inline]] static __m256i Load(const uint8_t* src)
+    [[gnu::target("avx2"), gnu::always_inline]] static __m256i Load(const uint8_t* src, __m128i down)
     {
         // Each group b0 b1 b2 becomes the words b0:b1 and b2:b1: a sample is the upper byte
         // shifted up by two above two bits of b1, bits 0-1 for the first, 4-5 for the second.
@@ -118,7 +120,7 @@ template <> struct PackedWords<PixelLayout::Gev10> {
         const __m256i words = PickWords(LoadLanes(src, src + 12), order);
         const __m256i high = _mm256_and_si256(_mm256_srli_epi16(words, 6), _mm256_set1_epi16(0x3FC));
         const __m256i low = _mm256_blend_epi16(words, _mm256_srli_epi16(words, 4), 0xAA);
-        return _mm256_or_si256(high, _mm256_and_si256(low, _mm256_set1_epi16(0x3)));
+        return _mm256_srl_epi16(_mm256_or_si256(high, _mm256_and_si256(low, _mm256_set1_epi16(0x3))), down);
     }
 };
 
@@ -197,7 +199,7 @@ struct ChromaOffsets {
 
 namespace {
 
-template <PixelLayout Layout> constexpr camlib::PixelGroup GroupOf = camlib::FirstOfLayout(Layout).group;
+using portable::GroupOf;
 
 // Whether the step of `Words` from group g stays within `groups` groups.
 template <typename Words, PixelLayout Layout> constexpr bool StepFits(size_t g, size_t groups)
@@ -214,9 +216,8 @@ template <PixelLayout Layout>
     const __m256i low = _mm256_set1_epi16(0xFF);
     size_t g = 0;
     for (; StepFits<Words, Layout>(g + Words::Groups, groups); g += 2 * Words::Groups) {
-        const __m256i a = _mm256_and_si256(_mm256_srl_epi16(Words::Load(src + group.bytes * g), count), low);
-        const __m256i b = _mm256_and_si256(
-            _mm256_srl_epi16(Words::Load(src + group.bytes * (g + Words::Groups)), count), low);
+        const __m256i a = _mm256_and_si256(Words::Load(src + group.bytes * g, count), low);
+        const __m256i b = _mm256_and_si256(Words::Load(src + group.bytes * (g + Words::Groups), count), low);
         Store(dst + group.pixels * g, _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8));
     }
     portable::UnpackToBytes<Layout>(src + group.bytes * g, dst + group.pixels * g, groups - g, shift);
@@ -230,8 +231,7 @@ template <PixelLayout Layout>
     const __m128i count = ShiftCount(shift);
     size_t g = 0;
     for (; StepFits<Words, Layout>(g, groups); g += Words::Groups)
-        StoreGreyWords(dst + 4 * group.pixels * g,
-                       _mm256_srl_epi16(Words::Load(src + group.bytes * g), count));
+        StoreGreyWords(dst + 4 * group.pixels * g, Words::Load(src + group.bytes * g, count));
     portable::UnpackToGreyBgrx<Layout>(src + group.bytes * g, dst + 4 * group.pixels * g, groups - g, shift);
 }
 
@@ -240,11 +240,11 @@ template <PixelLayout Layout>
 {
     using Words = PackedWords<Layout>;
     constexpr camlib::PixelGroup group = GroupOf<Layout>;
-    const __m128i up = _mm_cvtsi32_si128(shift);
+    const __m128i none = _mm_setzero_si128(), up = _mm_cvtsi32_si128(shift);
     size_t g = 0;
     for (; StepFits<Words, Layout>(g, groups); g += Words::Groups)
         Store(reinterpret_cast<uint8_t*>(dst + group.pixels * g),
-              _mm256_sll_epi16(Words::Load(src + group.bytes * g), up));
+              _mm256_sll_epi16(Words::Load(src + group.bytes * g, none), up));
     portable::UnpackTo16<Layout>(src + group.bytes * g, dst + group.pixels * g, groups - g, shift);
 }
 
@@ -437,12 +437,14 @@ namespace {
         return YuyvToBgrx(src, dst, groups);
     case PixelLayout::Uyv:
         return UyvToBgrx(src, dst, groups);
-    default:
-        return;
+    default: // a layout without a step of its own still converts, with the portable loop
+        return portable::WithYuvLayout(
+            layout, [&](auto constant) { portable::YuvToBgrx<constant()>(src, dst, groups); });
     }
 }
 
-// The 4:2:2 and 4:4:4 lumas are the portable loops, which the compiler vectorises well.
+// The 4:2:2 and 4:4:4 lumas are the portable loops, which the compiler vectorises well when
+// they are inlined here.
 [[gnu::target("avx2")]] void YuvLumaToBgrx(PixelLayout layout, const uint8_t* src, uint8_t* dst,
                                            size_t groups)
 {
@@ -455,8 +457,9 @@ namespace {
         return portable::YuvLumaToBgrx<PixelLayout::Yuyv>(src, dst, groups);
     case PixelLayout::Uyv:
         return portable::YuvLumaToBgrx<PixelLayout::Uyv>(src, dst, groups);
-    default:
-        return;
+    default: // a layout without a step of its own still converts, with the portable loop
+        return portable::WithYuvLayout(
+            layout, [&](auto constant) { portable::YuvLumaToBgrx<constant()>(src, dst, groups); });
     }
 }
 

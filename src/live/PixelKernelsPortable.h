@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 namespace pixel::portable {
 
@@ -49,6 +50,26 @@ constexpr uint32_t Opaque = 0xFF000000u;
 using camlib::PixelLayout;
 
 template <PixelLayout Layout> using LayoutConstant = std::integral_constant<PixelLayout, Layout>;
+
+// What every format of a layout shares, as constants.
+template <PixelLayout Layout>
+inline constexpr camlib::PixelFormatInfo LayoutFormat = camlib::FirstOfLayout(Layout);
+template <PixelLayout Layout> inline constexpr camlib::PixelGroup GroupOf = LayoutFormat<Layout>.group;
+template <PixelLayout Layout> inline constexpr camlib::ChannelPlaces PlacesOf = LayoutFormat<Layout>.places;
+
+template <typename Pixel, size_t... K>
+[[gnu::always_inline]] inline void ForEachIndex(Pixel& pixel, std::index_sequence<K...>)
+{
+    (pixel(std::integral_constant<size_t, K>{}), ...);
+}
+
+// Runs `pixel(k)` for each pixel k of a group of the layout, k a constant, so that the
+// layout's places and shifts are constants in each pixel's code and the loops over groups
+// vectorise as if written out by hand.
+template <PixelLayout Layout, typename Pixel> [[gnu::always_inline]] inline void ForGroupPixels(Pixel&& pixel)
+{
+    ForEachIndex(pixel, std::make_index_sequence<GroupOf<Layout>.pixels>{});
+}
 
 // Runs `body` with a packed layout as a constant, so that each layout gets its own loop;
 // any other layout does nothing.
@@ -121,12 +142,13 @@ template <PixelLayout Layout>
 template <PixelLayout Layout>
 [[gnu::always_inline]] inline void UnpackToBytes(const uint8_t* src, uint8_t* dst, size_t groups, int shift)
 {
-    constexpr camlib::PixelGroup group = camlib::FirstOfLayout(Layout).group;
     if (!ValidShift(shift))
         shift = 16;
     for (size_t i = 0; i < groups; ++i)
-        for (size_t k = 0; k < group.pixels; ++k)
-            dst[group.pixels * i + k] = uint8_t(DisplaySample<Layout>(src + group.bytes * i, k) >> shift);
+        ForGroupPixels<Layout>([&](auto k) {
+            dst[GroupOf<Layout>.pixels * i + k] =
+                uint8_t(DisplaySample<Layout>(src + GroupOf<Layout>.bytes * i, k) >> shift);
+        });
 }
 
 [[gnu::always_inline]] inline void GreyToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels)
@@ -148,13 +170,13 @@ template <PixelLayout Layout>
 [[gnu::always_inline]] inline void UnpackToGreyBgrx(const uint8_t* src, uint8_t* dst, size_t groups,
                                                     int shift)
 {
-    constexpr camlib::PixelGroup group = camlib::FirstOfLayout(Layout).group;
     if (!ValidShift(shift))
         shift = 16;
     for (size_t i = 0; i < groups; ++i)
-        for (size_t k = 0; k < group.pixels; ++k)
-            PutGrey(dst + 4 * (group.pixels * i + k),
-                    (DisplaySample<Layout>(src + group.bytes * i, k) >> shift) & 0xFF);
+        ForGroupPixels<Layout>([&](auto k) {
+            PutGrey(dst + 4 * (GroupOf<Layout>.pixels * i + k),
+                    (DisplaySample<Layout>(src + GroupOf<Layout>.bytes * i, k) >> shift) & 0xFF);
+        });
 }
 
 [[gnu::always_inline]] inline void RgbToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels)
@@ -204,25 +226,24 @@ template <PixelLayout Layout>
 template <PixelLayout Layout>
 [[gnu::always_inline]] inline void YuvToBgrx(const uint8_t* src, uint8_t* dst, size_t groups)
 {
-    constexpr camlib::PixelFormatInfo format = camlib::FirstOfLayout(Layout);
-    constexpr camlib::ChannelPlaces places = format.places;
     for (size_t i = 0; i < groups; ++i) {
-        const uint8_t* s = src + format.group.bytes * i;
-        const int32_t u = s[places.u] - 128, v = s[places.v] - 128;
+        const uint8_t* s = src + GroupOf<Layout>.bytes * i;
+        const int32_t u = s[PlacesOf<Layout>.u] - 128, v = s[PlacesOf<Layout>.v] - 128;
         const int32_t red = YuvRedOffset(v), green = YuvGreenOffset(u, v), blue = YuvBlueOffset(u);
-        for (size_t k = 0; k < format.group.pixels; ++k)
-            PutYuv(dst + 4 * (format.group.pixels * i + k), s[places.luma[k]], blue, green, red);
+        ForGroupPixels<Layout>([&](auto k) {
+            PutYuv(dst + 4 * (GroupOf<Layout>.pixels * i + k), s[PlacesOf<Layout>.luma[k]], blue, green, red);
+        });
     }
 }
 
 template <PixelLayout Layout>
 [[gnu::always_inline]] inline void YuvLumaToBgrx(const uint8_t* src, uint8_t* dst, size_t groups)
 {
-    constexpr camlib::PixelFormatInfo format = camlib::FirstOfLayout(Layout);
     for (size_t i = 0; i < groups; ++i)
-        for (size_t k = 0; k < format.group.pixels; ++k)
-            PutGrey(dst + 4 * (format.group.pixels * i + k),
-                    src[format.group.bytes * i + format.places.luma[k]]);
+        ForGroupPixels<Layout>([&](auto k) {
+            PutGrey(dst + 4 * (GroupOf<Layout>.pixels * i + k),
+                    src[GroupOf<Layout>.bytes * i + PlacesOf<Layout>.luma[k]]);
+        });
 }
 
 [[gnu::always_inline]] inline void WeighPixels(const uint8_t* bgrx, uint16_t* sums, size_t pixels,
@@ -277,10 +298,11 @@ template <PixelLayout Layout>
 template <PixelLayout Layout>
 [[gnu::always_inline]] inline void UnpackTo16(const uint8_t* src, uint16_t* dst, size_t groups, int shift)
 {
-    constexpr camlib::PixelGroup group = camlib::FirstOfLayout(Layout).group;
     for (size_t i = 0; i < groups; ++i)
-        for (size_t k = 0; k < group.pixels; ++k)
-            dst[group.pixels * i + k] = uint16_t(DisplaySample<Layout>(src + group.bytes * i, k) << shift);
+        ForGroupPixels<Layout>([&](auto k) {
+            dst[GroupOf<Layout>.pixels * i + k] =
+                uint16_t(DisplaySample<Layout>(src + GroupOf<Layout>.bytes * i, k) << shift);
+        });
 }
 
 [[gnu::always_inline]] inline void SwapRedBlue3(const uint8_t* src, uint8_t* dst, size_t pixels)

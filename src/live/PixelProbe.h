@@ -2,7 +2,7 @@
 // The raw samples of one pixel of a frame, as the camera sent them: the 12-bit value of a
 // packed pixel, a Bayer site's colour and value, the three channels of a colour pixel, or the
 // luma and chroma a YUV pixel shares with its group. Keeps its own copy of the frame's bytes,
-// taken before showing narrows some formats in place, so it can be asked while no frame is
+// since the frame goes back to the library once shown, so it can be asked while no frame is
 // held; it never reads past what the frame delivered.
 
 #include "camlib/Records.h"

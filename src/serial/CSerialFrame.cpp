@@ -19,25 +19,14 @@ const char* const SentPrefix = "> ";
 const char* const ReceivedPrefix = "< ";
 } // namespace
 
-CSerialFrame::CSerialFrame(FrameHost& host, camlib::CameraLibrary& library)
-    : CChildFrame(host), m_registers(library)
+CSerialFrame::CSerialFrame(FrameHost& host, camlib::CameraLibrary& library, camlib::CameraHandle handle,
+                           const camlib::CameraDescription& description)
+    : CChildFrame(host, description, ChildKind::SerialIO, CaptionAndCloseBox), m_registers(library),
+      m_port(std::make_unique<CRegisterSerialPort>(m_registers, handle))
 {
-    // Caption and close box, but no sizing border and no minimise or maximise box.
-    setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-}
-
-// The port stays open in the camera when the window goes: nothing is written on closing.
-CSerialFrame::~CSerialFrame() = default;
-
-bool CSerialFrame::Create(camlib::CameraHandle handle, const camlib::CameraDescription& description)
-{
-    if (!CreateChild(description, ChildKind::SerialIO))
-        return false;
-    m_port = std::make_unique<CRegisterSerialPort>(m_registers, handle);
     m_view = new CSerialView(this);
     setWidget(m_view);
-    setFixedSize(FrameWidth, FrameHeight);
+    FixFrameSize(FrameWidth, FrameHeight);
 
     connect(m_view->ConnectButton(), &QPushButton::clicked, this, &CSerialFrame::Connect);
     connect(m_view->DisconnectButton(), &QPushButton::clicked, this, &CSerialFrame::Disconnect);
@@ -53,8 +42,10 @@ bool CSerialFrame::Create(camlib::CameraHandle handle, const camlib::CameraDescr
         qCDebug(serialTrace, "Camera don't support serial?");
         EnterState(State::NoPort);
     }
-    return true;
 }
+
+// The port stays open in the camera when the window goes: nothing is written on closing.
+CSerialFrame::~CSerialFrame() = default;
 
 void CSerialFrame::FillSettings(const SerialPortInquiry& inquiry)
 {

@@ -26,10 +26,11 @@ public:
     static constexpr int FrameHeight = 420;
     static constexpr int PollIntervalMs = 250;
 
-    CSerialFrame(FrameHost& host, camlib::CameraLibrary& library);
+    // Asks the camera for its port and shows what it offers, or that it has none.
+    CSerialFrame(FrameHost& host, camlib::CameraLibrary& library, camlib::CameraHandle handle,
+                 const camlib::CameraDescription& description);
     ~CSerialFrame() override;
 
-    bool Create(camlib::CameraHandle handle, const camlib::CameraDescription& description);
     void OnForwardedCommand(const CommandNotice&) override {}
 
     CSerialView* View() const { return m_view; }

@@ -19,7 +19,7 @@ constexpr int ComboHeight = 14;
 void Place(QWidget* control, int id, int x, int y, int width, int height)
 {
     control->setObjectName(QString::number(id));
-    control->setGeometry(DialogX(x), DialogY(y), DialogX(width), DialogY(height));
+    control->setGeometry(DialogUnits(*control).Rect(x, y, width, height));
 }
 
 // The form's label sizes suit a narrower font than the one in use: a longer text grows
@@ -27,10 +27,11 @@ void Place(QWidget* control, int id, int x, int y, int width, int height)
 void AddLabel(QWidget* parent, const char* text, int x, int y, int width, int height)
 {
     auto* label = new QLabel(QString::fromLatin1(text), parent);
-    const int right = DialogX(x + width);
-    const int grownWidth = std::max(DialogX(width), label->sizeHint().width());
-    const int grownHeight = std::max(DialogY(height), label->sizeHint().height());
-    label->setGeometry(right - grownWidth, DialogY(y) - (grownHeight - DialogY(height)) / 2, grownWidth,
+    const DialogUnits units(*label);
+    const int right = units.X(x + width);
+    const int grownWidth = std::max(units.X(width), label->sizeHint().width());
+    const int grownHeight = std::max(units.Y(height), label->sizeHint().height());
+    label->setGeometry(right - grownWidth, units.Y(y) - (grownHeight - units.Y(height)) / 2, grownWidth,
                        grownHeight);
 }
 } // namespace
@@ -38,12 +39,13 @@ void AddLabel(QWidget* parent, const char* text, int x, int y, int width, int he
 CSerialView::CSerialView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("SerialView"));
-    resize(DialogX(FormWidth), DialogY(FormHeight));
+    const DialogUnits units(*this);
+    resize(units.X(FormWidth), units.Y(FormHeight));
 
     // Not in the template: the free strip above the settings.
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("status"));
-    m_status->setGeometry(DialogX(7), DialogY(3), DialogX(386), DialogY(10));
+    m_status->setGeometry(units.Rect(7, 3, 386, 10));
 
     AddLabel(this, "Baud rate", 63, 19, 32, 8);
     AddLabel(this, "Parity", 179, 19, 20, 8);

@@ -3,6 +3,7 @@
 #include "core/FrameHost.h"
 #include "core/Messages.h"
 #include "windows/ChildPlacement.h"
+#include "windows/DialogUnits.h"
 
 #include <QCloseEvent>
 #include <QHelpEvent>
@@ -21,10 +22,17 @@ int ClampUnsigned(int request, int limit)
 }
 } // namespace
 
-CChildFrame::CChildFrame(FrameHost& host) : m_host(host)
+CChildFrame::CChildFrame(FrameHost& host, const camlib::CameraDescription& description, ChildKind kind,
+                         Qt::WindowFlags flags)
+    : m_host(host), m_description(description), m_kind(kind)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     connect(this, &QMdiSubWindow::aboutToActivate, this, &CChildFrame::OnAboutToActivate);
+    if (flags)
+        setWindowFlags(flags);
+    setWindowTitle(Title(description, kind));
+    if (QMdiArea* area = m_host.MdiArea())
+        area->addSubWindow(this);
 }
 
 CChildFrame::~CChildFrame() = default;
@@ -37,18 +45,6 @@ QString CChildFrame::Title(const camlib::CameraDescription& description, ChildKi
     const auto name = QString::fromUtf8(description.displayName,
                                         qstrnlen(description.displayName, sizeof description.displayName));
     return QStringLiteral("%1 (%2) %3").arg(serial, name, QLatin1String(TitleSuffix(kind)));
-}
-
-bool CChildFrame::CreateChild(const camlib::CameraDescription& description, ChildKind kind)
-{
-    QMdiArea* area = m_host.MdiArea();
-    if (!area)
-        return false;
-    m_description = &description;
-    m_kind = kind;
-    setWindowTitle(Title(description, kind));
-    area->addSubWindow(this);
-    return true;
 }
 
 void CChildFrame::ShowAndActivate(const QIcon& icon)
@@ -121,6 +117,19 @@ void CChildFrame::FitClientArea(int width, int height)
     const int w = ClampUnsigned(width, client.width() - frameWidth - FitMargin);
     const int h = ClampUnsigned(height, client.height() - frameHeight - FitMargin);
     resize(w + frameWidth, h + frameHeight);
+}
+
+void CChildFrame::FixFrameSize(int width, int height)
+{
+    ensurePolished();
+    QSize size = DialogUnits(*this).Grown(width, height);
+    if (const QWidget* form = widget()) {
+        const QRect controls = form->childrenRect();
+        const QMargins frame = contentsMargins();
+        size = size.expandedTo(QSize(controls.right() + 1 + frame.left() + frame.right(),
+                                     controls.bottom() + 1 + frame.top() + frame.bottom()));
+    }
+    setFixedSize(size);
 }
 
 camlib::CameraHandle CChildFrame::GetCameraHandle()

@@ -19,11 +19,18 @@ class CChildFrame : public QMdiSubWindow {
     Q_OBJECT
 
 public:
-    explicit CChildFrame(FrameHost& host);
+    // The fixed-size tool windows': a caption and a close box, no sizing border, no minimise
+    // or maximise box.
+    static constexpr Qt::WindowFlags CaptionAndCloseBox = Qt::SubWindow | Qt::CustomizeWindowHint |
+                                                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                          Qt::WindowCloseButtonHint;
+
+    // Joins the host's MDI area, not shown yet, titled "serial (name) - kind", with `flags` unless
+    // none are given. The description must outlive the window (it is the camera's record's).
+    CChildFrame(FrameHost& host, const camlib::CameraDescription& description, ChildKind kind,
+                Qt::WindowFlags flags = {});
     ~CChildFrame() override;
 
-    // Joins the main frame's MDI area with the title "serial (name) - kind".
-    bool CreateChild(const camlib::CameraDescription& description, ChildKind kind);
     void ShowAndActivate(const QIcon& icon);
 
     // Destroys the window now, or, while it is busy, stops its activity and closes it later.
@@ -35,6 +42,9 @@ public:
 
     // Sizes the frame for a client area of width x height, kept 25 px inside the main area.
     void FitClientArea(int width, int height);
+    // Fixes the frame at width x height in the default font, grown with a larger font as its
+    // form grows, and never too small for the form's controls.
+    void FixFrameSize(int width, int height);
 
     camlib::CameraHandle GetCameraHandle();
     qintptr ForwardCommand(msg::ForwardTo target, CommandNotice& notice);
@@ -48,8 +58,8 @@ public:
     virtual void StopActivity() {}
     virtual void OnForwardedCommand(const CommandNotice& notice);
 
-    const camlib::CameraDescription& Description() const { return *m_description; }
-    uint32_t UniqueId() const { return m_description ? m_description->uniqueId : 0; }
+    const camlib::CameraDescription& Description() const { return m_description; }
+    uint32_t UniqueId() const { return m_description.uniqueId; }
     ChildKind Kind() const { return m_kind; }
 
     static QString Title(const camlib::CameraDescription& description, ChildKind kind);
@@ -67,8 +77,8 @@ private:
     void OnAboutToActivate();
 
     FrameHost& m_host;
-    const camlib::CameraDescription* m_description = nullptr;
-    ChildKind m_kind = ChildKind::Information;
+    const camlib::CameraDescription& m_description;
+    const ChildKind m_kind;
     bool m_busy = false;
     bool m_closePending = false;
     bool m_destroyed = false;

@@ -2,20 +2,14 @@
 
 #include <QPainter>
 
-CContainerView::CContainerView(QWidget* parent) : QWidget(parent)
+CContainerView::CContainerView(QWidget* parent, int width, int height, int id) : QWidget(parent)
 {
     setObjectName(QStringLiteral("cntview"));
     // Only paintEvent paints the pane: no background erase before it.
     setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-bool CContainerView::Create(QWidget* parent, int width, int height, int id)
-{
-    setParent(parent);
     setProperty("controlId", id);
     setGeometry(0, 0, width, height);
     show();
-    return true;
 }
 
 void CContainerView::paintEvent(QPaintEvent*)

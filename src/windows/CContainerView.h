@@ -7,8 +7,8 @@ class CContainerView : public QWidget {
     Q_OBJECT
 
 public:
-    explicit CContainerView(QWidget* parent = nullptr);
-    bool Create(QWidget* parent, int width, int height, int id);
+    // Shown in `parent` at 0, 0, width x height, with the control id.
+    CContainerView(QWidget* parent, int width, int height, int id);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -2,20 +2,11 @@
 
 #include "windows/CInfoView.h"
 
-CInfoFrame::CInfoFrame(FrameHost& host) : CChildFrame(host)
+CInfoFrame::CInfoFrame(FrameHost& host, const camlib::CameraDescription& description)
+    : CChildFrame(host, description, ChildKind::Information, CaptionAndCloseBox)
 {
-    // Caption and close box, but no sizing border and no minimise or maximise box.
-    setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-}
-
-bool CInfoFrame::Create(const camlib::CameraDescription& description)
-{
-    if (!CreateChild(description, ChildKind::Information))
-        return false;
     auto* view = new CInfoView(this);
     view->Fill(description);
     setWidget(view);
-    setFixedSize(FrameWidth, FrameHeight);
-    return true;
+    FixFrameSize(FrameWidth, FrameHeight);
 }

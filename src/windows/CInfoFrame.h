@@ -9,8 +9,7 @@ class CInfoFrame : public CChildFrame {
 public:
     // Its row in the table of window kinds.
     static constexpr WindowKind Type = WindowKind::Information;
-    explicit CInfoFrame(FrameHost& host);
-    bool Create(const camlib::CameraDescription& description);
+    CInfoFrame(FrameHost& host, const camlib::CameraDescription& description);
 
     static constexpr int FrameWidth = 300;
     static constexpr int FrameHeight = 200;

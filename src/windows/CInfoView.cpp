@@ -26,14 +26,15 @@ CInfoView::CInfoView(QWidget* parent) : QWidget(parent)
 QLineEdit* CInfoView::AddField(const char* label, int labelY, int fieldY, int id)
 {
     auto* caption = new QLabel(QString::fromLatin1(label), this);
-    caption->move(DialogX(15), DialogY(labelY));
+    const DialogUnits units(*this);
+    caption->move(units.X(15), units.Y(labelY));
     auto* field = new QLineEdit(this);
     field->setObjectName(QString::number(id));
     field->setAlignment(Qt::AlignRight);
     // The form takes no input: its fields only show, but in the palette's text colours, for
     // eyes and screen readers alike, and their texts may be selected and copied.
     field->setReadOnly(true);
-    field->setGeometry(DialogX(83), DialogY(fieldY), DialogX(94), DialogY(12));
+    field->setGeometry(units.Rect(83, fieldY, 94, 12));
     return field;
 }
 

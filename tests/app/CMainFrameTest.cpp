@@ -264,7 +264,8 @@ TEST(MainFrame, NoticesForUnknownWindowsAndCamerasChangeNothing)
 {
     AppFixture app;
     app.Act(MonoId, ID_CAMERA_INFO);
-    CChildFrame stranger(*app.frame);
+    const camlib::CameraDescription nobody{};
+    CChildFrame stranger(*app.frame, nobody, ChildKind::Information);
     msg::Send(app.frame, msg::ChildEvent::Destroyed(&stranger));
     EXPECT_NE(app.frame->FindRecord(MonoId)->Window<CInfoFrame>(), nullptr);
 

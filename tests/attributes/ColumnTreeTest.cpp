@@ -138,11 +138,10 @@ TEST_F(ColumnTreeViewTest, AnItemIsSelectedOnlyByClickingItsFirstText)
 class AttrTreeViewTest : public ::testing::Test {
 protected:
     QWidget parent;
-    CAttrTreeView* view = new CAttrTreeView;
+    CAttrTreeView* view = new CAttrTreeView(nullptr, &parent, 4108);
 
     void SetUp() override
     {
-        ASSERT_TRUE(view->Create(nullptr, &parent, 4108));
         parent.resize(600, 400);
         view->setGeometry(0, 0, 415, 300);
         parent.show();

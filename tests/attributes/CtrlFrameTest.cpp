@@ -82,8 +82,7 @@ protected:
 
     void Open(bool fullAccess = true)
     {
-        frame = new CCtrlFrame(host, library);
-        ASSERT_TRUE(frame->Create(nullptr, description, fullAccess));
+        frame = new CCtrlFrame(host, library, nullptr, description, fullAccess);
         frame->show();
         QCoreApplication::processEvents();
     }
@@ -486,8 +485,10 @@ TEST_F(CtrlFrameTest, FailedListingLeavesOnlyTheRoot)
 TEST(EnumValueView, ChoicesKeepInnerEmptyPiecesAndTheSearchTakesTheFirstEntryLast)
 {
     QWidget parent;
-    CEnumValueView view;
-    ASSERT_TRUE(view.Create(nullptr, QRect(0, 0, 400, 30), &parent));
+    const std::unique_ptr<CValueView> editor =
+        CValueView::ForType(AttributeTypeEnum, nullptr, QRect(0, 0, 400, 30), &parent);
+    ASSERT_NE(editor, nullptr);
+    auto& view = static_cast<CEnumValueView&>(*editor);
     auto* list = view.findChild<QComboBox*>(QString::number(CEnumValueView::ListId));
     std::string value;
     EXPECT_TRUE(view.SetChoices(""));

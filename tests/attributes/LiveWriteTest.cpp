@@ -37,12 +37,10 @@ protected:
         ASSERT_EQ(library.StartLibrary(), ErrSuccess);
         ASSERT_EQ(library.DescribeCamera(MonoCamera, &description, sizeof description), ErrSuccess);
         ASSERT_EQ(library.OpenCamera(MonoCamera, AccessFull, &handle), ErrSuccess);
-        live = new CFinderFrame(host, library);
-        ASSERT_TRUE(live->Create(handle, description, 1360, 1024));
+        live = new CFinderFrame(host, library, handle, description, 1360, 1024);
         QCoreApplication::sendPostedEvents(live, msg::LiveStart::Id);
         ASSERT_TRUE(live->IsStreaming());
-        controls = new CCtrlFrame(host, library);
-        ASSERT_TRUE(controls->Create(handle, description, true));
+        controls = new CCtrlFrame(host, library, handle, description, true);
         controls->PostCtrlRefresh(live);
         QCoreApplication::sendPostedEvents(controls, msg::CtrlRefresh::Id);
     }

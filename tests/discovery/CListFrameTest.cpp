@@ -30,7 +30,7 @@ std::vector<SimCameraSpec> Cameras(int count, int connected)
         camera.displayName = "Cam" + std::to_string(i);
         camera.serialNumber = "SN" + std::to_string(i);
         camera.connectedAtStart = i < connected;
-        camera.ipAddress = camlib::sim::Ipv4(10, 0, 0, static_cast<uint8_t>(i + 1));
+        camera.ipAddress = camlib::sim::Ipv4(192, 168, 1, static_cast<uint8_t>(i + 1));
         cameras.push_back(camera);
     }
     return cameras;
@@ -40,8 +40,8 @@ struct ListFixture {
     explicit ListFixture(std::vector<SimCameraSpec> cameras) : library(std::move(cameras))
     {
         library.StartLibrary();
-        list = new CListFrame(library, host);
-        created = list->Create(&host.area);
+        list = CListFrame::Open(library, host).release();
+        created = list != nullptr;
     }
     ~ListFixture()
     {
@@ -178,7 +178,7 @@ TEST(CameraList, AddressLookup)
     EXPECT_EQ(f.host.recorder.received.back().text, "Sorry, no such camera was detected.");
 
     // A camera that answers is listed only when its plug notice follows, and is then selected.
-    f.host.prompts.addressAnswers = {camlib::sim::Ipv4(10, 0, 0, 3)};
+    f.host.prompts.addressAnswers = {camlib::sim::Ipv4(192, 168, 1, 3)};
     f.Trigger(ID_CAMERA_BY_ADDRESS);
     EXPECT_EQ(f.host.recorder.Count(msg::ErrorReport::Id), 1);
     ASSERT_TRUE(f.PumpUntil([&] { return f.Items().size() == 3; }));
@@ -187,7 +187,7 @@ TEST(CameraList, AddressLookup)
     EXPECT_EQ(f.host.prompts.addressRequests, 4);
 
     // One already listed is selected at once.
-    f.host.prompts.addressAnswers = {camlib::sim::Ipv4(10, 0, 0, 2)};
+    f.host.prompts.addressAnswers = {camlib::sim::Ipv4(192, 168, 1, 2)};
     f.Trigger(ID_CAMERA_BY_ADDRESS);
     EXPECT_EQ(f.Selected(), "SN1 (Cam1)");
     EXPECT_EQ(f.host.recorder.Count(msg::ErrorReport::Id), 1);
@@ -248,6 +248,8 @@ TEST(CameraList, RightClickOnACameraOffersTheToolbarsActions)
     QStringList toolbar;
     for (const QAction* action : f.list->ToolBar()->actions())
         toolbar << action->text();
+    // A GigE Vision camera's IP configuration after them.
+    toolbar << QString() << QStringLiteral("IP configuration...");
     EXPECT_EQ(MenuTexts(*menu), toolbar);
     EXPECT_EQ(f.Selected(), "SN2 (Cam2)");
     menu->actions()[1]->trigger(); // "Show camera's attributes"
@@ -271,7 +273,7 @@ TEST(CameraList, ACamerasTipHasItsWholeNameInterfaceAddressAndState)
     ListFixture f(std::move(cameras));
     f.list->show();
     EXPECT_EQ(f.list->ToolTipFor(f.list->Root()->child(0)),
-              "SN0 (Cam0)\nInterface: Giga-Ethernet\nState: closed");
+              "SN0 (Cam0)\nInterface: Giga-Ethernet\nIP address: 192.168.1.1\nState: closed");
 
     f.host.uses[501] = {true, true, true};
     QWidget* viewport = f.list->Tree()->viewport();
@@ -280,11 +282,8 @@ TEST(CameraList, ACamerasTipHasItsWholeNameInterfaceAddressAndState)
     EXPECT_EQ(QToolTip::text().toStdString(), "SN1 (SimCam GigE Monochrome 5MP)\nInterface: Firewire\n"
                                               "State: open, read-only, streaming");
 
-    // A lookup by address tells where the camera is.
-    f.host.prompts.addressAnswers = {camlib::sim::Ipv4(10, 0, 0, 1)};
-    f.Trigger(ID_CAMERA_BY_ADDRESS);
     f.host.uses[500] = {true, false, false};
     EXPECT_EQ(f.list->ToolTipFor(f.list->Root()->child(0)),
-              "SN0 (Cam0)\nInterface: Giga-Ethernet\nIP address: 10.0.0.1\nState: open");
+              "SN0 (Cam0)\nInterface: Giga-Ethernet\nIP address: 192.168.1.1\nState: open");
     EXPECT_TRUE(f.list->ToolTipFor(f.list->Root()).isEmpty());
 }

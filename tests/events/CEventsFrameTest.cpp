@@ -70,11 +70,7 @@ protected:
         library.StopLibrary();
     }
 
-    void Open()
-    {
-        frame = new CEventsFrame(host, library);
-        ASSERT_TRUE(frame->Create(handle, description));
-    }
+    void Open() { frame = new CEventsFrame(host, library, handle, description); }
 
     // Hands a batch over as the library's thread would, and lets the posted message arrive.
     void Deliver(std::vector<CameraEventRecord> batch)

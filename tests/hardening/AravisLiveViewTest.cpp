@@ -2,8 +2,9 @@
 // change the size of a frame (width, height, pixel format) while it streams, after which the
 // live view must show frames at the camera's rate again within a second, the windows never
 // held for long meanwhile; the same change made behind the program's back; and a camera that
-// stops delivering, which the view must say; and a camera whose PayloadSize is smaller than
-// the frames it sends, whose frames the view must show all the same.
+// stops delivering, which the view must say; a camera whose PayloadSize is smaller than
+// the frames it sends, whose frames the view must show all the same; and the packed and
+// Y U Y V formats, picked in the controls window from a description that adds them.
 // With VISTREL_SCREENSHOT_DIR set, the last is pictured there.
 
 // Before Qt's headers, whose "signals" keyword glib's headers use as a name.
@@ -17,6 +18,7 @@
 #include "attributes/CCtrlFrame.h"
 #include "attributes/CEnumValueView.h"
 #include "attributes/CIntValueView.h"
+#include "camlib/PixelFormats.h"
 #include "core/ActionCodes.h"
 #include "live/CFinderFrame.h"
 #include "live/CImageView.h"
@@ -66,7 +68,10 @@ struct FormatWrite {
 
 class AravisLiveView : public AravisProgram {
 protected:
-    AravisLiveView() : AravisProgram("VS03") {}
+    explicit AravisLiveView(const char* serial = "VS03", std::string description = {})
+        : AravisProgram(serial, std::move(description))
+    {
+    }
 
     // Opens the live view and waits for frames.
     CFinderFrame* StartLive()
@@ -75,6 +80,21 @@ protected:
         Act(ID_CAMERA_LIVE);
         CFinderFrame* live = LiveWindow(*m_frame, m_uid);
         return live && ShowsFrames(live) ? live : nullptr;
+    }
+
+    // Opens the live view, waiting for frames, and the controls window, waiting for its first
+    // refresh.
+    void StartLiveAndControls(QPointer<CFinderFrame>& live, CCtrlFrame*& controls)
+    {
+        StartProgram();
+        Act(ID_CAMERA_LIVE);
+        Act(ID_CAMERA_CONTROLS);
+        live = LiveWindow(*m_frame, m_uid);
+        ASSERT_TRUE(live);
+        ASSERT_TRUE(ShowsFrames(live)) << Quoted(TakeBoxes());
+        controls = m_frame->FindRecord(m_uid)->Window<CCtrlFrame>();
+        ASSERT_NE(controls, nullptr);
+        PumpEvents(300); // the posted refresh has run
     }
 
     // Writes a camera register as another program would, unseen by the program's windows.
@@ -129,6 +149,36 @@ protected:
     AravisSmallPayload() : AravisProgram("VS08", SmallPayloadDescription()) {}
 };
 
+const char* const AddedFormats[] = {"Mono10p",    "Mono12p",         "Mono10Packed", "BayerRG10p",
+                                    "BayerRG12p", "BayerRG10Packed", "YUV422_8",     "YCbCr422_8"};
+
+// The fake camera's own description, its "PixelFormat" enumeration holding the added
+// formats. The camera cannot draw such frames (it says "Unsupported pixel format" on its
+// standard error and sends them unfilled), but it streams them with their code in every
+// leader and a payload of the code's bits a pixel, the road a real camera's frames take.
+std::string AddedFormatsDescription()
+{
+    ArvFakeCamera* camera = arv_fake_camera_new("described");
+    size_t size = 0;
+    const char* xml = arv_fake_camera_get_genicam_xml(camera, &size);
+    std::string text(xml, size);
+    g_object_unref(camera);
+    const size_t value = text.find("<pValue>", text.find("<Enumeration Name=\"PixelFormat\""));
+    if (value == std::string::npos)
+        return {};
+    std::string entries;
+    for (const char* name : AddedFormats)
+        entries += "<EnumEntry Name=\"" + std::string(name) + "\"><Value>" +
+                   std::to_string(camlib::FindCameraPixelFormat(name)->pfnc) + "</Value></EnumEntry>\n";
+    text.insert(value, entries);
+    return camlib::aravis::test::WriteDescriptionFile(text, "added-formats.xml");
+}
+
+class AravisAddedFormats : public AravisLiveView {
+protected:
+    AravisAddedFormats() : AravisLiveView("VS09", AddedFormatsDescription()) {}
+};
+
 } // namespace
 
 // The frames do not fit the buffers the stated size gives: the view makes buffers of the
@@ -153,15 +203,9 @@ TEST_F(AravisSmallPayload, FramesLargerThanThePayloadSizeAreShownAllTheSame)
 
 TEST_F(AravisLiveView, LiveViewShowsFramesAgainWithinASecondOfAWrite)
 {
-    StartProgram();
-    Act(ID_CAMERA_LIVE);
-    Act(ID_CAMERA_CONTROLS);
-    QPointer<CFinderFrame> live = LiveWindow(*m_frame, m_uid);
-    ASSERT_TRUE(live);
-    ASSERT_TRUE(ShowsFrames(live)) << Quoted(TakeBoxes());
-    auto* controls = m_frame->FindRecord(m_uid)->Window<CCtrlFrame>();
-    ASSERT_NE(controls, nullptr);
-    PumpEvents(300); // the posted refresh has run
+    QPointer<CFinderFrame> live;
+    CCtrlFrame* controls = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartLiveAndControls(live, controls));
     {
         PaintCounter painted(live->View()->viewport());
         PumpEvents(1000);
@@ -236,4 +280,34 @@ TEST_F(AravisLiveView, ACameraThatStopsDeliveringIsSaidToHaveStopped)
     WriteBehindTheProgramsBack(AcquisitionRegister, 1);
     EXPECT_TRUE(PumpEventsUntil([&] { return live->NoFramesNotice() == nullptr; }, 5000))
         << "the notice goes with the next frame";
+}
+
+// Each added format, picked in the controls window, is shown under its name at the camera's
+// rate within a second of the write.
+TEST_F(AravisAddedFormats, PackedAndYuyvFormatsStreamToTheLiveView)
+{
+    QPointer<CFinderFrame> live;
+    CCtrlFrame* controls = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartLiveAndControls(live, controls));
+
+    StallMonitor monitor;
+    for (const char* name : AddedFormats) {
+        SCOPED_TRACE(name);
+        const QString shownName =
+            QLatin1String(camlib::ImageFormatName(camlib::FindCameraPixelFormat(name)->format));
+        monitor.Restart();
+        Apply(*controls, FormatWrite{"PixelFormat", std::string(name)});
+        const int shown = FramesShownInASecond(*live);
+        const auto stall = monitor.Longest();
+        // The statistics, sampled twice a second, name the format of the frames they counted.
+        ASSERT_TRUE(PumpEventsUntil([&] { return live && live->StatisticsText().endsWith(shownName); }, 1000))
+            << live->StatisticsText().toStdString();
+        std::cout << "[ format   ] " << name << ": " << shown
+                  << " frames shown in the second after the write, longest window-thread gap "
+                  << stall.count() << " ms" << std::endl;
+        EXPECT_LT(stall, FreezeLimit);
+        EXPECT_GE(shown, MinimumShownPerSecond);
+        EXPECT_EQ(CensusFaults(*live), "");
+    }
+    EXPECT_EQ(TakeBoxes(), QStringList{});
 }

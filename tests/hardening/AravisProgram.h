@@ -45,6 +45,13 @@ protected:
     QStringList TakeBoxes();
     // The boxes' texts for a failure message.
     static std::string Quoted(const QStringList& boxes);
+    // The camera's window of a class, null while there is none, or no record yet (a loaded
+    // machine may not have described the camera by the time a test looks).
+    template <typename Frame> Frame* WindowOf()
+    {
+        const CameraRecord* record = m_frame->FindRecord(m_uid);
+        return record ? record->Window<Frame>() : nullptr;
+    }
 
     const char* const m_serial;
     const std::string m_description;

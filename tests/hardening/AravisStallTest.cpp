@@ -89,8 +89,8 @@ protected:
     {
         StartProgram();
         Act(ID_CAMERA_CONTROLS);
-        PumpEventsUntil([&] { return m_frame->FindRecord(m_uid)->Window<CCtrlFrame>() != nullptr; }, 20000);
-        return m_frame->FindRecord(m_uid)->Window<CCtrlFrame>();
+        PumpEventsUntil([&] { return WindowOf<CCtrlFrame>() != nullptr; }, 20000);
+        return WindowOf<CCtrlFrame>();
     }
 };
 
@@ -152,13 +152,13 @@ TEST_F(AravisStall, CameraControlledByAnotherProgram)
 
     m_monitor.Restart();
     Act(ID_CAMERA_CONTROLS);
-    ASSERT_TRUE(
-        PumpEventsUntil([&] { return m_frame->FindRecord(m_uid)->Window<CCtrlFrame>() != nullptr; }, 20000));
+    ASSERT_TRUE(PumpEventsUntil([&] { return WindowOf<CCtrlFrame>() != nullptr; }, 20000))
+        << Quoted(TakeBoxes());
     // Aravis asks a GigE Vision camera for control whenever it opens one, and the fake camera
     // ignores that request from a second host where GigE Vision has it refused: Aravis retries
     // for 5 x 500 ms. The open waits that long on a thread of its own.
     Report("opening the controls of a camera another program controls");
-    QPointer<CCtrlFrame> controls = m_frame->FindRecord(m_uid)->Window<CCtrlFrame>();
+    QPointer<CCtrlFrame> controls = WindowOf<CCtrlFrame>();
     EXPECT_EQ(controls->Kind(), ChildKind::ControlsReadOnly);
 
     // Its stream belongs to the other program, which the user is told in plain words.

@@ -332,7 +332,7 @@ TEST(FaultSweep, CameraList)
         return {};
     };
     path.check = [](HardeningApp& app, const CallKey& key, uint32_t, std::ostream& trouble) {
-        const int initial = Is(key, "ListCameras") ? 0 : 5;
+        const int initial = Is(key, "ListCameras") ? 0 : 6;
         const int late = Is(key, "AddLinkListener") || Is(key, "DescribeCamera") ? 0 : 1;
         if (app.frame->ListFrame()->Root()->childCount() != initial + late)
             trouble << "the list shows " << app.frame->ListFrame()->Root()->childCount() << " cameras; ";

@@ -102,7 +102,7 @@ TEST(Soak, StreamingCameraUnpluggedAndPluggedAgain)
         ASSERT_EQ(app.TakeBoxes(), QStringList{unplugged}) << "round " << round;
 
         app.sim.Plug(MonoId);
-        ASSERT_TRUE(app.PumpUntil([&] { return app.frame->ListFrame()->Root()->childCount() == 5; }))
+        ASSERT_TRUE(app.PumpUntil([&] { return app.frame->ListFrame()->Root()->childCount() == 6; }))
             << "round " << round;
     }
     Report("unplug a streaming camera", rounds, clock);
@@ -214,7 +214,7 @@ TEST(Soak, CameraUnpluggedWhileItsLiveWindowSavesClosesThatWindowAfterTheDialog)
                   QStringList{QStringLiteral("Failed to talk to the camera : Camera was unplugged")})
             << "round " << round;
         app.sim.Plug(MonoId);
-        ASSERT_TRUE(app.PumpUntil([&] { return app.frame->ListFrame()->Root()->childCount() == 5; }))
+        ASSERT_TRUE(app.PumpUntil([&] { return app.frame->ListFrame()->Root()->childCount() == 6; }))
             << "round " << round;
     }
     Report("unplug a camera whose live window is saving", rounds, clock);

@@ -1,6 +1,6 @@
 // Recording from the live window: every good frame of the stream, not only those shown, the
-// raw samples even of a frame the display changes in place, the menu item that starts and
-// stops it, the line that shows it, and the report when it fails.
+// raw samples as the camera sent them, the menu item that starts and stops it, the line that
+// shows it, and the report when it fails.
 #include "FakeStreamLibrary.h"
 #include "LiveHarness.h"
 #include "TiffReading.h"

@@ -53,8 +53,8 @@ protected:
         previousTemp = qgetenv("TMPDIR");
         qputenv("TMPDIR", temp.path().toLocal8Bit());
         library.uints["TotalBytesPerFrame"] = 64;
-        live.frame = new CFinderFrame(host, library);
-        ASSERT_TRUE(live.frame->Create(reinterpret_cast<camlib::CameraHandle>(1), live.description, 4, 4));
+        live.frame = new CFinderFrame(host, library, reinterpret_cast<camlib::CameraHandle>(1),
+                                      live.description, 4, 4);
         live.frame->ShowAndActivate(QIcon());
         live.Deliver();
     }

@@ -21,7 +21,7 @@ protected:
         std::strcpy(description.serialNumber, "S");
         std::strcpy(description.displayName, "N");
         description.uniqueId = 7;
-        ASSERT_TRUE(frame->Create(description));
+        frame = new CHistFrame(host, description); // the MDI area owns it
         frame->show();
     }
 
@@ -39,7 +39,7 @@ protected:
 
     FakeFrameHost host;
     camlib::CameraDescription description{};
-    CHistFrame* frame = new CHistFrame(host); // the MDI area owns it once created
+    CHistFrame* frame = nullptr;
 };
 
 TEST_F(CHistFrameTest, OpensAt234By104WithTheHistogramTitleAndMayBeEnlarged)

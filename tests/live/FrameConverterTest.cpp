@@ -139,7 +139,7 @@ TEST_P(FrameConverterOn, LargeFramesInBandsMatchOneThread)
 {
     constexpr uint32_t Width = 1001, Height = 1000;
     static_assert(uint64_t(Width) * Height >= FrameConverter::BandedPixels);
-    for (uint32_t format : {Bayer8, Bayer12Packed, Yuv411}) {
+    for (uint32_t format : {Bayer8, Bayer12Packed, Yuv411, Bayer10p, Mono12p, Yuv422Yuyv}) {
         SCOPED_TRACE(testing::Message() << "format " << format);
         TestFrame frame = MakeFrame(format, Width, Height, 12);
         frame.record.bayerPattern = BayerGBRG;
@@ -307,6 +307,11 @@ TEST(FrameConverter, ReallocatesOnlyWhenSizeOrKindChanges)
     EXPECT_FALSE(convert(Yuv422, 8, false));
     EXPECT_TRUE(convert(Bayer8, 10, true)) << "new width";
     EXPECT_TRUE(convert(Mono8, 10, true)) << "new kind";
+
+    // A size whose bytes a 64-bit product wraps to nothing is refused, not allocated as such.
+    bool reallocated = true;
+    EXPECT_FALSE(image.Prepare(1u << 31, 1u << 31, ImageKind::Grey, &reallocated));
+    EXPECT_FALSE(reallocated);
 }
 
 TEST(FrameConverter, AncillaryTextFollowsTheOption)
@@ -351,8 +356,8 @@ TEST(FrameConverter, ImpossibleFramesShowNothingNew)
     struct Geometry {
         uint32_t width, height;
     };
-    for (const Geometry g :
-         {Geometry{0, 4}, Geometry{4, 0}, Geometry{0x7FFFFFFF, 0x7FFFFFFF}, Geometry{0xFFFFFFFF, 1}}) {
+    for (const Geometry g : {Geometry{0, 4}, Geometry{4, 0}, Geometry{0x7FFFFFFF, 0x7FFFFFFF},
+                             Geometry{0xFFFFFFFF, 1}, Geometry{0x80000000, 0x80000000}}) {
         TestFrame absurd = MakeFrame(Rgb24, 4, 4, 8);
         absurd.record.width = g.width;
         absurd.record.height = g.height;

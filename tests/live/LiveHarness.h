@@ -60,10 +60,8 @@ struct LiveHarness {
     // Creates the window and runs its posted start.
     bool Open(camlib::CameraHandle handle, uint32_t width = 4, uint32_t height = 4)
     {
-        frame = new CFinderFrame(host, library);
+        frame = new CFinderFrame(host, library, handle, description, width, height);
         frame->installEventFilter(&catcher);
-        if (!frame->Create(handle, description, width, height))
-            return false;
         frame->ShowAndActivate(QIcon());
         Deliver();
         return true;

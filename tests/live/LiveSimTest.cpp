@@ -122,8 +122,7 @@ TEST_F(LiveOnSimulator, TheLiveWindowActivatedLastFillsTheStatisticsField)
     ASSERT_TRUE(live->Open(handle, 64, 48));
     // The window keeps the description it was made with, as the registry's entry lives on.
     const CameraDescription monoDescription = DescribeCamera(MonoCamera);
-    QPointer<CFinderFrame> mono = new CFinderFrame(live->host, library);
-    ASSERT_TRUE(mono->Create(monoHandle, monoDescription, 32, 16));
+    QPointer<CFinderFrame> mono = new CFinderFrame(live->host, library, monoHandle, monoDescription, 32, 16);
     mono->ShowAndActivate(QIcon());
     const QString& field = live->host.statusFields[size_t(FrameHost::StatusField::Statistics)];
     ASSERT_TRUE(LiveHarness::PumpUntil([&] {

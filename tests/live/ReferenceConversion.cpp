@@ -82,12 +82,12 @@ void Interpolate(const FrameRecord& record, const uint8_t* mosaic, ReferenceImag
 // on, every byte filled from its bit 0 (PFNC's "p" packing).
 uint32_t StreamSample(const uint8_t* data, uint64_t index, uint32_t bits)
 {
-    uint32_t value = 0;
-    for (uint32_t k = 0; k < bits; ++k) {
-        const uint64_t bit = index * bits + k;
-        value |= uint32_t(data[bit / 8] >> (bit % 8) & 1) << k;
-    }
-    return value;
+    // The bytes the sample's bits fall in, as one little-endian number.
+    const uint64_t first = index * bits;
+    uint32_t window = 0;
+    for (uint64_t byte = first / 8; byte * 8 < first + bits; ++byte)
+        window |= uint32_t(data[byte]) << (8 * (byte - first / 8));
+    return window >> (first % 8) & ((1u << bits) - 1);
 }
 
 // GigE Vision's 10-bit packing: b0 = p0 >> 2, b1 = (p0 & 3) | (p1 & 3) << 4, b2 = p1 >> 2.

@@ -63,8 +63,7 @@ protected:
     {
         ASSERT_EQ(library.OpenCamera(uniqueId, camlib::AccessFull, &handle), camlib::ErrSuccess);
         ASSERT_EQ(library.DescribeCamera(uniqueId, &description, sizeof description), camlib::ErrSuccess);
-        frame = new CSerialFrame(host, library);
-        ASSERT_TRUE(frame->Create(handle, description));
+        frame = new CSerialFrame(host, library, handle, description);
     }
 
     uint32_t ReadRegister(uint32_t address)

@@ -1,10 +1,11 @@
 #pragma once
-// The labels of a form whose text does not fit them in the font in use.
+// The texts of a form that do not fit their controls in the font in use.
 
 #include <QStringList>
 
 class QWidget;
 
-// The texts of the shown labels under `form` that their width or height cuts; word-wrapped and
-// empty labels are left out.
+// The texts of the shown labels, buttons and check boxes under `form` that their control's
+// width or height cuts (for a button, the room its style leaves inside the bevel); word-wrapped
+// and empty labels are left out.
 QStringList CutLabels(const QWidget& form);

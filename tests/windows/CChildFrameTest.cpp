@@ -46,8 +46,7 @@ TEST(ChildFrame, BusyCloseWaitsForCloseIfPending)
 {
     FakeFrameHost host;
     const auto description = Describe(42, "S", "N");
-    auto* frame = new StoppingFrame(host);
-    ASSERT_TRUE(frame->CreateChild(description, ChildKind::View));
+    auto* frame = new StoppingFrame(host, description, ChildKind::View);
     frame->ShowAndActivate(QIcon());
 
     frame->CloseIfPending();
@@ -73,8 +72,7 @@ TEST(ChildFrame, ActivationNamesTheCamera)
 {
     FakeFrameHost host;
     const auto description = Describe(4000000000u, "S", "N");
-    auto* frame = new CChildFrame(host);
-    ASSERT_TRUE(frame->CreateChild(description, ChildKind::Information));
+    auto* frame = new CChildFrame(host, description, ChildKind::Information);
     frame->ShowAndActivate(QIcon());
     ASSERT_GE(host.recorder.Count(msg::ChildEvent::Id), 1);
     const auto& first = host.recorder.received.front();
@@ -90,8 +88,7 @@ TEST(ChildFrame, FitClientAreaKeepsTheFrameInsideTheMainArea)
 {
     FakeFrameHost host;
     const auto description = Describe(1, "S", "N");
-    auto* frame = new CChildFrame(host);
-    ASSERT_TRUE(frame->CreateChild(description, ChildKind::View));
+    auto* frame = new CChildFrame(host, description, ChildKind::View);
     frame->ShowAndActivate(QIcon());
     const QSize client = host.area.viewport()->size();
 
@@ -109,8 +106,7 @@ TEST(ChildFrame, ReportsArePostedWithTheirTexts)
 {
     FakeFrameHost host;
     const auto description = Describe(3, "S", "N");
-    CChildFrame frame(host);
-    ASSERT_TRUE(frame.CreateChild(description, ChildKind::Events));
+    CChildFrame frame(host, description, ChildKind::Events);
     {
         // The texts are the report's own: what the sender built may go at once.
         const QString text = QStringLiteral("Streaming error %1").arg(QStringLiteral("detected"));
@@ -131,8 +127,7 @@ TEST(ChildFrame, HandleAndForwardingGoThroughTheMainFrame)
 {
     FakeFrameHost host;
     const auto description = Describe(9, "S", "N");
-    CChildFrame frame(host);
-    ASSERT_TRUE(frame.CreateChild(description, ChildKind::View));
+    CChildFrame frame(host, description, ChildKind::View);
     int marker = 0;
     host.recorder.answer = [&](QEvent* event) {
         if (auto* query = msg::CommandGetHandle::From(event))

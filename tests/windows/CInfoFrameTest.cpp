@@ -31,8 +31,7 @@ TEST(InfoFrame, ShowsTheDescriptionOnce)
     description.interfaceId = 3232235777u;
     description.interfaceType = camlib::InterfaceFireWire;
 
-    auto* frame = new CInfoFrame(host);
-    ASSERT_TRUE(frame->Create(description));
+    auto* frame = new CInfoFrame(host, description);
     frame->ShowAndActivate(QIcon());
     EXPECT_EQ(frame->windowTitle(), "02-2130A-16001 (Bench mono) - Information");
     EXPECT_EQ(frame->size(), QSize(CInfoFrame::FrameWidth, CInfoFrame::FrameHeight));

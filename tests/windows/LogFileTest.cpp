@@ -21,8 +21,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         std::strcpy(description.serialNumber, "EV-1");
-        frame = new CInfoFrame(host);
-        ASSERT_TRUE(frame->Create(description));
+        frame = new CInfoFrame(host, description);
         list.addItems(
             {QStringLiteral("      0.00 : 1 [0x00000001]"), QStringLiteral("< r\u00e9ponse"), QString()});
     }

@@ -511,6 +511,11 @@ ErrorCode AravisLibrary::GetStreamStatistics(CameraHandle handle, StreamStatisti
     return Locally(handle, [&](CameraConnection& camera) { return camera.GetStreamStatistics(statistics); });
 }
 
+ErrorCode AravisLibrary::DiagnoseStream(CameraHandle handle, StreamDiagnosis* diagnosis)
+{
+    return Locally(handle, [&](CameraConnection& camera) { return camera.DiagnoseStream(diagnosis); });
+}
+
 ErrorCode AravisLibrary::QueryCapture(CameraHandle handle, bool* started)
 {
     if (started == nullptr)
@@ -542,9 +547,18 @@ ErrorCode AravisLibrary::ClearFrameQueue(CameraHandle handle)
 
 ErrorCode AravisLibrary::NegotiatePacketSize(CameraHandle handle, uint32_t largestPacket)
 {
-    return Bounded(handle, [largestPacket](CameraConnection& camera) {
-        return camera.NegotiatePacketSize(largestPacket);
-    });
+    const std::shared_ptr<CameraConnection> camera = Find(handle);
+    if (!camera)
+        return ErrBadHandle;
+    if (camera->Lost())
+        return ErrUnplugged;
+    auto result = std::make_shared<ErrorCode>(ErrTimeout);
+    CameraConnection* connection = camera.get(); // the I/O thread ends before the connection does
+    if (!camera->RunBounded(
+            [result, connection, largestPacket] { *result = connection->NegotiatePacketSize(largestPacket); },
+            CameraConnection::NegotiateBound))
+        return camera->Lost() ? ErrUnplugged : ErrTimeout;
+    return *result;
 }
 
 ErrorCode AravisLibrary::InterpolateBayer(const FrameRecord* frame, void* red, void* green, void* blue,

@@ -7,12 +7,15 @@
 // channels) call the program's callbacks without holding any lock of the caller's.
 
 #include "camlib/CameraLibrary.h"
+#include "camlib/NetworkSetup.h"
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace camlib::aravis {
@@ -22,7 +25,7 @@ class ConnectionReaper;
 class DeviceDirectory;
 struct QueuedFrame;
 
-class AravisLibrary final : public CameraLibrary {
+class AravisLibrary final : public CameraLibrary, public NetworkSetup {
 public:
     AravisLibrary();
     // `scanInterval`: the pause between two scans for cameras that came or went.
@@ -80,6 +83,16 @@ public:
     ErrorCode WriteRegisters(CameraHandle handle, uint32_t count, const uint32_t* addresses,
                              const uint32_t* values, uint32_t* none) override;
 
+    // NetworkSetup (AravisLibraryNetwork.cpp).
+    ErrorCode LocateCamera(uint32_t uniqueId, CameraPlace* place) override;
+    ErrorCode InspectNetwork(uint32_t uniqueId, CameraNetwork* network) override;
+    ErrorCode CheckAddressInUse(uint32_t uniqueId, uint32_t address, bool* inUse) override;
+    ErrorCode SuggestAddress(uint32_t uniqueId, uint32_t* address) override;
+    ErrorCode ForceIp(uint32_t uniqueId, uint32_t address, uint32_t mask, uint32_t gateway) override;
+    ErrorCode ReadPersistentIp(uint32_t uniqueId, PersistentIp* settings) override;
+    ErrorCode WritePersistentIp(uint32_t uniqueId, const PersistentIp& settings) override;
+    ErrorCode DiagnoseStream(CameraHandle handle, StreamDiagnosis* diagnosis) override;
+
 private:
     // The open camera of a handle, or null.
     std::shared_ptr<CameraConnection> Find(CameraHandle handle);
@@ -94,12 +107,23 @@ private:
     ErrorCode Bounded(CameraHandle handle, Operation operation, Outs... outs);
     static void CompleteCancelled(const std::vector<QueuedFrame>& frames);
     void CloseAll();
+    // The open camera with this unique id, or null.
+    std::shared_ptr<CameraConnection> FindOpen(uint32_t uniqueId);
+    // The interface on whose link the camera answers: its subnet's, else the one a broadcast
+    // discovery last found it on, else one found now.
+    std::optional<HostInterface> LinkOf(uint32_t uniqueId, const CameraPlace& place);
+    // Runs `operation` on the camera's I/O thread under control of it: through the program's
+    // own open of it when there is one, else through a short open of the library's.
+    ErrorCode WithControl(uint32_t uniqueId, const std::function<ErrorCode(CameraConnection&)>& operation);
 
     std::unique_ptr<DeviceDirectory> m_directory;
     std::unique_ptr<ConnectionReaper> m_reaper;
     std::mutex m_mutex; // guards the table of open cameras
     std::map<uintptr_t, std::shared_ptr<CameraConnection>> m_cameras;
     uintptr_t m_lastHandle = 0;
+
+    std::mutex m_linkMutex;                    // guards the links below
+    std::map<uint32_t, HostInterface> m_links; // by unique id, as discovery found them
 };
 
 } // namespace camlib::aravis

@@ -4,6 +4,8 @@
 #include "camlib/aravis/ConnectionWatch.h"
 #include "camlib/aravis/GvcpClient.h"
 #include "camlib/aravis/GvcpWire.h"
+#include "camlib/aravis/HostNetwork.h"
+#include "camlib/aravis/IpConfiguration.h"
 #include "camlib/aravis/MessageChannel.h"
 #include "camlib/aravis/UdpSocket.h"
 #include "camlib/aravis/UsbEventChannel.h"
@@ -23,6 +25,11 @@ constexpr uint32_t ControlPrivilegeRegister = 0x0a00;
 constexpr uint32_t ControlPrivilegeHeld = 0x3; // exclusive or control access
 constexpr uint32_t MessageChannelPortRegister = 0x0b00;
 constexpr uint32_t MessageChannelAddressRegister = 0x0b10;
+// Aravis defines these for every GigE Vision device whose description lacks them.
+constexpr const char* PacketSizeFeature = "GevSCPSPacketSize";
+constexpr const char* FireTestPacketFeature = "GevSCPSFireTestPacket";
+// In bytes a second, where the camera lets its rate be capped.
+constexpr const char* ThroughputLimitFeature = "DeviceLinkThroughputLimit";
 // USB3 Vision: the SBRM's address in the ABRM, the EIRM's in the SBRM, and the EIRM's
 // control register, whose lowest bit enables the event interface.
 constexpr uint64_t SbrmAddressRegister = 0x01d8;
@@ -30,23 +37,6 @@ constexpr uint64_t EirmAddressInSbrm = 0x002c;
 constexpr uint32_t EventInterfaceEnable = 0x1;
 // The ABRM's first register, which every USB3 Vision camera answers.
 constexpr uint64_t GenCpVersionRegister = 0x0000;
-
-// The local address the host would send to `remote` from (network byte order): the
-// interface Aravis binds, and where the camera's messages are to come; 0 when none routes.
-uint32_t LocalAddressFor(uint32_t remote)
-{
-    sockaddr_in peer{};
-    peer.sin_family = AF_INET;
-    peer.sin_port = htons(gvcp::Port);
-    peer.sin_addr.s_addr = remote;
-    UdpSocket probe;
-    sockaddr_in local{};
-    socklen_t length = sizeof local;
-    const bool routed = probe.IsOpen() &&
-                        connect(probe.Fd(), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0 &&
-                        getsockname(probe.Fd(), reinterpret_cast<sockaddr*>(&local), &length) == 0;
-    return routed ? local.sin_addr.s_addr : 0;
-}
 
 GInetAddress* InetAddress(uint32_t address)
 {
@@ -297,15 +287,105 @@ ErrorCode CameraConnection::NegotiatePacketSize(uint32_t largestPacket)
 {
     if (!ARV_IS_GV_DEVICE(m_device.get()) || largestPacket == 0)
         return ErrSuccess;
-    ArvGvDevice* gigE = ARV_GV_DEVICE(m_device.get());
+    // The controlling host owns the stream's settings.
+    if (!m_writable)
+        return ErrAccessDenied;
+    ArvDevice* device = m_device.get();
     GErrorSlot failure;
-    const guint current = arv_gv_device_get_packet_size(gigE, failure.out());
+    gint64 minimum = 0, maximum = 0;
+    arv_device_get_integer_feature_bounds(device, PacketSizeFeature, &minimum, &maximum, failure.out());
     if (failure)
         return ErrorFromGError(failure.get());
-    if (current <= largestPacket)
+    const gint64 increment =
+        std::max<gint64>(1, arv_device_get_integer_feature_increment(device, PacketSizeFeature, nullptr));
+    gint64 ceiling = std::min<gint64>(maximum, largestPacket);
+    if (const uint32_t mtu = PathMtu(m_address); mtu != 0)
+        ceiling = std::min<gint64>(ceiling, mtu);
+    // The sizes a camera takes run from its minimum in steps of its increment.
+    ceiling = minimum + (std::max<gint64>(ceiling, minimum) - minimum) / increment * increment;
+    arv_device_set_integer_feature_value(device, PacketSizeFeature, ceiling, failure.out());
+    if (failure)
+        return ErrorFromGError(failure.get());
+    if (arv_device_get_feature(device, FireTestPacketFeature) == nullptr)
         return ErrSuccess;
-    arv_gv_device_set_packet_size(gigE, static_cast<gint>(largestPacket), failure.out());
+    // Test packets sent with DoNotFragment find what the switches between carry. Aravis's
+    // search goes on up to the camera's maximum, which the caller's bound may lie under.
+    const guint tested = arv_gv_device_auto_packet_size(ARV_GV_DEVICE(device), failure.out());
+    if (failure)
+        return ErrorFromGError(failure.get());
+    if (tested > ceiling)
+        arv_device_set_integer_feature_value(device, PacketSizeFeature, ceiling, failure.out());
     return ErrorFromGError(failure.get());
+}
+
+ErrorCode CameraConnection::ReadPersistentIp(PersistentIp* settings)
+{
+    if (!ARV_IS_GV_DEVICE(m_device.get()))
+        return ErrNotFound;
+    return aravis::ReadPersistentIp(m_device.get(), settings);
+}
+
+ErrorCode CameraConnection::WritePersistentIp(const PersistentIp& settings)
+{
+    if (!ARV_IS_GV_DEVICE(m_device.get()))
+        return ErrNotFound;
+    if (!m_writable)
+        return ErrAccessDenied;
+    return aravis::WritePersistentIp(m_device.get(), settings);
+}
+
+ErrorCode CameraConnection::DiagnoseStream(StreamDiagnosis* diagnosis)
+{
+    if (diagnosis == nullptr)
+        return ErrBadParameter;
+    StreamDiagnosis found;
+    uint16_t port = 0;
+    {
+        std::scoped_lock lock(m_streamMutex);
+        if (!m_stream)
+            return ErrBadSequence;
+        m_stream->Diagnose(found);
+        port = m_stream->Port();
+    }
+    if (m_address != 0) {
+        const uint32_t local = LocalAddressFor(m_address);
+        for (const HostInterface& host : ListHostInterfaces()) {
+            if (host.address == local)
+                found.host = host;
+        }
+        found.plainSocket = !CanOpenPacketSockets();
+        if (const auto socket = FindUdpSocket(port)) {
+            found.socketBuffer = socket->receiveBuffer;
+            found.socketDrops = socket->drops;
+        }
+        found.socketBufferLimit = ReadReceiveBufferLimit();
+    }
+    // What the camera itself says; a camera that does not answer in time leaves them unknown.
+    struct Read {
+        uint32_t packetSize = 0;
+        uint32_t payloadSize = 0;
+        int64_t throughputLimit = -1;
+    };
+    auto read = std::make_shared<Read>();
+    ArvDevice* device = m_device.get();
+    if (RunBounded([read, device] {
+            const auto value = [device](const char* name) -> gint64 {
+                if (arv_device_get_feature(device, name) == nullptr)
+                    return -1;
+                GErrorSlot failure;
+                const gint64 got = arv_device_get_integer_feature_value(device, name, failure.out());
+                return failure ? -1 : got;
+            };
+            read->packetSize = uint32_t(std::max<gint64>(0, value(PacketSizeFeature)));
+            read->payloadSize = uint32_t(std::max<gint64>(0, value("PayloadSize")));
+            read->throughputLimit = value(ThroughputLimitFeature);
+        })) {
+        found.packetSize = read->packetSize;
+        found.payloadSize = read->payloadSize;
+        found.throughputLimit = read->throughputLimit;
+    }
+    *diagnosis = found;
+    return ErrSuccess;
 }
 
 ErrorCode CameraConnection::ReadRegisters(uint32_t count, const uint32_t* addresses, uint32_t* values,

@@ -38,6 +38,8 @@ public:
     static constexpr std::chrono::milliseconds CallBound{250};
     // Opening a stream may take Aravis longer: it first tries packet sizes on the camera.
     static constexpr std::chrono::milliseconds StreamOpenBound{1000};
+    // Test packets are tried a dozen times, each waited for up to 30 ms.
+    static constexpr std::chrono::milliseconds NegotiateBound{1500};
 
     // mode: AccessFull or AccessReadOnly. A GigE Vision camera's control privilege is read
     // first: ErrAccessDenied at once when another host controls it and full access was asked
@@ -54,6 +56,8 @@ public:
     void Close();
 
     uint32_t UniqueId() const { return m_uniqueId; }
+    // Opened with full access, under this host's control.
+    bool Writable() const { return m_writable; }
     // The control channel is gone or the camera no longer answers.
     bool Lost() const;
 
@@ -63,7 +67,12 @@ public:
     bool RunBounded(std::function<void()> call, std::chrono::milliseconds bound = CallBound);
     // Only on the I/O thread, within RunBounded.
     AttributeAccess& Attributes() { return m_attributes; }
+    // Sets the largest stream packet size that the route to the camera carries, the camera
+    // allows and `largestPacket` does not pass; where the camera fires GigE Vision test
+    // packets, those that arrive decide. Longer than one call: run with NegotiateBound.
     ErrorCode NegotiatePacketSize(uint32_t largestPacket);
+    ErrorCode ReadPersistentIp(PersistentIp* settings);
+    ErrorCode WritePersistentIp(const PersistentIp& settings);
     ErrorCode ReadRegisters(uint32_t count, const uint32_t* addresses, uint32_t* values, uint32_t* done);
     ErrorCode WriteRegisters(uint32_t count, const uint32_t* addresses, const uint32_t* values,
                              uint32_t* done);
@@ -76,6 +85,9 @@ public:
     ErrorCode EndCapture();
     bool CaptureStarted();
     ErrorCode GetStreamStatistics(StreamStatistics* statistics);
+    // What the stream, the host and the camera tell of lost frames; waits for the camera up
+    // to a call's bound.
+    ErrorCode DiagnoseStream(StreamDiagnosis* diagnosis);
     ErrorCode QueueFrame(FrameRecord* frame, FrameDoneCallback callback);
     // Every lent record, to be completed as cancelled by the caller outside its locks.
     std::vector<QueuedFrame> ClearQueue();

@@ -69,6 +69,8 @@ DeviceEntry EntryFromProbe(uint32_t address, const GvcpIdentity& identity)
     entry.serial = identity.serial;
     entry.interfaceType = InterfaceGigE;
     entry.interfaceId = address;
+    entry.mac = FormatMac(identity.mac);
+    entry.lookedUp = true;
     entry.identity = Identity(GigEProtocol, entry);
     return entry;
 }
@@ -172,9 +174,12 @@ std::vector<DeviceEntry> DeviceDirectory::ScanAravis()
         arv_update_device_list();
         const unsigned count = arv_get_n_devices();
         for (unsigned i = 0; i < count; ++i) {
-            seen.push_back(EntryFromList(Text(arv_get_device_protocol(i)), arv_get_device_id(i),
-                                         arv_get_device_address(i), arv_get_device_vendor(i),
-                                         arv_get_device_model(i), arv_get_device_serial_nbr(i)));
+            DeviceEntry entry = EntryFromList(Text(arv_get_device_protocol(i)), arv_get_device_id(i),
+                                              arv_get_device_address(i), arv_get_device_vendor(i),
+                                              arv_get_device_model(i), arv_get_device_serial_nbr(i));
+            if (!entry.address.empty())
+                entry.mac = Text(arv_get_device_physical_id(i));
+            seen.push_back(std::move(entry));
         }
     }
     return seen;

@@ -18,6 +18,8 @@ struct DeviceEntry {
     std::string serial;
     uint32_t interfaceType = InterfaceGigE;
     uint32_t interfaceId = 0; // a GigE Vision camera's IPv4 address, network byte order
+    std::string mac;          // a GigE Vision camera's, "00:11:22:33:44:55"; empty when unknown
+    bool lookedUp = false;    // found by a discovery sent to its address, which it answered
 };
 
 } // namespace camlib::aravis

@@ -143,7 +143,14 @@ void FrameStream::Deliver()
         QueuedFrame queued{nullptr, nullptr};
         {
             std::scoped_lock lock(m_mutex);
+            // A buffer taken back by a cancel is no frame of the stream's.
             if (auto found = m_queued.find(buffer); found != m_queued.end()) {
+                // Packets that found no buffer before the first frame came are no loss of the stream's.
+                if (!m_underrunsBefore && ARV_IS_GV_STREAM(m_stream.get()))
+                    m_underrunsBefore = arv_stream_get_info_uint64_by_name(m_stream.get(), "n_underruns");
+                m_tally.Count(arv_buffer_get_frame_id(buffer),
+                              arv_buffer_get_status(buffer) == ARV_BUFFER_STATUS_SUCCESS,
+                              FrameTally::Clock::now());
                 queued = found->second;
                 m_queued.erase(found);
                 if (!m_ownBuffers)
@@ -168,9 +175,36 @@ void FrameStream::Deliver()
 
 StreamStatistics FrameStream::Statistics() const
 {
-    guint64 completed = 0, failures = 0, underruns = 0;
-    arv_stream_get_statistics(m_stream.get(), &completed, &failures, &underruns);
-    return {completed, failures, underruns};
+    std::scoped_lock lock(m_mutex);
+    return m_tally.Totals();
+}
+
+void FrameStream::Diagnose(StreamDiagnosis& diagnosis) const
+{
+    uint64_t underrunsBefore = 0;
+    {
+        std::scoped_lock lock(m_mutex);
+        diagnosis.framesPerSecond = m_tally.FramesPerSecond();
+        underrunsBefore = m_underrunsBefore.value_or(0);
+    }
+    if (!ARV_IS_GV_STREAM(m_stream.get()))
+        return;
+    // Aravis keeps these while its thread runs; a count read mid-change is off by a packet.
+    ArvStream* stream = m_stream.get();
+    // Aravis turns resends off for a camera that says it cannot resend.
+    ArvGvStreamPacketResend resend = ARV_GV_STREAM_PACKET_RESEND_NEVER;
+    g_object_get(stream, "packet-resend", &resend, nullptr);
+    diagnosis.resendSupported = resend != ARV_GV_STREAM_PACKET_RESEND_NEVER;
+    diagnosis.resendRequests = arv_stream_get_info_uint64_by_name(stream, "n_resend_requests");
+    diagnosis.resentPackets = arv_stream_get_info_uint64_by_name(stream, "n_resent_packets");
+    diagnosis.missingPackets = arv_stream_get_info_uint64_by_name(stream, "n_missing_packets");
+    const uint64_t underruns = arv_stream_get_info_uint64_by_name(stream, "n_underruns");
+    diagnosis.bufferUnderruns = underruns > underrunsBefore ? underruns - underrunsBefore : 0;
+}
+
+uint16_t FrameStream::Port() const
+{
+    return ARV_IS_GV_STREAM(m_stream.get()) ? arv_gv_stream_get_port(ARV_GV_STREAM(m_stream.get())) : 0;
 }
 
 std::vector<QueuedFrame> FrameStream::TakeQueued()

@@ -13,7 +13,9 @@
 // loans; the buffers stay queued with Aravis, to be lent again.
 
 #include "camlib/ErrorCode.h"
+#include "camlib/NetworkSetup.h"
 #include "camlib/Records.h"
+#include "camlib/aravis/FrameTally.h"
 #include "camlib/aravis/GObjectPtr.h"
 
 #include <arv.h>
@@ -21,6 +23,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -48,9 +51,14 @@ public:
     // any more. Only the destruction, which tells the camera, is left.
     std::vector<QueuedFrame> Stop();
 
-    // Aravis's own counters: failed buffers are the incomplete frames, underruns those that
-    // found no buffer queued.
+    // The frames since the stream opened, each counted once by its block id: whole, with
+    // data missing, or never come (lost on the way or for want of a queued buffer).
     StreamStatistics Statistics() const;
+    // What the stream knows of lost packets and of the camera's pace, for saying why frames
+    // are lost; the rest of the diagnosis stays as it was.
+    void Diagnose(StreamDiagnosis& diagnosis) const;
+    // The local UDP port a GigE Vision stream comes in on; 0 for other streams.
+    uint16_t Port() const;
 
     // Fills a record from a completed buffer that wrapped its image buffer, or from a buffer
     // of the stream's own (copying the image).
@@ -69,12 +77,14 @@ private:
 
     GObjectPtr<ArvStream> m_stream;
     const bool m_ownBuffers;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::unordered_map<ArvBuffer*, QueuedFrame> m_queued; // each key holds a reference of ours
     // Buffers of our own lent to no record: still queued with Aravis, or back from it.
     // Each holds a reference of ours.
     std::vector<ArvBuffer*> m_unlentQueued;
     std::vector<ArvBuffer*> m_unlentIdle;
+    FrameTally m_tally;
+    std::optional<uint64_t> m_underrunsBefore; // Aravis's count when the first frame came
     std::atomic<bool> m_delivering{false};
     bool m_stopped = false;
     std::thread m_thread;

@@ -11,10 +11,9 @@
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <random>
 
 namespace camlib::aravis {
 namespace {
@@ -34,6 +33,12 @@ constexpr TextSpan VendorSpan{72, 32};
 constexpr TextSpan ModelSpan{104, 32};
 constexpr TextSpan SerialSpan{216, 16};
 constexpr TextSpan UserNameSpan{232, 16};
+constexpr size_t MacOffset = 10;
+constexpr size_t ConfigSupportedOffset = 16;
+constexpr size_t ConfigCurrentOffset = 20;
+constexpr size_t AddressOffset = 36;
+constexpr size_t MaskOffset = 52;
+constexpr size_t GatewayOffset = 68;
 
 std::string ReadText(const unsigned char* payload, TextSpan span)
 {
@@ -41,7 +46,41 @@ std::string ReadText(const unsigned char* payload, TextSpan span)
     return TextFromCamera(std::string_view(start, strnlen(start, span.length)));
 }
 
+// An address field as the interface passes addresses: network byte order.
+uint32_t ReadAddress(const unsigned char* payload, size_t offset)
+{
+    uint32_t address = 0;
+    std::memcpy(&address, payload + offset, sizeof address);
+    return address;
+}
+
 } // namespace
+
+std::string FormatMac(const std::array<uint8_t, 6>& mac)
+{
+    char text[18] = {};
+    std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", mac[0], mac[1], mac[2], mac[3], mac[4],
+                  mac[5]);
+    return text;
+}
+
+std::optional<std::array<uint8_t, 6>> ParseMac(const std::string& text)
+{
+    std::array<unsigned, 6> octets{};
+    char end = 0;
+    if (std::sscanf(text.c_str(), "%2x:%2x:%2x:%2x:%2x:%2x%c", &octets[0], &octets[1], &octets[2], &octets[3],
+                    &octets[4], &octets[5], &end) != 6)
+        return std::nullopt;
+    std::array<uint8_t, 6> mac{};
+    for (size_t i = 0; i < mac.size(); ++i)
+        mac[i] = static_cast<uint8_t>(octets[i]);
+    return mac;
+}
+
+std::vector<unsigned char> GvcpProbe::Command(uint16_t requestId, unsigned char flags)
+{
+    return gvcp::Command(gvcp::AckRequired | flags, DiscoveryCommand, 0, requestId);
+}
 
 std::optional<GvcpIdentity> GvcpProbe::ParseAck(const unsigned char* packet, size_t size, uint16_t requestId)
 {
@@ -53,8 +92,15 @@ std::optional<GvcpIdentity> GvcpProbe::ParseAck(const unsigned char* packet, siz
     if (!ok)
         return std::nullopt;
     const unsigned char* payload = packet + HeaderSize;
-    return GvcpIdentity{ReadText(payload, VendorSpan), ReadText(payload, ModelSpan),
-                        ReadText(payload, SerialSpan), ReadText(payload, UserNameSpan)};
+    GvcpIdentity identity{ReadText(payload, VendorSpan), ReadText(payload, ModelSpan),
+                          ReadText(payload, SerialSpan), ReadText(payload, UserNameSpan)};
+    std::memcpy(identity.mac.data(), payload + MacOffset, identity.mac.size());
+    identity.configSupported = gvcp::BigEndian32(payload + ConfigSupportedOffset);
+    identity.configCurrent = gvcp::BigEndian32(payload + ConfigCurrentOffset);
+    identity.address = ReadAddress(payload, AddressOffset);
+    identity.mask = ReadAddress(payload, MaskOffset);
+    identity.gateway = ReadAddress(payload, GatewayOffset);
+    return identity;
 }
 
 std::optional<GvcpIdentity> GvcpProbe::Discover(uint32_t address, std::chrono::milliseconds timeout)
@@ -69,20 +115,8 @@ std::optional<GvcpIdentity> GvcpProbe::Discover(uint32_t address, std::chrono::m
     if (connect(udp.Fd(), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0)
         return std::nullopt;
 
-    // Request id 0 is not allowed on the wire. The ids start at random, so that a host that
-    // did not see the request cannot guess the answer's.
-    static std::atomic<uint16_t> lastRequestId{static_cast<uint16_t>(std::random_device()())};
-    uint16_t requestId = ++lastRequestId;
-    if (requestId == 0)
-        requestId = ++lastRequestId;
-    const std::array<unsigned char, HeaderSize> command{gvcp::CommandKey,
-                                                        gvcp::AckRequired,
-                                                        0,
-                                                        static_cast<unsigned char>(DiscoveryCommand),
-                                                        0,
-                                                        0,
-                                                        static_cast<unsigned char>(requestId >> 8),
-                                                        static_cast<unsigned char>(requestId & 0xff)};
+    const uint16_t requestId = gvcp::NextRequestId();
+    const std::vector<unsigned char> command = Command(requestId);
     if (send(udp.Fd(), command.data(), command.size(), 0) != static_cast<ssize_t>(command.size()))
         return std::nullopt;
 

@@ -132,6 +132,13 @@ std::vector<SimCameraSpec> SimulatedLibrary::DemoCatalogue()
         "SC-G1600C", "SIM-0106", Ipv4(192, 168, 1, 60));
     remote.connectedAtStart = false;
     cameras.push_back(std::move(remote));
+
+    // Fresh from its box: no DHCP server answered it, so it took a link-local address.
+    auto stray =
+        Camera(107, {"SimCam GigE Stray", 1280, 1024, 1280, 1024, "Mono8", 12, 30.0f, GigETickFrequency},
+               "SC-G1280M", "SIM-0107", Ipv4(169, 254, 33, 7));
+    stray.subnetMask = Ipv4(255, 255, 0, 0);
+    cameras.push_back(std::move(stray));
     return cameras;
 }
 

@@ -33,6 +33,7 @@ struct SimCameraSpec {
     uint32_t interfaceType = InterfaceGigE;
     uint32_t interfaceId = 0;
     uint32_t ipAddress = 0; // network order; 0 when the camera has none (FireWire)
+    uint32_t subnetMask = Ipv4(255, 255, 255, 0);
     bool connectedAtStart = true;
     bool refusesFullAccess = false; // OpenCamera with AccessFull gives ErrAccessDenied
     bool hasSerialPort = true;

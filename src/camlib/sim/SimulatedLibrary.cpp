@@ -25,6 +25,8 @@ SimulatedLibrary::SimulatedLibrary(std::vector<SimCameraSpec> catalogue)
 {
     for (auto& item : catalogue) {
         auto slot = std::make_unique<CameraSlot>();
+        slot->address = item.ipAddress;
+        slot->mask = item.subnetMask;
         const bool connected = item.connectedAtStart;
         slot->camera = std::make_unique<SimCamera>(std::move(item));
         if (connected) {
@@ -189,7 +191,7 @@ ErrorCode SimulatedLibrary::DescribeCameraAt(uint32_t ipAddress, CameraListEntry
         return ErrBadParameter;
     }
     const auto found = std::find_if(m_cameras.begin(), m_cameras.end(), [&](const auto& slot) {
-        return ipAddress != 0 && slot->camera->Spec().ipAddress == ipAddress;
+        return ipAddress != 0 && slot->address == ipAddress;
     });
     if (found == m_cameras.end()) {
         return ErrNotFound;
@@ -218,6 +220,10 @@ ErrorCode SimulatedLibrary::OpenCamera(uint32_t uniqueId, uint32_t mode, CameraH
     CameraSlot* slot = FindSlot(uniqueId);
     if (slot == nullptr || !slot->camera->IsConnected()) {
         return ErrNotFound;
+    }
+    // No answer comes from a camera outside the host's subnet.
+    if (!Reachable(*slot)) {
+        return ErrTimeout;
     }
     if (mode == AccessFull) {
         const bool controlled = std::any_of(m_sessions.begin(), m_sessions.end(), [&](const auto& entry) {

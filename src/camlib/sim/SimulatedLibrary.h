@@ -46,6 +46,7 @@
 //   calls succeed or fail as a whole.
 
 #include "camlib/CameraLibrary.h"
+#include "camlib/NetworkSetup.h"
 #include "camlib/sim/FailureInjector.h"
 #include "camlib/sim/FrameQueue.h"
 #include "camlib/sim/SimCamera.h"
@@ -65,12 +66,15 @@
 
 namespace camlib::sim {
 
-class SimulatedLibrary final : public CameraLibrary {
+class SimulatedLibrary final : public CameraLibrary, public NetworkSetup {
 public:
-    // Six cameras: a monochrome and a colour GigE camera, a FireWire camera, one that
-    // refuses full access, one without a serial port, and one not connected at start that
-    // answers DescribeCameraAt at 192.168.1.60 (and is plugged by that lookup).
+    // Seven cameras: a monochrome and a colour GigE camera, a FireWire camera, one that
+    // refuses full access, one without a serial port, one not connected at start that
+    // answers DescribeCameraAt at 192.168.1.60 (and is plugged by that lookup), and one on a
+    // link-local address outside the host's subnet until its IP is forced.
     static std::vector<SimCameraSpec> DemoCatalogue();
+    // The host's one interface on the simulated network: sim0, 192.168.1.10/24.
+    static HostInterface HostSide();
 
     explicit SimulatedLibrary(std::vector<SimCameraSpec> catalogue = DemoCatalogue());
     ~SimulatedLibrary() override;
@@ -125,6 +129,18 @@ public:
                             uint32_t* none) override;
     ErrorCode WriteRegisters(CameraHandle handle, uint32_t count, const uint32_t* addresses,
                              const uint32_t* values, uint32_t* none) override;
+
+    // NetworkSetup, on the simulated network (SimulatedLibraryNetwork.cpp): the cameras'
+    // addresses against HostSide(); a camera that refuses full access stands for one another
+    // host controls. Streams have no network to diagnose (ErrNotFound).
+    ErrorCode LocateCamera(uint32_t uniqueId, CameraPlace* place) override;
+    ErrorCode InspectNetwork(uint32_t uniqueId, CameraNetwork* network) override;
+    ErrorCode CheckAddressInUse(uint32_t uniqueId, uint32_t address, bool* inUse) override;
+    ErrorCode SuggestAddress(uint32_t uniqueId, uint32_t* address) override;
+    ErrorCode ForceIp(uint32_t uniqueId, uint32_t address, uint32_t mask, uint32_t gateway) override;
+    ErrorCode ReadPersistentIp(uint32_t uniqueId, PersistentIp* settings) override;
+    ErrorCode WritePersistentIp(uint32_t uniqueId, const PersistentIp& settings) override;
+    ErrorCode DiagnoseStream(CameraHandle handle, StreamDiagnosis* diagnosis) override;
 
     // Test controls; each is thread-safe.
 
@@ -181,6 +197,12 @@ private:
     ErrorCode ResolveWritable(CameraHandle handle, Session** session);
     Session* FindSession(CameraHandle handle) const;
     CameraSlot* FindSlot(uint32_t uniqueId) const;
+    // A connected GigE camera, for the network set-up: ErrNotFound otherwise.
+    ErrorCode FindGigE(const char* operation, uint32_t uniqueId, CameraSlot** slot);
+    // A GigE camera with an address: one given none stands for one on no network at all.
+    static bool OnNetwork(const CameraSlot& slot);
+    static bool Reachable(const CameraSlot& slot);
+    bool AddressTaken(uint32_t uniqueId, uint32_t address) const;
     bool OnLibraryThread() const;
     // Waits on the library's idle condition, except on a library thread, where waiting
     // could never end.

@@ -1,6 +1,7 @@
 #pragma once
 // The library's bookkeeping types, shared by its source files only.
 
+#include "camlib/NetworkSetup.h"
 #include "camlib/sim/SimulatedLibrary.h"
 
 namespace camlib::sim {
@@ -28,6 +29,11 @@ struct SimulatedLibrary::CameraSlot {
     std::condition_variable wake;
     int callbacksRunning = 0;              // frame callbacks running now
     CameraHandle captureSession = nullptr; // the open whose capture receives the frames
+    // A GigE camera's network settings: as the catalogue gives them, until forced.
+    uint32_t address = 0;
+    uint32_t mask = 0;
+    uint32_t gateway = 0;
+    PersistentIp persistent;
 };
 
 // Work for the dispatch thread: a link notice or a batch of events.

@@ -4,6 +4,7 @@
 #include "EventSender.h"
 #include "FakeGigECamera.h"
 
+#include "camlib/PixelFormats.h"
 #include "camlib/aravis/AravisLibrary.h"
 #include "camlib/aravis/MessageChannel.h"
 
@@ -215,7 +216,7 @@ protected:
         EXPECT_EQ(frame.width, m_expectedWidth);
         EXPECT_EQ(frame.height, m_expectedHeight);
         EXPECT_EQ(frame.format, m_expectedFormat);
-        EXPECT_EQ(frame.imageSize, frame.width * frame.height * m_expectedBytesPerPixel);
+        EXPECT_EQ(frame.imageSize, FrameBytes(m_expectedFormat, uint64_t(frame.width) * frame.height));
         EXPECT_LE(frame.imageSize, frame.imageBufferSize);
     }
 
@@ -237,7 +238,6 @@ protected:
     uint32_t m_expectedWidth = 0;
     uint32_t m_expectedHeight = 0;
     uint32_t m_expectedFormat = Mono8;
-    uint32_t m_expectedBytesPerPixel = 1;
 };
 
 TEST_F(AravisPeerTest, ListsDescribesAndLocatesThePeer)
@@ -373,6 +373,49 @@ TEST_F(AravisPeerTest, ChangesWidthAndPixelFormatAndStreamsTheProgramsBuffers)
     EXPECT_EQ(m_library->CloseCamera(handle), ErrSuccess);
 }
 
+// The fake camera's description lists none of the packed and Y U Y V formats, but it streams
+// whatever its pixel format register holds, with a payload of the code's bits a pixel: each
+// new format's code travels in the stream's leaders and arrives as the program's format, with
+// its depth, phase and bytes.
+TEST_F(AravisPeerTest, StreamsThePackedAndYuyvFormatsUnderTheirCodes)
+{
+    StartPeerAndLibrary();
+    CameraHandle handle = Open();
+    ASSERT_EQ(m_library->SetUintValue(handle, "Width", 322), ErrSuccess);
+    ASSERT_EQ(m_library->SetUintValue(handle, "Height", 240), ErrSuccess);
+    EXPECT_EQ(m_library->NegotiatePacketSize(handle, Uint(handle, "PacketSize")), ErrSuccess);
+    const uint32_t pixelFormatRegister = 0x128;
+    for (const char* name : {"Mono10p", "Mono12p", "Mono10Packed", "BayerRG10p", "BayerGB12p",
+                             "BayerBG10Packed", "YUV422_8", "YCbCr422_8"}) {
+        SCOPED_TRACE(name);
+        const CameraPixelFormat* camera = FindCameraPixelFormat(name);
+        ASSERT_TRUE(camera);
+        ASSERT_EQ(m_library->WriteRegisters(handle, 1, &pixelFormatRegister, &camera->pfnc, nullptr),
+                  ErrSuccess);
+        m_expectedWidth = 322;
+        m_expectedHeight = 240;
+        m_expectedFormat = camera->format;
+        const uint32_t bytes = Uint(handle, "TotalBytesPerFrame");
+        EXPECT_EQ(bytes, FrameBytes(camera->format, 322 * 240));
+        FrameRing ring(bytes);
+        ASSERT_EQ(m_library->StartCapture(handle), ErrSuccess);
+        const auto started = std::chrono::steady_clock::now();
+        const auto statuses = Stream(handle, ring, 10);
+        std::cout << name << ": 10 good frames in "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                           started)
+                         .count()
+                  << " ms\n";
+        EXPECT_GE(statuses.at(ErrSuccess), 10);
+        const FrameRecord& frame = ring.frames[0];
+        EXPECT_EQ(frame.bitDepth, camera->bitDepth);
+        EXPECT_EQ(frame.bayerPattern, camera->bayerPattern);
+        EXPECT_EQ(DeliveredPixels(frame), 322u * 240u);
+        EndAndAccount(handle, ring);
+    }
+    EXPECT_EQ(m_library->CloseCamera(handle), ErrSuccess);
+}
+
 TEST_F(AravisPeerTest, ClearingTheQueueHandsEveryRecordBackAndStreamingGoesOn)
 {
     StartPeerAndLibrary();
@@ -417,6 +460,54 @@ TEST_F(AravisPeerTest, LostPacketsGiveMissingDataAndEveryRecordComesBack)
     EXPECT_GE(counted.incomplete, uint64_t(statuses.at(ErrDataMissing)));
     EndAndAccount(handle, ring);
     EXPECT_EQ(m_library->GetStreamStatistics(handle, &counted), ErrBadSequence) << "no capture runs";
+    EXPECT_EQ(m_library->CloseCamera(handle), ErrSuccess);
+}
+
+TEST_F(AravisPeerTest, FramesThatFindNoBufferAreLostOneEachAndNoneBeforeTheFirstCounts)
+{
+    StartPeerAndLibrary();
+    CameraHandle handle = Open();
+    FrameRing ring(Uint(handle, "TotalBytesPerFrame"));
+    ASSERT_EQ(m_library->StartCapture(handle), ErrSuccess);
+    // The camera sends before any buffer is queued, as one already acquiring does.
+    ASSERT_EQ(m_library->RunCommand(handle, "AcquisitionStart"), ErrSuccess);
+    std::this_thread::sleep_for(500ms);
+    for (FrameRecord& frame : ring.frames)
+        ASSERT_EQ(m_library->QueueFrame(handle, &frame, &Inbox::OnFrame), ErrSuccess);
+    const auto streamFrames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            FrameRecord* frame = m_inbox.NextFrame(FrameTimeout);
+            ASSERT_NE(frame, nullptr);
+            ASSERT_EQ(m_library->QueueFrame(handle, frame, &Inbox::OnFrame), ErrSuccess);
+        }
+    };
+    const auto lost = [&] {
+        StreamStatistics counted;
+        EXPECT_EQ(m_library->GetStreamStatistics(handle, &counted), ErrSuccess);
+        return counted.lost;
+    };
+    streamFrames(10);
+    EXPECT_EQ(lost(), 0u) << "frames sent before the first that came are none of the stream's";
+
+    // Every record is held for a second: the 25 frames the camera sends meanwhile find no
+    // buffer, and each counts once, not once a packet.
+    std::vector<FrameRecord*> held;
+    while (held.size() < size_t(RingSize)) {
+        FrameRecord* frame = m_inbox.NextFrame(FrameTimeout);
+        ASSERT_NE(frame, nullptr);
+        held.push_back(frame);
+    }
+    std::this_thread::sleep_for(1s);
+    for (FrameRecord* frame : held)
+        ASSERT_EQ(m_library->QueueFrame(handle, frame, &Inbox::OnFrame), ErrSuccess);
+    streamFrames(10);
+    const uint64_t withheld = lost();
+    std::cout << "[ tally    ] " << withheld << " frames lost while no buffer was queued for a second"
+              << std::endl;
+    EXPECT_GE(withheld, 15u);
+    EXPECT_LE(withheld, 40u);
+    EXPECT_EQ(m_library->RunCommand(handle, "AcquisitionStop"), ErrSuccess);
+    EndAndAccount(handle, ring);
     EXPECT_EQ(m_library->CloseCamera(handle), ErrSuccess);
 }
 

@@ -1,14 +1,19 @@
 // The backend's pure parts: the camera pixel formats against Aravis's own codes, unique ids,
-// error mapping, text fields, the discovery and register read answers, the message channel's
-// and the USB3 Vision event interface's event commands, and the I/O thread's waits.
+// error mapping, text fields, the discovery, register read and FORCEIP packets, the message
+// channel's and the USB3 Vision event interface's event commands, the frame tally, the ARP
+// table, and the I/O thread's waits.
 
+#include "camlib/Ipv4.h"
 #include "camlib/PixelFormats.h"
 #include "camlib/Records.h"
 #include "camlib/aravis/AravisErrors.h"
 #include "camlib/aravis/CameraIoThread.h"
 #include "camlib/aravis/EventPacket.h"
+#include "camlib/aravis/FrameTally.h"
 #include "camlib/aravis/GvcpClient.h"
+#include "camlib/aravis/GvcpLink.h"
 #include "camlib/aravis/GvcpProbe.h"
+#include "camlib/aravis/HostNetwork.h"
 #include "camlib/aravis/TextField.h"
 #include "camlib/aravis/UniqueIdTable.h"
 #include "camlib/aravis/UsbEventChannel.h"
@@ -130,7 +135,8 @@ TEST(CameraPixelFormats, CodesAgreeWithAravisAndTheirBitsAPixel)
         {"YUV422_8", ARV_PIXEL_FORMAT_YUV_422_YUYV_PACKED},
     };
     const std::set<std::string> notInAravis{
-        "Mono10p",           "Mono12p",      "RGB16",     "YCbCr411_8_CbYYCrYY",
+        "Mono10p",           "Mono12p",      "BayerGR14", "BayerRG14",
+        "BayerGB14",         "BayerBG14",    "RGB16",     "YCbCr411_8_CbYYCrYY",
         "YCbCr422_8_CbYCrY", "YCbCr8_CbYCr", "YCbCr422_8"};
     std::set<std::string> listed;
     for (const CameraPixelFormat& entry : CameraPixelFormats()) {
@@ -173,6 +179,7 @@ TEST(CameraPixelFormats, FrameBytesCoverPackedAndWideFormats)
     EXPECT_EQ(FrameBytes(Mono10p, 3), 4u);
     EXPECT_EQ(FrameBytes(Mono10p, 4), 5u);
     EXPECT_EQ(FrameBytes(Bayer10Packed, 1), 2u);
+    EXPECT_EQ(FrameBytes(Rgb48, uint64_t(0x80000000) * 0x80000000), UINT64_MAX); // never wraps round
     EXPECT_EQ(FrameBytes(ImageFormatCount, 64), 0u);
 }
 
@@ -286,6 +293,12 @@ std::array<unsigned char, 256> DiscoveryAck(uint16_t requestId)
     std::memcpy(packet.data() + 8 + 104, "Model", 5);
     std::memset(packet.data() + 8 + 216, 'S', 16); // a serial that fills its field, unterminated
     std::memcpy(packet.data() + 8 + 232, "Name", 4);
+    // The network half: MAC, IP configuration, address, mask, gateway.
+    const unsigned char network[] = {0x00, 0x0c, 0xdf, 0x04, 0xa2, 0x51, 0, 0, 0, 7, 0, 0, 0, 6};
+    std::memcpy(packet.data() + 8 + 10, network, sizeof network);
+    const unsigned char addresses[][4] = {{172, 20, 0, 9}, {255, 255, 0, 0}, {172, 20, 0, 1}};
+    for (int i = 0; i < 3; ++i)
+        std::memcpy(packet.data() + 8 + 36 + 16 * i, addresses[i], 4);
     return packet;
 }
 
@@ -298,6 +311,12 @@ TEST(GvcpProbe, ReadsTheIdentityOutOfADiscoveryAnswer)
     EXPECT_EQ(identity->model, "Model");
     EXPECT_EQ(identity->serial, std::string(16, 'S'));
     EXPECT_EQ(identity->userName, "Name");
+    EXPECT_EQ(FormatMac(identity->mac), "00:0c:df:04:a2:51");
+    EXPECT_EQ(identity->configSupported, 7u);
+    EXPECT_EQ(identity->configCurrent, 6u);
+    EXPECT_EQ(ipv4::Format(identity->address), "172.20.0.9");
+    EXPECT_EQ(ipv4::Format(identity->mask), "255.255.0.0");
+    EXPECT_EQ(ipv4::Format(identity->gateway), "172.20.0.1");
 
     EXPECT_FALSE(GvcpProbe::ParseAck(packet.data(), packet.size(), 8)) << "another request's answer";
     EXPECT_FALSE(GvcpProbe::ParseAck(packet.data(), 200, 7)) << "a cut packet";
@@ -322,6 +341,101 @@ TEST(GvcpClient, ReadsARegisterOutOfItsAcknowledge)
     const auto denied = GvcpClient::ParseReadAck(refused.data(), 8, 0x1234);
     ASSERT_TRUE(denied);
     EXPECT_EQ(denied->outcome, GvcpClient::Outcome::Refused);
+}
+
+TEST(GvcpLink, ForceIpCarriesTheMacAndAddressesWhereTheStandardPutsThem)
+{
+    const std::array<uint8_t, 6> mac{0x00, 0x0c, 0xdf, 0x04, 0xa2, 0x51};
+    const auto packet =
+        GvcpLink::ForceIpCommand(0x0102, mac, *ipv4::Parse("192.168.50.77"), *ipv4::Parse("255.255.255.0"),
+                                 *ipv4::Parse("192.168.50.254"));
+    const std::vector<unsigned char> expected{
+        0x42, 0x01, 0x00, 0x04, 0x00, 56,   0x01, 0x02, // key, ack asked for, FORCEIP_CMD, length, id
+        0,    0,    0x00, 0x0c, 0xdf, 0x04, 0xa2, 0x51, // reserved, MAC
+        0,    0,    0,    0,    0,    0,    0,    0,    0, 0, 0, 0, 192, 168, 50,  77,   // the address
+        0,    0,    0,    0,    0,    0,    0,    0,    0, 0, 0, 0, 255, 255, 255, 0,    // the mask
+        0,    0,    0,    0,    0,    0,    0,    0,    0, 0, 0, 0, 192, 168, 50,  254}; // the gateway
+    EXPECT_EQ(packet, expected);
+
+    const std::array<unsigned char, 8> ack{0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x01, 0x02};
+    EXPECT_EQ(GvcpLink::ParseForceIpAck(ack.data(), ack.size(), 0x0102), 0u);
+    EXPECT_FALSE(GvcpLink::ParseForceIpAck(ack.data(), ack.size(), 0x0103)) << "another request's answer";
+    EXPECT_FALSE(GvcpLink::ParseForceIpAck(ack.data(), 7, 0x0102)) << "a cut answer";
+    auto denied = ack;
+    denied[0] = 0x80;
+    denied[1] = 0x06;
+    EXPECT_EQ(GvcpLink::ParseForceIpAck(denied.data(), denied.size(), 0x0102), 0x8006u);
+    auto discovery = ack;
+    discovery[3] = 0x03;
+    EXPECT_FALSE(GvcpLink::ParseForceIpAck(discovery.data(), discovery.size(), 0x0102)) << "not FORCEIP_ACK";
+}
+
+TEST(HostNetwork, ReadsTheArpTable)
+{
+    const char* table = "IP address       HW type     Flags       HW address            Mask     Device\n"
+                        "192.168.50.30    0x1         0x2         9a:1c:22:0e:41:07     *        vhA\n"
+                        "192.168.50.40    0x1         0x0         00:00:00:00:00:00     *        vhA\n"
+                        "garbage line\n"
+                        "10.50.0.9        0x1         0x6         9a:1c:22:0e:41:08     *        vhB\n";
+    const auto entries = ParseArpTable(table);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(ipv4::Format(entries[0].address), "192.168.50.30");
+    EXPECT_TRUE(entries[0].complete);
+    EXPECT_EQ(entries[0].device, "vhA");
+    EXPECT_FALSE(entries[1].complete) << "an address nobody answered for";
+    EXPECT_TRUE(entries[2].complete) << "a permanent entry";
+}
+
+TEST(HostNetwork, PicksTheNarrowestSubnetHoldingAnAddress)
+{
+    const std::vector<HostInterface> interfaces{
+        {"wide", 2, *ipv4::Parse("10.0.0.1"), *ipv4::Parse("255.0.0.0")},
+        {"narrow", 3, *ipv4::Parse("10.50.0.1"), *ipv4::Parse("255.255.255.0")},
+    };
+    EXPECT_EQ(InterfaceOnSubnet(interfaces, *ipv4::Parse("10.50.0.9"))->name, "narrow");
+    EXPECT_EQ(InterfaceOnSubnet(interfaces, *ipv4::Parse("10.9.0.9"))->name, "wide");
+    EXPECT_FALSE(InterfaceOnSubnet(interfaces, *ipv4::Parse("172.20.0.9")));
+}
+
+struct TallyCase {
+    const char* name;
+    std::vector<std::pair<uint64_t, bool>> frames; // block id, whole
+    StreamStatistics expected;
+};
+
+TEST(FrameTally, CountsEveryFrameOnceByItsBlockId)
+{
+    const TallyCase cases[] = {
+        {"none lost", {{1, true}, {2, true}, {3, true}}, {3, 0, 0}},
+        {"a camera already sending shows no loss at first", {{678, true}, {679, true}}, {2, 0, 0}},
+        {"gaps count each frame missing", {{10, true}, {11, false}, {15, true}, {16, true}}, {3, 1, 3}},
+        {"16-bit ids wrap from 65535 to 1", {{65534, true}, {65535, true}, {1, true}, {3, true}}, {4, 0, 1}},
+        {"64-bit ids do not wrap", {{70000, true}, {70003, true}}, {2, 0, 2}},
+        {"a frame that came late was not lost", {{20, true}, {22, true}, {21, false}, {23, true}}, {3, 1, 0}},
+        {"a camera that counts afresh adds no loss", {{5000, true}, {1, true}, {2, true}}, {3, 0, 0}},
+        {"a buffer without a block id is no frame's", {{65460, true}, {0, false}, {65461, true}}, {2, 1, 0}},
+    };
+    for (const TallyCase& test : cases) {
+        FrameTally tally;
+        auto now = FrameTally::Clock::time_point{};
+        for (const auto& [id, whole] : test.frames)
+            tally.Count(id, whole, now += std::chrono::milliseconds(40));
+        const StreamStatistics totals = tally.Totals();
+        EXPECT_EQ(totals.completed, test.expected.completed) << test.name;
+        EXPECT_EQ(totals.incomplete, test.expected.incomplete) << test.name;
+        EXPECT_EQ(totals.lost, test.expected.lost) << test.name;
+    }
+}
+
+TEST(FrameTally, TellsTheCamerasPaceWithLostFramesIncluded)
+{
+    FrameTally tally;
+    const auto start = FrameTally::Clock::time_point{};
+    EXPECT_EQ(tally.FramesPerSecond(), 0);
+    tally.Count(100, true, start);
+    tally.Count(102, true, start + std::chrono::milliseconds(80)); // one lost between
+    tally.Count(125, true, start + std::chrono::milliseconds(1000));
+    EXPECT_NEAR(tally.FramesPerSecond(), 25.0, 1e-9);
 }
 
 using Bytes = std::vector<unsigned char>;

@@ -1,12 +1,12 @@
 #include "FakeGigECamera.h"
 
 #include "LoopbackNetwork.h"
+#include "PeerNetwork.h"
 
 #include "camlib/aravis/GvcpProbe.h"
 
 #include <arpa/inet.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,10 +23,10 @@ constexpr std::chrono::seconds StartTimeout{10};
 constexpr std::chrono::milliseconds ProbeTimeout{200};
 constexpr const char* LoopbackAddress = "127.0.0.1";
 
-uint32_t Loopback()
+uint32_t Parsed(const std::string& text)
 {
     in_addr address{};
-    inet_pton(AF_INET, LoopbackAddress, &address);
+    inet_pton(AF_INET, text.c_str(), &address);
     return address.s_addr;
 }
 
@@ -54,9 +54,21 @@ bool FakeGigECamera::Installed()
 std::string FakeGigECamera::Start(const std::string& serial, int lostPerThousand,
                                   const std::string& description)
 {
+    return Launch(LoopbackAddress, serial, lostPerThousand, description, nullptr);
+}
+
+std::string FakeGigECamera::StartIn(PeerNetwork& network, const std::string& address,
+                                    const std::string& serial, int lostPerThousand)
+{
+    return Launch(address, serial, lostPerThousand, {}, &network);
+}
+
+std::string FakeGigECamera::Launch(const std::string& address, const std::string& serial, int lostPerThousand,
+                                   const std::string& description, PeerNetwork* network)
+{
     if (!Installed())
         return std::string(Program) + " is not installed (Debian package aravis-tools)";
-    std::vector<std::string> arguments{Program, "-i", LoopbackAddress, "-s", serial};
+    std::vector<std::string> arguments{Program, "-i", address, "-s", serial};
     if (lostPerThousand > 0) {
         arguments.push_back("-r");
         arguments.push_back(std::to_string(lostPerThousand));
@@ -65,25 +77,14 @@ std::string FakeGigECamera::Start(const std::string& serial, int lostPerThousand
         arguments.push_back("-g");
         arguments.push_back(description);
     }
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    // The peer dies with the test: one left behind by a test that crashed would hold the
-    // test's output open, and ctest would wait for it until its timeout.
-    m_pid = fork();
-    if (m_pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        execvp(Program, argv.data());
-        _exit(127);
-    }
-    if (m_pid < 0) {
+    m_pid = network ? network->SpawnInPeer(arguments) : PeerNetwork::SpawnPeer(arguments);
+    if (m_pid <= 0) {
         m_pid = -1;
         return std::string("cannot start ") + Program;
     }
     const auto deadline = std::chrono::steady_clock::now() + StartTimeout;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (GvcpProbe::Discover(Loopback(), ProbeTimeout))
+        if (GvcpProbe::Discover(Parsed(address), ProbeTimeout))
             return {};
         if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
             m_pid = -1;
@@ -91,7 +92,7 @@ std::string FakeGigECamera::Start(const std::string& serial, int lostPerThousand
         }
     }
     Stop();
-    return std::string(Program) + " did not answer discovery on " + LoopbackAddress;
+    return std::string(Program) + " did not answer discovery on " + address;
 }
 
 void FakeGigECamera::Stop()

@@ -7,6 +7,8 @@
 
 namespace camlib::aravis::test {
 
+class PeerNetwork;
+
 class FakeGigECamera {
 public:
     static constexpr const char* Program = "arv-fake-gv-camera-0.8";
@@ -21,6 +23,9 @@ public:
     // instead of its own. An empty reason means it runs.
     std::string Start(const std::string& serial, int lostPerThousand = 0,
                       const std::string& description = {});
+    // The same, on `address` (dotted) of the camera's side of `network`.
+    std::string StartIn(PeerNetwork& network, const std::string& address, const std::string& serial,
+                        int lostPerThousand = 0);
     // Kills the peer, as a camera pulled from the network.
     void Stop();
     bool Running() const { return m_pid > 0; }
@@ -31,6 +36,9 @@ public:
     static std::string MissingNeeds();
 
 private:
+    std::string Launch(const std::string& address, const std::string& serial, int lostPerThousand,
+                       const std::string& description, PeerNetwork* network);
+
     pid_t m_pid = -1;
 };
 

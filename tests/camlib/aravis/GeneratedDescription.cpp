@@ -88,8 +88,8 @@ std::string NestedCategoryDescription(int depth)
 
 std::string LoopingDescription()
 {
-    const char* features[] = {"Width", "OffsetX", "Mode", "Bounded", "Pair1", "Pair2", "Itself",
-                              "Formula", "Entry", "Huge", "Negative", "OnHuge"};
+    const char* features[] = {"Width",  "OffsetX", "Mode",  "Bounded", "Pair1",    "Pair2",
+                              "Itself", "Formula", "Entry", "Huge",    "Negative", "OnHuge"};
     std::string text = Header() + "<Category Name=\"Root\" NameSpace=\"Standard\">"
                                   "<pFeature>Generated</pFeature></Category>\n<Category Name=\"Generated\">";
     for (const char* name : features)
@@ -111,12 +111,13 @@ std::string LoopingDescription()
             "<IntSwissKnife Name=\"MinusOne\"><Formula>0-1</Formula></IntSwissKnife>\n"
             "<Integer Name=\"OnHuge\"><pValue>Huge</pValue></Integer>\n";
     // Not loops.
-    text += "<Integer Name=\"Width\"><pValue>Register1</pValue><Min>1</Min><pMax>WidthMax</pMax></Integer>\n"
-            "<IntSwissKnife Name=\"WidthMax\"><pVariable Name=\"X\">OffsetX</pVariable>"
-            "<Formula>1000-X</Formula></IntSwissKnife>\n"
-            "<Integer Name=\"OffsetX\"><pValue>Register2</pValue><Min>0</Min><pMax>OffsetXMax</pMax></Integer>\n"
-            "<IntSwissKnife Name=\"OffsetXMax\"><pVariable Name=\"W\">Width</pVariable>"
-            "<Formula>1000-W</Formula></IntSwissKnife>\n";
+    text +=
+        "<Integer Name=\"Width\"><pValue>Register1</pValue><Min>1</Min><pMax>WidthMax</pMax></Integer>\n"
+        "<IntSwissKnife Name=\"WidthMax\"><pVariable Name=\"X\">OffsetX</pVariable>"
+        "<Formula>1000-X</Formula></IntSwissKnife>\n"
+        "<Integer Name=\"OffsetX\"><pValue>Register2</pValue><Min>0</Min><pMax>OffsetXMax</pMax></Integer>\n"
+        "<IntSwissKnife Name=\"OffsetXMax\"><pVariable Name=\"W\">Width</pVariable>"
+        "<Formula>1000-W</Formula></IntSwissKnife>\n";
     text += "<Enumeration Name=\"Mode\"><EnumEntry Name=\"Off\"><Value>0</Value></EnumEntry>"
             "<EnumEntry Name=\"On\"><pIsAvailable>ModeIsOff</pIsAvailable><Value>1</Value></EnumEntry>"
             "<pValue>Register3</pValue></Enumeration>\n"

@@ -53,18 +53,18 @@ TEST_F(Discovery, ListsTheConnectedCamerasUpToTheCapacity)
 {
     CameraListEntry entries[50]{};
     uint32_t connected = 0;
-    ASSERT_EQ(library.ListCameras(entries, 50, &connected), 5u);
-    EXPECT_EQ(connected, 5u);
+    ASSERT_EQ(library.ListCameras(entries, 50, &connected), 6u);
+    EXPECT_EQ(connected, 6u);
     EXPECT_EQ(entries[0].uniqueId, MonoGigE);
     EXPECT_STREQ(entries[0].serialNumber, "SIM-0101");
     EXPECT_STREQ(entries[0].displayName, "SimCam GigE Mono");
-    for (uint32_t i = 0; i < 5; ++i) {
+    for (uint32_t i = 0; i < 6; ++i) {
         EXPECT_NE(entries[i].uniqueId, Remote) << "not connected at start";
     }
 
     CameraListEntry two[2]{};
     EXPECT_EQ(library.ListCameras(two, 2, &connected), 2u);
-    EXPECT_EQ(connected, 5u);
+    EXPECT_EQ(connected, 6u);
 }
 
 TEST_F(Discovery, DescribesConnectedCamerasOnly)
@@ -127,7 +127,7 @@ TEST_F(Discovery, LookupByAddressDescribesTheCameraAndPlugsIt)
     }
     uint32_t connected = 0;
     library.ListCameras(nullptr, 0, &connected);
-    EXPECT_EQ(connected, 6u);
+    EXPECT_EQ(connected, 7u);
 }
 
 TEST_F(Discovery, OpenModesAndRefusals)
