@@ -5,6 +5,7 @@
 #include "live/PixelKernels.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 using namespace camlib;
@@ -26,14 +27,6 @@ size_t AlignScratch(size_t bytes)
 uint8_t* AlignScratch(uint8_t* at)
 {
     return at + (ScratchAlignment - reinterpret_cast<uintptr_t>(at) % ScratchAlignment) % ScratchAlignment;
-}
-
-// A shrinking region's sums of one view row: four 16-bit sums a frame column, with room for
-// the taps that read past the last column.
-size_t SumsBytes(const ResamplePlan& plan)
-{
-    return plan.Shrinks() ? size_t(plan.Columns() + plan.Taps()) * DisplayImage::PixelBytes * sizeof(uint16_t)
-                          : 0;
 }
 
 // The mosaic of a Bayer frame with its samples narrowed to bytes as each row is read, so
@@ -99,28 +92,32 @@ struct FrameConverter::Conversion {
     }
 };
 
-// The frame rows a band of a region's image reads, converted, a few more at a time than
-// the next view row needs, so that rows shared by two view rows are converted once.
+// The frame rows a band of a region's image reads, a few more at a time than the next view
+// row needs, so that rows shared by two view rows are converted once: as display pixels
+// when enlarging, as their column sums (pixel::SumColumns) when shrinking.
 class FrameConverter::RowWindow {
 public:
     // More rows converted at once, beside those the view row with the most needs.
     static constexpr uint32_t AheadRows = 16;
 
-    RowWindow(const Conversion& conversion, const ResamplePlan& plan, uint8_t* buffer, uint8_t* scratch)
-        : m_conversion(conversion), m_plan(plan), m_buffer(buffer), m_scratch(scratch),
-          m_rowBytes(RowBytes(conversion, plan)), m_capacity(plan.MostRows() + AheadRows),
-          m_offset(conversion.mosaic ? size_t(plan.FirstColumn()) * DisplayImage::PixelBytes : 0)
+    RowWindow(const Conversion& conversion, const ResamplePlan& plan, uint8_t* scratch)
+        : m_conversion(conversion), m_plan(plan), m_capacity(plan.MostRows() + AheadRows),
+          m_pixelRowBytes(PixelRowBytes(conversion, plan)), m_rowBytes(RowBytes(conversion, plan)),
+          m_offset(conversion.mosaic ? size_t(plan.FirstColumn()) * DisplayImage::PixelBytes : 0),
+          m_bayerScratch(scratch), m_rows(m_bayerScratch + AlignScratch(BayerBytes(conversion))),
+          m_pixels(plan.Shrinks() ? m_rows + AlignScratch(m_capacity * m_rowBytes + SlackBytes(plan))
+                                  : m_rows)
     {
     }
 
-    static size_t RowBytes(const Conversion& conversion, const ResamplePlan& plan)
+    // What a thread's window takes of its scratch.
+    static size_t ScratchBytes(const Conversion& conversion, const ResamplePlan& plan)
     {
-        return size_t(conversion.mosaic ? conversion.width : plan.Columns()) * DisplayImage::PixelBytes;
-    }
-    // With room past the last row for the eight pixels PickColumns reads from any column.
-    static size_t BufferBytes(const Conversion& conversion, const ResamplePlan& plan)
-    {
-        return RowBytes(conversion, plan) * (plan.MostRows() + AheadRows) + 8 * DisplayImage::PixelBytes;
+        const uint32_t capacity = plan.MostRows() + AheadRows;
+        const size_t rows = AlignScratch(capacity * RowBytes(conversion, plan) + SlackBytes(plan));
+        return AlignScratch(BayerBytes(conversion)) + rows +
+               (plan.Shrinks() ? AlignScratch(capacity * PixelRowBytes(conversion, plan) + SlackBytes(plan))
+                               : 0);
     }
 
     // Makes the rows [first, end) ready, converting up to `last` (exclusive) ahead.
@@ -130,7 +127,7 @@ public:
             return;
         const uint32_t keptFrom = std::max(first, m_first), keptEnd = m_first + m_count;
         if (keptFrom < keptEnd) {
-            std::memmove(m_buffer, m_buffer + (keptFrom - m_first) * m_rowBytes,
+            std::memmove(m_rows, m_rows + (keptFrom - m_first) * m_rowBytes,
                          (keptEnd - keptFrom) * m_rowBytes);
             m_count = keptEnd - keptFrom;
         } else {
@@ -139,15 +136,51 @@ public:
         m_first = keptFrom < keptEnd ? keptFrom : first;
         const uint32_t from = m_first + m_count;
         const uint32_t to = std::max(end, std::min(last, m_first + m_capacity));
-        Convert(from, to - from, m_buffer + m_count * m_rowBytes);
+        Fill(from, to - from, m_rows + m_count * m_rowBytes);
         m_count = to - m_first;
     }
 
-    // Frame row y's display pixels from the plan's first column.
-    const uint8_t* Row(uint32_t y) const { return m_buffer + (y - m_first) * m_rowBytes + m_offset; }
+    // Enlarging, frame row y's display pixels from the plan's first column; shrinking, its
+    // column sums.
+    const uint8_t* Row(uint32_t y) const
+    {
+        return m_rows + (y - m_first) * m_rowBytes + (m_plan.Shrinks() ? 0 : m_offset);
+    }
 
 private:
-    void Convert(uint32_t first, uint32_t count, uint8_t* out) const
+    static size_t BayerBytes(const Conversion& conversion)
+    {
+        return conversion.mosaic ? BayerScratchBytes(conversion.width, BayerOutput::Bgrx8) : 0;
+    }
+    // A row of display pixels: the whole row for the interpolation, else the plan's columns.
+    static size_t PixelRowBytes(const Conversion& conversion, const ResamplePlan& plan)
+    {
+        return size_t(conversion.mosaic ? conversion.width : plan.Columns()) * DisplayImage::PixelBytes;
+    }
+    static size_t RowBytes(const Conversion& conversion, const ResamplePlan& plan)
+    {
+        return plan.Shrinks() ? size_t(plan.Width()) * DisplayImage::PixelBytes * sizeof(int16_t)
+                              : PixelRowBytes(conversion, plan);
+    }
+    // Past the last row, room for what the loops read beyond a column: the taps of a sum, or
+    // the eight pixels PickColumns loads.
+    static size_t SlackBytes(const ResamplePlan& plan)
+    {
+        return size_t(std::max(plan.Taps(), 8u)) * DisplayImage::PixelBytes;
+    }
+
+    void Fill(uint32_t first, uint32_t count, uint8_t* out) const
+    {
+        ConvertPixels(first, count, m_pixels);
+        if (!m_plan.Shrinks())
+            return;
+        for (uint32_t k = 0; k < count; ++k)
+            pixel::SumColumns(m_pixels + k * m_pixelRowBytes + m_offset,
+                              reinterpret_cast<int16_t*>(out + k * m_rowBytes), m_plan.Width(),
+                              m_plan.Averaging());
+    }
+
+    void ConvertPixels(uint32_t first, uint32_t count, uint8_t* out) const
     {
         const uint32_t rows = m_conversion.rows;
         const uint32_t delivered = std::clamp(rows, first, first + count);
@@ -155,21 +188,23 @@ private:
         // of a row it ends in.
         const bool cutShort = m_conversion.pixels < uint64_t(rows) * m_conversion.width;
         const uint32_t black = cutShort && rows >= first + 1 && rows <= first + count ? rows - 1 : delivered;
-        std::fill_n(reinterpret_cast<uint32_t*>(out + (black - first) * m_rowBytes),
-                    (first + count - black) * m_rowBytes / DisplayImage::PixelBytes,
+        std::fill_n(reinterpret_cast<uint32_t*>(out + (black - first) * m_pixelRowBytes),
+                    (first + count - black) * m_pixelRowBytes / DisplayImage::PixelBytes,
                     DisplayImage::OpaqueBlack);
         if (first < delivered)
-            m_conversion.ConvertRows(first, delivered - first, out, m_rowBytes, m_plan.FirstColumn(),
-                                     m_plan.Columns(), m_scratch);
+            m_conversion.ConvertRows(first, delivered - first, out, m_pixelRowBytes, m_plan.FirstColumn(),
+                                     m_plan.Columns(), m_bayerScratch);
     }
 
     const Conversion& m_conversion;
     const ResamplePlan& m_plan;
-    uint8_t* m_buffer;
-    uint8_t* m_scratch;
-    size_t m_rowBytes;
     uint32_t m_capacity;
+    size_t m_pixelRowBytes;
+    size_t m_rowBytes;
     size_t m_offset;
+    uint8_t* m_bayerScratch;
+    uint8_t* m_rows;   // the rows held
+    uint8_t* m_pixels; // shrinking, the display pixels of the rows being summed
     uint32_t m_first = 0;
     uint32_t m_count = 0;
 };
@@ -255,9 +290,7 @@ ConversionResult FrameConverter::Convert(const FrameRecord& record, const Conver
         const ResamplePlan& plan = m_plan;
         const uint32_t firstRow = plan.RowOf(0).first;
         const uint32_t endRow = plan.RowOf(plan.Height() - 1).first + plan.RowOf(plan.Height() - 1).count;
-        const size_t scratchBytes = AlignScratch(bayerBytes) +
-                                    AlignScratch(RowWindow::BufferBytes(conversion, plan)) +
-                                    AlignScratch(SumsBytes(plan));
+        const size_t scratchBytes = RowWindow::ScratchBytes(conversion, plan);
         RunBands(plan.Height(), uint64_t(plan.Columns()) * (endRow - firstRow), scratchBytes,
                  [&](uint32_t first, uint32_t count, uint8_t* scratch) {
                      ShowRows(conversion, first, count, scratch);
@@ -278,13 +311,7 @@ void FrameConverter::ShowRows(const Conversion& conversion, uint32_t first, uint
 {
     const ResamplePlan& plan = m_plan;
     DisplayImage& image = *conversion.image;
-    uint8_t* bayerScratch = scratch;
-    uint8_t* windowBuffer =
-        bayerScratch +
-        AlignScratch(conversion.mosaic ? BayerScratchBytes(conversion.width, BayerOutput::Bgrx8) : 0);
-    auto* sums =
-        reinterpret_cast<uint16_t*>(windowBuffer + AlignScratch(RowWindow::BufferBytes(conversion, plan)));
-    RowWindow window(conversion, plan, windowBuffer, bayerScratch);
+    RowWindow window(conversion, plan, scratch);
     const ResamplePlan::Row& lastRow = plan.RowOf(first + count - 1);
     const uint32_t last = lastRow.first + lastRow.count;
     for (uint32_t y = first; y < first + count; ++y) {
@@ -300,10 +327,10 @@ void FrameConverter::ShowRows(const Conversion& conversion, uint32_t first, uint
             pixel::PickColumns(window.Row(row.first), out, plan.Width(), plan.Picking());
             continue;
         }
+        std::array<const int16_t*, ResamplePlan::Unit> sums;
         for (uint32_t k = 0; k < row.count; ++k)
-            pixel::WeighPixels(window.Row(row.first + k), sums, plan.Columns(),
-                               plan.RowWeight(row.weightsAt + k), k == 0);
-        pixel::AverageColumns(sums, out, plan.Width(), plan.Averaging());
+            sums[k] = reinterpret_cast<const int16_t*>(window.Row(row.first + k));
+        pixel::BlendRows(sums.data(), plan.RowWeights(row), row.count, out, plan.Width());
     }
 }
 

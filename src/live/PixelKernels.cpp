@@ -203,16 +203,16 @@ void ToBgrx(const camlib::PixelFormatInfo& format, const uint8_t* stream, uint64
     }
 }
 
-void WeighPixels(const uint8_t* bgrx, uint16_t* sums, size_t pixels, uint16_t weight, bool first)
+void SumColumns(const uint8_t* bgrx, int16_t* sums, size_t pixels, const ColumnTaps& columns)
 {
-    UseAvx2() ? avx2::WeighPixels(bgrx, sums, pixels, weight, first)
-              : portable::WeighPixels(bgrx, sums, pixels, weight, first);
+    UseAvx2() ? avx2::SumColumns(bgrx, sums, pixels, columns)
+              : portable::SumColumns(bgrx, sums, pixels, columns.starts, columns.weights, columns.taps);
 }
 
-void AverageColumns(const uint16_t* sums, uint8_t* dst, size_t pixels, const ColumnTaps& columns)
+void BlendRows(const int16_t* const* rows, const uint16_t* weights, size_t count, uint8_t* dst, size_t pixels)
 {
-    UseAvx2() ? avx2::AverageColumns(sums, dst, pixels, columns)
-              : portable::AverageColumns(sums, dst, pixels, columns.starts, columns.weights, columns.taps);
+    UseAvx2() ? avx2::BlendRows(rows, weights, count, dst, pixels)
+              : portable::BlendRows(rows, weights, count, dst, pixels);
 }
 
 void PickColumns(const uint8_t* bgrx, uint8_t* dst, size_t pixels, const PickedColumns& columns)
@@ -239,9 +239,11 @@ void CopyPixels(const uint8_t* src, uint8_t* dst, size_t pixels)
         _mm_storeu_si128(to + 2, c);
         _mm_storeu_si128(to + 3, d);
     }
-    std::memcpy(dst + i, src + i, bytes - i);
+    if (i < bytes)
+        std::memcpy(dst + i, src + i, bytes - i);
 #else
-    std::memcpy(dst, src, 4 * pixels);
+    if (pixels > 0)
+        std::memcpy(dst, src, 4 * pixels);
 #endif
 }
 

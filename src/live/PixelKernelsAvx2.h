@@ -21,8 +21,9 @@ void BgraToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels);
 void Rgb48ToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels, int shift);
 void YuvToBgrx(camlib::PixelLayout layout, const uint8_t* src, uint8_t* dst, size_t groups);
 void YuvLumaToBgrx(camlib::PixelLayout layout, const uint8_t* src, uint8_t* dst, size_t groups);
-void WeighPixels(const uint8_t* bgrx, uint16_t* sums, size_t pixels, uint16_t weight, bool first);
-void AverageColumns(const uint16_t* sums, uint8_t* dst, size_t pixels, const ColumnTaps& columns);
+void SumColumns(const uint8_t* bgrx, int16_t* sums, size_t pixels, const ColumnTaps& columns);
+void BlendRows(const int16_t* const* rows, const uint16_t* weights, size_t count, uint8_t* dst,
+               size_t pixels);
 void PickColumns(const uint8_t* bgrx, uint8_t* dst, size_t pixels, const PickedColumns& columns);
 void CopyPixels(const uint8_t* src, uint8_t* dst, size_t pixels);
 void BgrxToBgr(const uint8_t* src, uint8_t* dst, size_t pixels);

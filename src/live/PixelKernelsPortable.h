@@ -246,30 +246,29 @@ template <PixelLayout Layout>
         });
 }
 
-[[gnu::always_inline]] inline void WeighPixels(const uint8_t* bgrx, uint16_t* sums, size_t pixels,
-                                               uint16_t weight, bool first)
+[[gnu::always_inline]] inline void SumColumns(const uint8_t* bgrx, int16_t* sums, size_t pixels,
+                                              const uint32_t* starts, const int8_t* weights, size_t taps)
 {
-    if (first)
-        for (size_t i = 0; i < 4 * pixels; ++i)
-            sums[i] = uint16_t(weight * bgrx[i]);
-    else
-        for (size_t i = 0; i < 4 * pixels; ++i)
-            sums[i] = uint16_t(sums[i] + weight * bgrx[i]);
-}
-
-[[gnu::always_inline]] inline void AverageColumns(const uint16_t* sums, uint8_t* dst, size_t pixels,
-                                                  const uint32_t* starts, const int16_t* weights, size_t taps)
-{
-    // Each view pixel's channels as the weighed sum of its taps, rounded.
     for (size_t x = 0; x < pixels; ++x) {
-        const uint16_t* from = sums + 4 * size_t(starts[x]);
-        const int16_t* weight = weights + x * taps;
+        const uint8_t* from = bgrx + 4 * size_t(starts[x]);
+        const int8_t* weight = weights + x * taps;
         for (size_t channel = 0; channel < 4; ++channel) {
-            int32_t sum = ResamplePlan::RoundingBias;
+            int32_t sum = 0;
             for (size_t t = 0; t < taps; ++t)
                 sum += int32_t(weight[t]) * from[4 * t + channel];
-            dst[4 * x + channel] = uint8_t(sum >> ResamplePlan::ResultShift);
+            sums[4 * x + channel] = int16_t(sum);
         }
+    }
+}
+
+[[gnu::always_inline]] inline void BlendRows(const int16_t* const* rows, const uint16_t* weights,
+                                             size_t count, uint8_t* dst, size_t pixels)
+{
+    for (size_t i = 0; i < 4 * pixels; ++i) {
+        int32_t sum = 0;
+        for (size_t k = 0; k < count; ++k)
+            sum += WeighSum(rows[k][i], weights[k]);
+        dst[i] = uint8_t(Clamp8((sum + int32_t(ResamplePlan::Unit / 2)) >> ResamplePlan::UnitShift));
     }
 }
 

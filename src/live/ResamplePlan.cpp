@@ -11,39 +11,52 @@ struct Span {
 };
 
 // The pixels of [0, size) that [from, to) covers, each weighed by the share of the span it
-// covers, the weights adding up to `unit` exactly (appended to `weights`).
+// covers, the weights adding up to `unit` exactly (appended to `weights`). The loops multiply
+// by signed bytes and by 16-bit halves of the unit, so no weight reaches the unit: a span that
+// rounds to one pixel lends a weight of 1 to the next pixel, or the one before it at the end
+// (a frame one pixel wide keeps unit - 1 alone, a shade darker).
 template <typename Weight>
 Span AreaTaps(double from, double to, uint32_t size, uint32_t unit, std::vector<Weight>& weights)
 {
     from = std::clamp(from, 0.0, double(size));
     to = std::clamp(to, from, double(size));
-    const double length = to - from;
-    if (length <= 0) {
-        weights.push_back(Weight(unit));
-        return {std::min(uint32_t(from), size - 1), 1};
-    }
-    Span span{uint32_t(std::floor(from)), 0};
+    Span span{std::min(uint32_t(std::floor(from)), size - 1), 0};
     const uint32_t end = std::clamp(uint32_t(std::ceil(to)), span.first + 1, size);
+    const double length = to - from;
     // Rounded running totals, so that the weights add up to the unit whatever the rounding.
+    std::vector<uint32_t> taps;
     uint32_t total = 0;
-    const size_t start = weights.size();
     for (uint32_t pixel = span.first; pixel < end; ++pixel) {
         const double covered = std::min(to, double(pixel) + 1) - from;
-        const auto running = uint32_t(std::lround(unit * std::min(covered / length, 1.0)));
-        weights.push_back(Weight(running - total));
+        const uint32_t running =
+            length > 0 ? uint32_t(std::lround(unit * std::min(covered / length, 1.0))) : unit;
+        taps.push_back(running - total);
         total = running;
     }
-    span.count = end - span.first;
-    // A sliver below the rounding counts for nothing: leave it out.
-    while (span.count > 1 && weights[start] == 0) {
-        weights.erase(weights.begin() + std::ptrdiff_t(start));
+    // A sliver below the rounding counts for nothing: leave it out, keeping two taps.
+    while (taps.size() > 2 && taps.front() == 0) {
+        taps.erase(taps.begin());
         ++span.first;
-        --span.count;
     }
-    while (span.count > 1 && weights.back() == 0) {
-        weights.pop_back();
-        --span.count;
+    while (taps.size() > 2 && taps.back() == 0)
+        taps.pop_back();
+    if (taps.size() == 1 && size > 1) {
+        if (span.first + 1 < size) {
+            taps.push_back(0);
+        } else {
+            taps.insert(taps.begin(), 0);
+            --span.first;
+        }
     }
+    for (size_t k = 0; k < taps.size(); ++k)
+        if (taps[k] >= unit) {
+            taps[k] = unit - 1;
+            if (taps.size() > 1)
+                taps[k == 0 ? 1 : k - 1] = 1;
+        }
+    span.count = uint32_t(taps.size());
+    for (uint32_t tap : taps)
+        weights.push_back(Weight(tap));
     return span;
 }
 
@@ -62,12 +75,13 @@ void ResamplePlan::LayOutLanes()
     m_laneWeights.resize(width * m_taps * 4);
     auto lane = m_laneWeights.begin();
     for (size_t x = 0; x < width; x += 2)
-        for (size_t tap = 0; tap < m_taps; tap += 2)
+        for (size_t tap = 0; tap < m_taps; tap += 4)
             for (size_t column : {x, x + 1})
-                for (int copy = 0; copy < 4; ++copy) {
-                    *lane++ = m_columnWeights[column * m_taps + tap];
-                    *lane++ = m_columnWeights[column * m_taps + tap + 1];
-                }
+                for (size_t pair : {tap, tap + 2})
+                    for (int channel = 0; channel < 4; ++channel) {
+                        *lane++ = m_columnWeights[column * m_taps + pair];
+                        *lane++ = m_columnWeights[column * m_taps + pair + 1];
+                    }
 }
 
 bool ResamplePlan::Build(uint32_t frameWidth, uint32_t frameHeight, const ShownRegion& region)
@@ -88,8 +102,8 @@ bool ResamplePlan::Build(uint32_t frameWidth, uint32_t frameHeight, const ShownR
         Row& row = m_rows[y];
         if (m_shrinks) {
             row.weightsAt = uint32_t(m_rowWeights.size());
-            const Span span = AreaTaps(region.top + y * step, region.top + (y + 1) * step, frameHeight,
-                                       RowUnit, m_rowWeights);
+            const Span span =
+                AreaTaps(region.top + y * step, region.top + (y + 1) * step, frameHeight, Unit, m_rowWeights);
             row.first = span.first;
             row.count = span.count;
         } else {
@@ -100,10 +114,10 @@ bool ResamplePlan::Build(uint32_t frameWidth, uint32_t frameHeight, const ShownR
     }
 
     std::vector<Span> spans(region.width);
-    std::vector<int16_t> weights;
+    std::vector<int8_t> weights;
     for (uint32_t x = 0; x < region.width; ++x)
         spans[x] = m_shrinks ? AreaTaps(region.left + x * step, region.left + (x + 1) * step, frameWidth,
-                                        ColumnUnit, weights)
+                                        Unit, weights)
                              : Span{CentrePixel(region.left, region.zoom, x, frameWidth), 1};
     m_firstColumn = spans.front().first;
     uint32_t end = 0;
@@ -113,7 +127,7 @@ bool ResamplePlan::Build(uint32_t frameWidth, uint32_t frameHeight, const ShownR
         m_taps = std::max(m_taps, span.count);
     }
     m_columns = end - m_firstColumn;
-    m_taps += m_taps % 2;
+    m_taps = (m_taps + 3) / 4 * 4;
     m_starts.resize(region.width);
     for (uint32_t x = 0; x < region.width; ++x)
         m_starts[x] = spans[x].first - m_firstColumn;

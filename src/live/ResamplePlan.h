@@ -25,15 +25,13 @@ struct ShownRegion {
 
 class ResamplePlan {
 public:
-    // The weights of a shrinking plan's taps add up to these.
-    static constexpr uint32_t RowUnit = 128; // keeps a row sum of bytes within 15 bits
-    static constexpr uint32_t ColumnUnit = 16384;
-    // A shrunk pixel is (sum of column weight x row sum + RoundingBias) >> ResultShift.
-    static constexpr int ResultShift = 21;
-    static constexpr int32_t RoundingBias = 1 << (ResultShift - 1);
+    // A shrinking plan's weights add up to this, along a row and down a column: a sum of
+    // bytes times weights stays within a signed 16-bit value.
+    static constexpr uint32_t Unit = 128;
+    static constexpr int UnitShift = 7;
 
     // The frame rows one view row takes: [first, first + count), and for a shrinking plan
-    // their weights from RowWeight(at).
+    // their weights (RowWeights), at most Unit of them.
     struct Row {
         uint32_t first = 0;
         uint32_t count = 0;
@@ -57,9 +55,9 @@ public:
     uint32_t MostRows() const { return m_mostRows; }
 
     const Row& RowOf(uint32_t y) const { return m_rows[y]; }
-    uint16_t RowWeight(uint32_t at) const { return m_rowWeights[at]; }
+    const uint16_t* RowWeights(const Row& row) const { return m_rowWeights.data() + row.weightsAt; }
 
-    // Shrinking: each view column takes Taps() frame columns (an even count, some weighing
+    // Shrinking: each view column takes Taps() frame columns (a multiple of 4, some weighing
     // 0) from its start, counted from FirstColumn(). Enlarging: each view column repeats one
     // frame column, counted from FirstColumn().
     uint32_t Taps() const { return m_taps; }
@@ -84,7 +82,7 @@ private:
     std::vector<Row> m_rows;
     std::vector<uint16_t> m_rowWeights;
     std::vector<uint32_t> m_starts;
-    std::vector<int16_t> m_columnWeights;
-    std::vector<int16_t> m_laneWeights;
+    std::vector<int8_t> m_columnWeights;
+    std::vector<int8_t> m_laneWeights;
     std::vector<int32_t> m_pickLanes;
 };

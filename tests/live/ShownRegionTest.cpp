@@ -68,18 +68,18 @@ INSTANTIATE_TEST_SUITE_P(Levels, ShownRegionOn, testing::Values(VectorLevel::Bas
                          LevelName);
 
 // Every format, shrunk by whole and broken factors down to the smallest zoom, from corners
-// inside and outside the frame (the view's pixels each cover some of it): within 2 of the
-// exact area average of the frame as shown at its own size, what the fixed-point weights'
-// rounding allows (a row weighs in 128ths).
+// inside and outside the frame (the view's pixels each cover some of it): within 2.5 of the
+// exact area average of the frame as shown at its own size, what the weights' rounding to
+// 128ths along the rows and down the columns allows (on random pixels the mean is 0.3).
 TEST_P(ShownRegionOn, ShrunkViewsAverageTheAreaEachPixelCovers)
 {
     struct Case {
         double zoom, left, top;
         uint32_t width, height;
     };
-    const Case cases[] = {{0.5, 0, 0, 48, 14},  {0.85, 3.3, 1.7, 60, 20}, {1.0 / 3, 0, 0, 33, 10},
-                          {0.3, -2, -1, 29, 9}, {1.0 / 16, 0, 0, 7, 2},   {0.99, 10.5, 0.25, 80, 25},
-                          {0.6, 0, 0, 1, 1},    {0.55, 40.2, 10.9, 30, 9}};
+    const Case cases[] = {{0.5, 0, 0, 48, 14},  {0.85, 3.3, 1.7, 60, 20},  {1.0 / 3, 0, 0, 33, 10},
+                          {0.3, -2, -1, 29, 9}, {1.0 / 16, 0, 0, 7, 2},    {0.99, 10.5, 0.25, 80, 25},
+                          {0.6, 0, 0, 1, 1},    {0.55, 40.2, 10.9, 30, 9}, {0.999, 0.5, 0.5, 96, 28}};
     for (uint32_t format = 0; format < ImageFormatCount; ++format) {
         TestFrame frame = MakeFrame(format, 97, 29, 12);
         frame.record.bayerPattern = format % 4;
@@ -99,7 +99,7 @@ TEST_P(ShownRegionOn, ShrunkViewsAverageTheAreaEachPixelCovers)
                     for (uint32_t x = 0; x < c.width; ++x) {
                         for (int channel = 0; channel < 3; ++channel)
                             ASSERT_NEAR(PixelAt(shown, x, y)[channel],
-                                        AreaAverage(full, region, x, y, channel), 2)
+                                        AreaAverage(full, region, x, y, channel), 2.5)
                                 << x << "," << y << " channel " << channel;
                         ASSERT_EQ(PixelAt(shown, x, y)[3], 0xFF);
                     }
