@@ -132,7 +132,7 @@ bool CFinderFrame::event(QEvent* event)
     else if (const auto* hist = msg::LiveHist::From(event))
         m_histogram = hist->Window();
     else if (const auto* error = msg::LiveErr::From(event))
-        ReportError("Streaming error detected", error->Code());
+        ReportError(tr("Streaming error detected"), error->Code());
     else if (const auto* grabbed = msg::LiveGrabbed::From(event))
         OnFrameGrabbed(grabbed->Frame());
     else
@@ -144,26 +144,26 @@ void CFinderFrame::StartSequence()
 {
     bool started = false;
     if (const ErrorCode code = m_library.QueryCapture(m_handle, &started))
-        return ReportError("Failed to talk to the camera", code);
+        return ReportError(tr("Failed to talk to the camera"), code);
     if (started)
-        return ReportError("Camera is not in IDLE mode", 0);
+        return ReportError(tr("Camera is not in IDLE mode"), 0);
     if (const ErrorCode code = m_library.StartCapture(m_handle)) {
         // The camera's own word for it would read as a fault of ours.
         if (code == ErrAccessDenied)
-            return ReportError("Another application controls this camera, so it cannot stream here", 0);
-        return ReportError("Failed to start continuous capture", code);
+            return ReportError(tr("Another application controls this camera, so it cannot stream here"), 0);
+        return ReportError(tr("Failed to start continuous capture"), code);
     }
     uint32_t totalBytes = 0;
     // Left silent, a failed read would leave the window idle with no reason given.
     if (const ErrorCode code = m_library.GetUintValue(m_handle, "TotalBytesPerFrame", &totalBytes))
-        return ReportError("Failed to talk to the camera", code);
+        return ReportError(tr("Failed to talk to the camera"), code);
     if (totalBytes == 0)
-        return ReportError("Incorrect frame size", 0);
+        return ReportError(tr("Incorrect frame size"), 0);
     // A camera may say its frames are smaller than those it sends: the frames decide.
     totalBytes = std::max(totalBytes, m_largestFrameBytes);
     m_totalBytes = totalBytes;
     if (!m_ring->AllocateBuffers(totalBytes))
-        return ReportError("Failed to allocate the buffers", ErrResources);
+        return ReportError(tr("Failed to allocate the buffers"), ErrResources);
 
     m_errorLatch = false;
     if (!QueueAll())
@@ -180,7 +180,7 @@ void CFinderFrame::StartSequence()
     m_lossNotice->hide();
     const ErrorCode code = m_library.RunCommand(m_handle, "AcquisitionStart");
     if (code != ErrSuccess && code != ErrForbidden)
-        return ReportError("Some error occured when starting acquisition", code);
+        return ReportError(tr("Some error occured when starting acquisition"), code);
     ForwardAcquisition("AcquisitionStart");
     if (m_timerId == 0)
         m_timerId = startTimer(DisplayPeriodMs, Qt::PreciseTimer);
@@ -198,7 +198,7 @@ bool CFinderFrame::QueueAll()
         }
         if (const ErrorCode code = Queue(frame)) {
             m_library.ClearFrameQueue(m_handle);
-            ReportError("Some error occured when enqueuing frames", code);
+            ReportError(tr("Some error occured when enqueuing frames"), code);
             return false;
         }
     }
@@ -250,7 +250,7 @@ void CFinderFrame::StopSequence()
         ClearStream();
     } else if (code == ErrUnplugged) {
         ClearStream();
-        ReportError("Failed to talk to the camera", ErrUnplugged);
+        ReportError(tr("Failed to talk to the camera"), ErrUnplugged);
     }
 }
 
@@ -329,7 +329,7 @@ void CFinderFrame::ProcessFrame(FrameRecord* frame)
         // Still too small after the restart: said once, rather than a view that stays blank.
         if (!m_tooSmallReported) {
             m_tooSmallReported = true;
-            ReportError("Streaming error detected", ErrBufferTooSmall);
+            ReportError(tr("Streaming error detected"), ErrBufferTooSmall);
         }
         break;
     case ErrBandwidth:
@@ -368,8 +368,7 @@ void CFinderFrame::UpdateNoFramesNotice()
     if (stopped && m_noFrames->isHidden()) {
         const QDateTime last = QDateTime::currentDateTime().addMSecs(
             -std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
-        m_noFrames->setText(
-            QStringLiteral("No frames since %1").arg(last.toString(QStringLiteral("HH:mm:ss"))));
+        m_noFrames->setText(tr("No frames since %1").arg(last.toString(QStringLiteral("HH:mm:ss"))));
         m_noFrames->adjustSize();
         m_noFrames->show();
     }

@@ -288,9 +288,9 @@ QString CImageView::PointerText() const
     }
     const uint8_t* shown = m_image.Row(uint32_t(at.y())) + size_t(at.x()) * DisplayImage::PixelBytes;
     if (m_image.Kind() == ImageKind::Grey)
-        text += QStringLiteral(", shown %1").arg(shown[0]);
+        text += tr(", shown %1").arg(shown[0]);
     else
-        text += QStringLiteral(", shown R %1 G %2 B %3").arg(shown[2]).arg(shown[1]).arg(shown[0]);
+        text += tr(", shown R %1 G %2 B %3").arg(shown[2]).arg(shown[1]).arg(shown[0]);
     return text;
 }
 
