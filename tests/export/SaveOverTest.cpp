@@ -137,7 +137,7 @@ const SaveOverCase Cases[] = {
      [](const std::string& dir, const Saver& save) {
          const std::string path = dir + "/frame", real = dir + "/real";
          WriteOld(real, 0640);
-         ::symlink("real", path.c_str());
+         EXPECT_EQ(::symlink("real", path.c_str()), 0);
          const std::string saved = Saved(save(QString::fromStdString(path)));
          return saved + ", " + (IsLink(path) ? "still a link" : "a file now") + ", pointed-at " +
                 ContentOf(real) + ", mode " + ModeOf(real);
@@ -146,7 +146,7 @@ const SaveOverCase Cases[] = {
     {"DanglingLink",
      [](const std::string& dir, const Saver& save) {
          const std::string path = dir + "/frame";
-         ::symlink("real", path.c_str());
+         EXPECT_EQ(::symlink("real", path.c_str()), 0);
          const std::string saved = Saved(save(QString::fromStdString(path)));
          return saved + ", " + (IsLink(path) ? "still a link" : "a file now") + ", pointed-at " +
                 ContentOf(dir + "/real");
@@ -158,7 +158,7 @@ const SaveOverCase Cases[] = {
      [](const std::string& dir, const Saver& save) {
          const std::string path = dir + "/frame", other = dir + "/other";
          WriteOld(path, 0644);
-         ::link(path.c_str(), other.c_str());
+         EXPECT_EQ(::link(path.c_str(), other.c_str()), 0);
          const std::string saved = Saved(save(QString::fromStdString(path)));
          return saved + ", " + ContentOf(path) + ", other name " + ContentOf(other);
      },
