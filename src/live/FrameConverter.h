@@ -39,8 +39,10 @@ public:
     // Converts `record` into `image` as far as the record's delivered bytes go: every whole
     // pixel (or group of a packed layout), and with colour interpolation every whole row,
     // since each pixel's colours come from the rows around it. The record is only read. An
-    // unknown format leaves everything as it was. With a `region`, the image is that part of
-    // the frame at the region's size (ResamplePlan), black where the frame delivered nothing.
+    // unknown format leaves everything as it was. With a `region` the image is that part of
+    // the frame, shrunk (ResamplePlan) or at the frame's own size, black where the frame
+    // delivered nothing; a region that is neither (an enlarging one, or one that leaves the
+    // frame at its own size) stands for the whole frame.
     ConversionResult Convert(const camlib::FrameRecord& record, const ConversionOptions& options,
                              DisplayImage& image, std::string& ancillaryText,
                              const ShownRegion* region = nullptr);
@@ -59,8 +61,10 @@ private:
     // Runs work(first, count, scratch) over `rows` rows, in bands when the frame pixels they
     // read come to `cost` or more; each thread gets `scratchBytes` of its own.
     template <typename Work> void RunBands(uint32_t rows, uint64_t cost, size_t scratchBytes, Work work);
-    // The rows [first, first + count) of a region's image, as m_plan says.
-    void ShowRows(const Conversion& conversion, uint32_t first, uint32_t count, uint8_t* scratch) const;
+    // The rows [first, first + count) of a shrunk image, as m_plan says, or of a cropped one.
+    void ShrinkRows(const Conversion& conversion, uint32_t first, uint32_t count, uint8_t* scratch) const;
+    static void CropRows(const Conversion& conversion, const ShownRegion& region, uint32_t first,
+                         uint32_t count, uint8_t* scratch);
 
     unsigned m_helpers;
     std::unique_ptr<BandPool> m_pool;
