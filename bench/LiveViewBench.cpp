@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -47,11 +48,12 @@ struct Layout {
 };
 
 // 1360 x 1024 in its own window, maximised on a 2560 x 1600 screen at one to one and at Fit,
-// and 2448 x 2048 fitted into 1280 x 1024.
+// and 2448 x 2048 in 1280 x 1024 fitted and at one to one.
 constexpr Layout Layouts[] = {{1360, 1024, {1360, 1024}, false},
                               {1360, 1024, {2560, 1500}, false},
                               {1360, 1024, {2560, 1500}, true},
-                              {2448, 2048, {1280, 1024}, true}};
+                              {2448, 2048, {1280, 1024}, true},
+                              {2448, 2048, {1280, 1024}, false}};
 
 // Shows a frame and lets the window system paint what it changed, as each tick does: the
 // window thread's CPU (the benchmark's thread), beside the whole process's wall time.
@@ -71,9 +73,7 @@ void ShowFrame(benchmark::State& state, uint32_t format, unsigned helpers, bool 
         QCoreApplication::processEvents();
     }
     for (auto _ : state) {
-        if (histogram)
-            CountChannels(frame.record, bins);
-        view.DisplayFrame(frame.record);
+        view.DisplayFrame(frame.record, histogram ? &bins : nullptr);
         QCoreApplication::processEvents();
     }
     state.counters["zoom"] = view.Zoom();
@@ -116,9 +116,9 @@ void CopyShown(benchmark::State& state, uint32_t width, uint32_t height)
     state.SetBytesProcessed(int64_t(state.iterations() * bytes));
 }
 
-void Layouts4(benchmark::internal::Benchmark* b)
+void EveryLayout(benchmark::internal::Benchmark* b)
 {
-    b->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+    b->DenseRange(0, int(std::size(Layouts)) - 1)->Unit(benchmark::kMillisecond);
 }
 
 void Offsets(benchmark::internal::Benchmark* b)
@@ -130,13 +130,14 @@ void Offsets(benchmark::internal::Benchmark* b)
 
 } // namespace
 
-BENCHMARK_CAPTURE(ShowFrame, Mono8, Mono8, 0, false)->Apply(Layouts4);
-BENCHMARK_CAPTURE(ShowFrame, Bayer8, Bayer8, 0, false)->Apply(Layouts4);
+BENCHMARK_CAPTURE(ShowFrame, Mono8, Mono8, 0, false)->Apply(EveryLayout);
+BENCHMARK_CAPTURE(ShowFrame, Bayer8, Bayer8, 0, false)->Apply(EveryLayout);
 // As the live window runs it, on the window thread and one helper.
-BENCHMARK_CAPTURE(ShowFrame, Bayer8Banded, Bayer8, 1, false)->Apply(Layouts4);
-// The display tick: the histogram counted, the frame shown and painted.
-BENCHMARK_CAPTURE(ShowFrame, Bayer8Tick, Bayer8, 0, true)->Apply(Layouts4);
-BENCHMARK_CAPTURE(ShowFrame, Bayer8TickBanded, Bayer8, 1, true)->Apply(Layouts4);
+BENCHMARK_CAPTURE(ShowFrame, Bayer8Banded, Bayer8, 1, false)->Apply(EveryLayout);
+// The display tick: the frame shown and painted, its histogram counted as the live window
+// counts it, on the conversion's threads.
+BENCHMARK_CAPTURE(ShowFrame, Bayer8Tick, Bayer8, 0, true)->Apply(EveryLayout);
+BENCHMARK_CAPTURE(ShowFrame, Bayer8TickBanded, Bayer8, 1, true)->Apply(EveryLayout);
 
 BENCHMARK_CAPTURE(PaintAt, 1360x1024, 1360, 1024)->Apply(Offsets);
 BENCHMARK_CAPTURE(PaintAt, 2448x2048, 2448, 2048)->Apply(Offsets);

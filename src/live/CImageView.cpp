@@ -41,7 +41,7 @@ CImageView::CImageView(QWidget* parent, unsigned bandHelpers)
     verticalScrollBar()->setRange(0, 0);
 }
 
-void CImageView::DisplayFrame(const camlib::FrameRecord& record)
+void CImageView::DisplayFrame(const camlib::FrameRecord& record, HistogramChannels* histogram)
 {
     const QSize frameSize(int(record.width), int(record.height));
     const bool resized = frameSize != m_frameSize && FrameConverter::IsKnownFormat(record.format);
@@ -59,17 +59,17 @@ void CImageView::DisplayFrame(const camlib::FrameRecord& record)
         m_probe.Take(record);
         m_copiedFrame = m_shownFrames;
     }
-    Show(record);
+    Show(record, histogram);
     if (resized)
         viewport()->update();
 }
 
-void CImageView::Show(const camlib::FrameRecord& record)
+void CImageView::Show(const camlib::FrameRecord& record, HistogramChannels* histogram)
 {
     QPoint at;
     const std::optional<ShownRegion> region = WantedRegion(&at);
-    const ConversionResult result =
-        m_converter.Convert(record, m_options, m_image, m_ancillaryText, region ? &*region : nullptr);
+    const ConversionResult result = m_converter.Convert(record, m_options, m_image, m_ancillaryText,
+                                                        region ? &*region : nullptr, histogram);
     if (!result.changed)
         return;
     m_region = m_image.IsEmpty() ? std::nullopt : region;

@@ -28,8 +28,9 @@ public:
     explicit CImageView(QWidget* parent, unsigned bandHelpers = FrameConverter::DefaultHelpers());
 
     // Converts a good frame into the display image and asks for a repaint. Runs under the
-    // live window's lock; the record is only read.
-    void DisplayFrame(const camlib::FrameRecord& record);
+    // live window's lock; the record is only read. With `histogram`, counts the frame's
+    // histogram into it on the conversion's threads.
+    void DisplayFrame(const camlib::FrameRecord& record, HistogramChannels* histogram = nullptr);
 
     // The frame at its own size, or zoomed or fitted the part of it the view shows at the
     // view's size: what is on screen.
@@ -89,7 +90,7 @@ private:
     void Layout();
     void WrapImage();
     // Converts a frame, or a copy of one, for the layout as it is now.
-    void Show(const camlib::FrameRecord& record);
+    void Show(const camlib::FrameRecord& record, HistogramChannels* histogram = nullptr);
     // After a zoom, a pan or a resize between frames: the copy of the frame on screen, if
     // one was kept, shown for the new layout.
     void ShowCopyAgain();

@@ -247,9 +247,11 @@ void FrameConverter::BuildAncillaryText(const FrameRecord& record, std::string& 
 
 ConversionResult FrameConverter::Convert(const FrameRecord& record, const ConversionOptions& options,
                                          DisplayImage& image, std::string& ancillaryText,
-                                         const ShownRegion* region)
+                                         const ShownRegion* region, HistogramChannels* histogram)
 {
     ConversionResult result;
+    if (histogram)
+        *histogram = HistogramChannels();
     const PixelFormatInfo* format = FindPixelFormat(record.format);
     if (!format)
         return result;
@@ -264,8 +266,11 @@ ConversionResult FrameConverter::Convert(const FrameRecord& record, const Conver
     if (!image.Prepare(region ? region->width : record.width, region ? region->height : record.height,
                        KindOf(record.format), &result.reallocated)) {
         result.reallocated = true; // an empty view is painted black all over
+        if (histogram)
+            CountChannels(record, *histogram);
         return result;
     }
+    m_counting = {histogram ? &record : nullptr, histogram};
     const uint32_t width = record.width;
     const int shift = SampleShift(record.bitDepth, options.gain);
     uint64_t pixels = DeliveredPixels(record);
@@ -307,6 +312,7 @@ ConversionResult FrameConverter::Convert(const FrameRecord& record, const Conver
                 conversion.ConvertRows(first, count, image.Row(first), image.Stride(), 0, width, scratch);
             });
     }
+    m_counting = {};
     if (options.showAncillary && record.ancillarySize > 0)
         BuildAncillaryText(record, ancillaryText);
     return result;
@@ -353,7 +359,8 @@ void FrameConverter::CropRows(const Conversion& conversion, const ShownRegion& r
 template <typename Work>
 void FrameConverter::RunBands(uint32_t rows, uint64_t cost, size_t scratchBytes, Work work)
 {
-    const bool banded = m_helpers > 0 && cost >= BandedPixels;
+    const uint64_t counted = m_counting.frame ? DeliveredPixels(*m_counting.frame) : 0;
+    const bool banded = m_helpers > 0 && cost + counted >= BandedPixels;
     if (banded && !m_pool)
         m_pool = std::make_unique<BandPool>(m_helpers);
     const unsigned threads = banded ? m_pool->Threads() : 1;
@@ -361,15 +368,29 @@ void FrameConverter::RunBands(uint32_t rows, uint64_t cost, size_t scratchBytes,
     if (m_scratch.size() < threads * scratchBytes + ScratchAlignment)
         m_scratch.resize(threads * scratchBytes + ScratchAlignment);
     uint8_t* scratch = AlignScratch(m_scratch.data());
-    if (!banded)
-        return work(0, rows, scratch);
+    if (!banded) {
+        work(0, rows, scratch);
+        if (m_counting.frame)
+            AddChannelCounts(*m_counting.frame, 0, counted, *m_counting.channels);
+        return;
+    }
 
     const uint32_t bands = std::clamp(rows / MinBandRows, 1u, threads * BandsPerThread);
     const uint32_t bandRows = (rows + bands - 1) / bands;
+    // The histogram is counted in bands of its own after the conversion's, each thread into
+    // bins of its own.
+    const uint32_t countBands = m_counting.frame ? threads * BandsPerThread : 0;
+    const uint64_t countPixels = countBands ? (counted + countBands - 1) / countBands : 0;
+    m_counts.assign(countBands ? threads : 0, HistogramChannels());
     auto band = [&](uint32_t index, unsigned thread) {
+        if (index >= bands)
+            return AddChannelCounts(*m_counting.frame, (index - bands) * countPixels, countPixels,
+                                    m_counts[thread]);
         const uint32_t first = index * bandRows;
         if (first < rows)
             work(first, std::min(bandRows, rows - first), scratch + thread * scratchBytes);
     };
-    m_pool->Run(bands, band);
+    m_pool->Run(bands + countBands, band);
+    for (const HistogramChannels& counts : m_counts)
+        AddChannels(counts, *m_counting.channels);
 }
