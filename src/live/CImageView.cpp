@@ -34,6 +34,7 @@ CImageView::CImageView(QWidget* parent, unsigned bandHelpers)
     m_font.setPixelSize(TextPixelHeight);
     m_font.setWeight(QFont::Normal);
     setFrameShape(QFrame::NoFrame);
+    setAccessibleName(tr("Live picture"));
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);
