@@ -41,6 +41,8 @@ QString LiveStatistics::Text(const Sample& sample)
         parts << QStringLiteral("%1 incomplete").arg(sample.stream->incomplete)
               << QStringLiteral("%1 lost").arg(sample.stream->lost);
     }
+    if (sample.packetSize != 0)
+        parts << QStringLiteral("%1-byte packets").arg(sample.packetSize);
     if (const char* name = camlib::ImageFormatName(sample.format))
         parts << QStringLiteral("%1 x %2 %3").arg(sample.width).arg(sample.height).arg(QLatin1String(name));
     if (sample.recorderDropped)

@@ -33,8 +33,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 
@@ -388,6 +390,40 @@ TEST_F(AravisStreamLosses, PacketsLargerThanTheHostsMtuAreNamed)
         notice.startsWith(QStringLiteral("The camera sends packets of 8000 bytes, larger than the 1500-byte "
                                          "MTU of vhA")))
         << notice.toStdString();
+}
+
+TEST_F(AravisStreamLosses, TheLiveViewTakesTheLargestPacketsTheLinkCarriesOrThoseChosen)
+{
+    CFinderFrame* live = StartStreaming(9000, 9000);
+    ASSERT_TRUE(live) << "the live view never shows a frame";
+    EXPECT_EQ(live->PacketSizeNow(), 9000u);
+    live->UpdateStatistics();
+    std::cout << "[ packet   ] " << live->StatisticsText().toStdString() << std::endl;
+    EXPECT_TRUE(live->StatisticsText().contains(QStringLiteral(", 9000-byte packets, ")));
+    QAction* chosen = nullptr;
+    for (QAction* action : live->PacketSizeMenu()->actions()) {
+        if (action->text() == QStringLiteral("1500 bytes"))
+            chosen = action;
+    }
+    ASSERT_NE(chosen, nullptr);
+    StallMonitor monitor;
+    chosen->trigger();
+    const auto stall = monitor.Longest();
+    EXPECT_EQ(live->PacketSizeNow(), 1500u);
+    // A second's statistics after the restart: the frames shown in it.
+    PumpEvents(300);
+    live->UpdateStatistics();
+    PumpEvents(1000);
+    live->UpdateStatistics();
+    const QRegularExpressionMatch shown =
+        QRegularExpression(QStringLiteral("shown ([0-9.]+) fps")).match(live->StatisticsText());
+    std::cout << "[ packet   ] 1500 bytes chosen: " << live->StatisticsText().toStdString()
+              << "; longest window-thread gap " << stall.count() << " ms" << std::endl;
+    ASSERT_TRUE(shown.hasMatch());
+    EXPECT_GE(shown.captured(1).toDouble(), 15.0);
+    EXPECT_TRUE(live->StatisticsText().contains(QStringLiteral(", 1500-byte packets")));
+    EXPECT_LT(stall, FreezeLimit);
+    EXPECT_TRUE(m_prompts.shown.empty());
 }
 
 } // namespace

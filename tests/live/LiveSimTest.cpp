@@ -5,6 +5,8 @@
 #include "camlib/sim/SimulatedLibrary.h"
 #include "live/CImageView.h"
 
+#include <QMenu>
+
 #include <gtest/gtest.h>
 
 using namespace camlib;
@@ -144,4 +146,43 @@ TEST_F(LiveOnSimulator, TheLiveWindowActivatedLastFillsTheStatisticsField)
     EXPECT_TRUE(field.contains(QStringLiteral("64 x 48 Bayer8"))) << "closing the other window leaves it";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     library.CloseCamera(monoHandle);
+}
+
+TEST_F(LiveOnSimulator, TheStreamTakesTheLargestPacketsTheLinkCarriesOrThoseChosen)
+{
+    live->description = DescribeCamera(ColourCamera);
+    ASSERT_TRUE(live->Open(handle, 64, 48));
+    ASSERT_TRUE(WaitForImage(ImageKind::Colour));
+    EXPECT_EQ(live->frame->PacketSizeNow(), 9000u) << "the simulated link's MTU, under the camera's 9014";
+    live->frame->UpdateStatistics();
+    EXPECT_TRUE(live->frame->StatisticsText().contains(QStringLiteral(" lost, 9000-byte packets, 64 x 48 ")))
+        << live->frame->StatisticsText().toStdString();
+
+    QMenu* menu = live->frame->PacketSizeMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->isEnabled());
+    QStringList items;
+    QAction* smallest = nullptr;
+    for (QAction* action : menu->actions()) {
+        items << action->text();
+        if (action->text() == QStringLiteral("1500 bytes"))
+            smallest = action;
+    }
+    EXPECT_EQ(items, (QStringList{"Largest the network carries", "", "1500 bytes", "4000 bytes", "8000 bytes",
+                                  "9000 bytes", "9014 bytes"}));
+    EXPECT_TRUE(menu->actions().front()->isChecked());
+
+    // A size chosen stops the stream, which takes it and starts again.
+    ASSERT_NE(smallest, nullptr);
+    smallest->trigger();
+    EXPECT_EQ(live->frame->PacketSizeNow(), 1500u);
+    EXPECT_TRUE(live->frame->IsStreaming());
+    uint32_t packetSize = 0;
+    ASSERT_EQ(library.GetUintValue(handle, "PacketSize", &packetSize), ErrSuccess);
+    EXPECT_EQ(packetSize, 1500u);
+    live->frame->UpdateStatistics();
+    EXPECT_TRUE(live->frame->StatisticsText().contains(QStringLiteral(", 1500-byte packets")));
+    const QList<QAction*> after = live->frame->PacketSizeMenu()->actions();
+    EXPECT_FALSE(after.front()->isChecked());
+    EXPECT_TRUE(after[2]->isChecked());
 }
