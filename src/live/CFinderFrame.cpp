@@ -3,6 +3,7 @@
 #include "camlib/NetworkSetup.h"
 #include "camlib/PixelFormats.h"
 #include "core/FrameHost.h"
+#include "core/LinkLoad.h"
 #include "core/Messages.h"
 #include "core/UserSettings.h"
 #include "core/WaitBesideEvents.h"
@@ -50,6 +51,7 @@ CFinderFrame::CFinderFrame(FrameHost& host, CameraLibrary& library, CameraHandle
     if (NetworkSetup* network = NetworkSetupOf(m_library)) {
         CameraPlace place;
         m_gigE = network->LocateCamera(description.uniqueId, &place) == ErrSuccess && place.gigE;
+        m_link = place.host;
     }
 
     m_view = new CImageView(this);
@@ -71,6 +73,9 @@ CFinderFrame::CFinderFrame(FrameHost& host, CameraLibrary& library, CameraHandle
     if (m_gigE) {
         m_packetMenu = m_contextMenu->Menu()->addMenu(QStringLiteral("Packet size"));
         m_packetMenu->setEnabled(false); // until the stream's first start has found the sizes
+        m_shareLink = m_contextMenu->Menu()->addAction(QStringLiteral("Share the link's bandwidth"));
+        m_shareLink->setEnabled(false); // until other streams come in over the same link
+        connect(m_shareLink, &QAction::triggered, this, &CFinderFrame::ShareLink);
     }
     FitToClient(width, height);
     auto* statisticsTimer = new QTimer(this);
@@ -462,14 +467,14 @@ const QLabel* CFinderFrame::LossNotice() const
     return m_lossNotice && !m_lossNotice->isHidden() ? m_lossNotice : nullptr;
 }
 
-void CFinderFrame::ExplainLosses(const StreamStatistics& counted)
+void CFinderFrame::ExplainLosses(const StreamStatistics& counted, double otherStreamsOnLink)
 {
     m_lossesExplained = true;
     NetworkSetup* network = NetworkSetupOf(m_library);
     StreamDiagnosis diagnosis;
     if (!network || network->DiagnoseStream(m_handle, &diagnosis) != ErrSuccess)
         return;
-    const QStringList causes = LossExplanation::Causes(diagnosis, counted);
+    const QStringList causes = LossExplanation::Causes(diagnosis, counted, otherStreamsOnLink);
     for (const QString& cause : causes)
         qCWarning(lcStream).noquote() << windowTitle() << "loses frames:" << cause;
     // Under the line that tells of a stream that stopped, across the view.
@@ -543,6 +548,8 @@ void CFinderFrame::StopForGood()
 void CFinderFrame::OnDestroy()
 {
     StopForGood();
+    if (LinkLoad* links = Host().Links())
+        links->Forget(this);
     EndRecording();
     LeaveStatusFields();
     m_histogram = nullptr;
@@ -563,6 +570,28 @@ void CFinderFrame::CancelQueuedRecords()
     }
     if (queued)
         m_library.ClearFrameQueue(m_handle);
+}
+
+bool CFinderFrame::CapThroughput(double bytesPerSecond)
+{
+    NetworkSetup* network = NetworkSetupOf(m_library);
+    return network && network->CapThroughput(m_handle, bytesPerSecond) == ErrSuccess;
+}
+
+void CFinderFrame::ShareLink()
+{
+    LinkLoad* links = Host().Links();
+    if (!links || m_link.name.empty())
+        return;
+    const LinkLoad::Sum sum = links->On(m_link.name);
+    const int capped = links->Share(m_link.name);
+    Host().ShowStatusMessage(QStringLiteral("%1 of the %2 cameras on %3 capped at %4 MB/s each")
+                                 .arg(capped)
+                                 .arg(sum.streams)
+                                 .arg(QString::fromStdString(m_link.name))
+                                 .arg(LinkLoad::BytesPerSecond(sum.linkMbps) * LinkLoad::UsableShare /
+                                          std::max(1, sum.streams) / 1e6,
+                                      0, 'f', 1));
 }
 
 void CFinderFrame::ChoosePacketSize(uint32_t choice)
@@ -661,9 +690,28 @@ void CFinderFrame::UpdateStatistics()
             m_recorder->CountStream(stream);
         sample.recorderDropped = m_recordingProgress.dropped;
     }
-    if (counted && !m_lossesExplained && stream.incomplete + stream.lost > 0)
-        ExplainLosses(stream);
     sample.packetSize = m_gigE ? m_packetSize : 0;
+    double others = 0;
+    if (LinkLoad* links = Host().Links(); links && m_gigE && !m_link.name.empty()) {
+        links->Report(this, {m_link.name, m_link.speedMbps, sample.megabytesPerSecond * 1e6,
+                             [this](double bytesPerSecond) { return CapThroughput(bytesPerSecond); }});
+        const LinkLoad::Sum sum = links->On(m_link.name);
+        others = sum.bytesPerSecond - sample.megabytesPerSecond * 1e6;
+        if (sum.streams > 1) {
+            const QString carried =
+                sum.linkMbps > 0
+                    ? QStringLiteral(" of %1").arg(LinkLoad::BytesPerSecond(sum.linkMbps) / 1e6, 0, 'f', 1)
+                    : QString();
+            sample.link = QStringLiteral("%1: %2 streams, %3%4 MB/s")
+                              .arg(QString::fromStdString(m_link.name))
+                              .arg(sum.streams)
+                              .arg(sum.bytesPerSecond / 1e6, 0, 'f', 1)
+                              .arg(carried);
+        }
+        m_shareLink->setEnabled(sum.streams > 1 && sum.linkMbps > 0);
+    }
+    if (counted && !m_lossesExplained && stream.incomplete + stream.lost > 0)
+        ExplainLosses(stream, others);
     m_statisticsText = LiveStatistics::Text(sample);
     m_view->SetFooter(m_contextMenu->ShowsStatistics() ? m_statisticsText : QString());
     m_statisticsInStatusBar = OwnsStatusFields();

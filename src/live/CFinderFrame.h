@@ -4,6 +4,7 @@
 // histogram window, hands frames to the TIFF save and records every good frame on request.
 
 #include "camlib/CameraLibrary.h"
+#include "camlib/NetworkSetup.h"
 #include "core/PausableStream.h"
 #include "core/RecordingRequest.h"
 #include "live/FrameRecorder.h"
@@ -20,6 +21,7 @@ class CHistFrame;
 class CImageView;
 class LiveMenu;
 class QLabel;
+class QAction;
 class QMenu;
 class QTimer;
 
@@ -87,6 +89,9 @@ public:
     QMenu* PacketSizeMenu() const { return m_packetMenu; }
     // Takes the choice (PacketSize::Largest or a size): the stream stops, takes it and starts.
     void ChoosePacketSize(uint32_t choice);
+    // "Share the link's bandwidth": caps every stream on this camera's link at an equal share.
+    QAction* ShareLinkAction() const { return m_shareLink; }
+    void ShareLink();
     uint32_t PacketSizeNow() const { return m_packetSize; }
     bool IsStreaming();
     bool IsDisplayTimerRunning() const { return m_timerId != 0; }
@@ -124,7 +129,10 @@ private:
     // Offers the camera's packet sizes in the menu, the one taken checked.
     void ShowPacketSizes(uint32_t minimum, uint32_t maximum);
     // Says once a stream why it loses frames, as far as the library can tell.
-    void ExplainLosses(const camlib::StreamStatistics& counted);
+    // `otherStreamsOnLink`: bytes a second the other streams on the same link bring.
+    void ExplainLosses(const camlib::StreamStatistics& counted, double otherStreamsOnLink);
+    // Caps this stream's camera at that many bytes a second; false when the library cannot.
+    bool CapThroughput(double bytesPerSecond);
     // QueueFrame with the ring's bookkeeping. Queue takes the ring's lock for the bookkeeping
     // only; QueueHeld is for a caller that holds it, as the display tick does.
     camlib::ErrorCode Queue(camlib::FrameRecord* frame);
@@ -182,6 +190,9 @@ private:
     bool m_packetPending = true;
     uint32_t m_packetSize = 0;
     QMenu* m_packetMenu = nullptr;
+    // The host's interface the stream comes in on, and the action that shares it.
+    camlib::HostInterface m_link;
+    QAction* m_shareLink = nullptr;
     QLabel* m_noFrames = nullptr;
     QLabel* m_lossNotice = nullptr;
     // This stream's losses were explained, or there was nothing to explain them with.

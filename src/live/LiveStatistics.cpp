@@ -43,6 +43,8 @@ QString LiveStatistics::Text(const Sample& sample)
     }
     if (sample.packetSize != 0)
         parts << QStringLiteral("%1-byte packets").arg(sample.packetSize);
+    if (!sample.link.isEmpty())
+        parts << sample.link;
     if (const char* name = camlib::ImageFormatName(sample.format))
         parts << QStringLiteral("%1 x %2 %3").arg(sample.width).arg(sample.height).arg(QLatin1String(name));
     if (sample.recorderDropped)

@@ -27,6 +27,8 @@ public:
         uint32_t format = camlib::ImageFormatCount; // none received yet
         // A GigE Vision stream's packet size, 0 for other streams.
         uint32_t packetSize = 0;
+        // With other streams on the same link: "eth1: 2 streams, 118.2 of 125.0 MB/s".
+        QString link;
         // Frames the recorder had to drop, while a recording runs.
         std::optional<uint64_t> recorderDropped;
     };

@@ -426,4 +426,50 @@ TEST_F(AravisStreamLosses, TheLiveViewTakesTheLargestPacketsTheLinkCarriesOrThos
     EXPECT_TRUE(m_prompts.shown.empty());
 }
 
+TEST_F(AravisStreamLosses, TwoCamerasOnALinkShowTheirSumAndShareIt)
+{
+    CFinderFrame* first = StartStreaming(1500, 1500);
+    ASSERT_TRUE(first) << "the live view never shows a frame";
+    // A second camera on the same link.
+    ASSERT_EQ(m_network.RunInPeer({"ip", "addr", "add", "192.168.50.21/24", "dev", "vcA"}), "");
+    FakeGigECamera second;
+    ASSERT_EQ(second.StartIn(m_network, "192.168.50.21", "NL02"), "");
+    uint32_t secondId = 0;
+    ASSERT_TRUE(PumpEventsUntil(
+        [&] {
+            QTreeWidgetItem* root = m_frame->ListFrame()->Root();
+            for (int i = 0; root && i < root->childCount(); ++i) {
+                if (root->child(i)->text(0).startsWith(QStringLiteral("NL02")))
+                    secondId = root->child(i)->data(0, Qt::UserRole).toUInt();
+            }
+            return secondId != 0;
+        },
+        ListTimeoutMs));
+    msg::Post<msg::CameraAction>(m_frame, secondId, ID_CAMERA_LIVE);
+    PumpEvents();
+    CFinderFrame* other = hardening::LiveWindow(*m_frame, secondId);
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(PumpEventsUntil(
+        [&] { return first->StatisticsText().contains(QStringLiteral("vhA: 2 streams, ")); }, 5000))
+        << first->StatisticsText().toStdString();
+    std::cout << "[ share    ] " << first->StatisticsText().toStdString() << std::endl;
+    EXPECT_TRUE(first->StatisticsText().contains(QStringLiteral(" of 1250.0 MB/s"))) << "a veth's 10 Gb/s";
+    ASSERT_TRUE(first->ShareLinkAction()->isEnabled());
+
+    first->ShareLinkAction()->trigger();
+    // The fake camera has no throughput limit: the packets are spread with its GevSCPD.
+    const uint32_t delayRegister = 0x0d08;
+    uint32_t delays[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        CFinderFrame* live = i == 0 ? first : other;
+        ASSERT_EQ(m_library->ReadRegisters(live->Handle(), 1, &delayRegister, &delays[i], nullptr),
+                  camlib::ErrSuccess);
+    }
+    std::cout << "[ share    ] inter-packet delays now " << delays[0] << " and " << delays[1] << " ticks"
+              << std::endl;
+    EXPECT_GT(delays[0], 0u);
+    EXPECT_EQ(delays[0], delays[1]);
+    EXPECT_TRUE(m_prompts.shown.empty());
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "live/CImageView.h"
 
 #include <QMenu>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -185,4 +186,41 @@ TEST_F(LiveOnSimulator, TheStreamTakesTheLargestPacketsTheLinkCarriesOrThoseChos
     const QList<QAction*> after = live->frame->PacketSizeMenu()->actions();
     EXPECT_FALSE(after.front()->isChecked());
     EXPECT_TRUE(after[2]->isChecked());
+}
+
+TEST_F(LiveOnSimulator, TwoStreamsOnALinkShowTheirSumAndShareIt)
+{
+    constexpr uint32_t MonoCamera = 101;
+    CameraHandle monoHandle = nullptr;
+    ASSERT_EQ(library.OpenCamera(MonoCamera, AccessFull, &monoHandle), ErrSuccess);
+    live->description = DescribeCamera(ColourCamera);
+    ASSERT_TRUE(live->Open(handle, 64, 48));
+    QPointer<CFinderFrame> mono =
+        new CFinderFrame(live->host, library, monoHandle, DescribeCamera(MonoCamera), 1360, 1024);
+    mono->ShowAndActivate(QIcon());
+    ASSERT_TRUE(LiveHarness::PumpUntil([&] {
+        mono->UpdateStatistics();
+        live->frame->UpdateStatistics();
+        return live->frame->StatisticsText().contains(QStringLiteral("sim0: 2 streams, "));
+    })) << live->frame->StatisticsText().toStdString();
+    EXPECT_TRUE(live->frame->StatisticsText().contains(QStringLiteral(" of 125.0 MB/s")));
+    ASSERT_TRUE(live->frame->ShareLinkAction()->isEnabled());
+
+    live->frame->ShareLinkAction()->trigger();
+    for (CameraHandle camera : {handle, monoHandle}) {
+        uint32_t cap = 0;
+        ASSERT_EQ(library.GetUintValue(camera, "StreamBytesPerSecond", &cap), ErrSuccess);
+        EXPECT_EQ(cap, 56250000u) << "nine tenths of a gigabit, halved";
+    }
+    ASSERT_FALSE(live->host.statusMessages.isEmpty());
+    EXPECT_EQ(live->host.statusMessages.back().toStdString(),
+              "2 of the 2 cameras on sim0 capped at 56.3 MB/s each");
+
+    // Alone on the link, a stream shows no sum and offers no share.
+    mono->DestroyWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    live->frame->UpdateStatistics();
+    EXPECT_FALSE(live->frame->StatisticsText().contains(QStringLiteral("streams")));
+    EXPECT_FALSE(live->frame->ShareLinkAction()->isEnabled());
+    library.CloseCamera(monoHandle);
 }
