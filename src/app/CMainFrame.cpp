@@ -1,5 +1,6 @@
 #include "app/CMainFrame.h"
 
+#include "app/CHelpDlg.h"
 #include "attributes/CCtrlFrame.h"
 #include "camlib/NetworkSetup.h"
 #include "core/ActionCodes.h"
@@ -68,14 +69,30 @@ void CMainFrame::BuildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     m_saveNextFrameAction = file->addAction(QStringLiteral("Save next frame"));
+    m_saveNextFrameAction->setShortcuts(QKeySequence::Save);
     file->addSeparator();
     m_aboutAction = file->addAction(QStringLiteral("&About ..."));
     file->addSeparator();
     QAction* exit = file->addAction(QStringLiteral("E&xit"));
+    // Ctrl+Q where the desktop names no key of its own.
+    const QList<QKeySequence> quit = QKeySequence::keyBindings(QKeySequence::Quit);
+    exit->setShortcuts(quit.isEmpty() ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Q)} : quit);
     connect(exit, &QAction::triggered, this, &QWidget::close);
     BuildWindowMenu();
-    // A top-level "Help" item that does nothing, as the menu always had.
-    menuBar()->addAction(QStringLiteral("Help"));
+    // "Help" at the end of the menu bar, as it always was; it now opens on the help window.
+    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+    QAction* contents = help->addAction(tr("Vistrel &Help"));
+    contents->setShortcuts(QKeySequence::HelpContents);
+    connect(contents, &QAction::triggered, this, &CMainFrame::ShowHelp);
+}
+
+void CMainFrame::ShowHelp()
+{
+    if (!m_helpWindow)
+        m_helpWindow = new CHelpDlg(this);
+    m_helpWindow->show();
+    m_helpWindow->raise();
+    m_helpWindow->activateWindow();
 }
 
 void CMainFrame::BuildWindowMenu()
@@ -90,6 +107,17 @@ void CMainFrame::BuildWindowMenu()
             [this] { ActivateWindow(m_listFrame); });
     m_windowListStart = m_windowMenu->addSeparator();
     m_windowListEnd = m_windowMenu->addSeparator();
+    m_closeWindowAction = m_windowMenu->addAction(tr("Close &window"));
+    m_closeWindowAction->setShortcuts(QKeySequence::Close);
+    connect(m_closeWindowAction, &QAction::triggered, this, [this] {
+        if (auto* child = qobject_cast<CChildFrame*>(m_mdiArea->activeSubWindow()))
+            child->close();
+    });
+    // A camera's window closes; the camera list stays.
+    m_closeWindowAction->setEnabled(false);
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, m_closeWindowAction, [this](QMdiSubWindow* window) {
+        m_closeWindowAction->setEnabled(qobject_cast<CChildFrame*>(window));
+    });
     m_closeCameraAction = m_windowMenu->addAction(QStringLiteral("Close all windows of the active camera"));
     connect(m_closeCameraAction, &QAction::triggered, this, &CMainFrame::CloseActiveCameraWindows);
     connect(m_windowMenu, &QMenu::aboutToShow, this, &CMainFrame::FillWindowMenu);

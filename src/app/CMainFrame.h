@@ -14,9 +14,11 @@
 
 #include <QIcon>
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 
 class CFinderFrame;
+class CHelpDlg;
 class CListFrame;
 class QLabel;
 class QMdiArea;
@@ -89,6 +91,7 @@ private:
     void FillWindowMenu();
     void ActivateWindow(QMdiSubWindow* window);
     void CloseActiveCameraWindows();
+    void ShowHelp();
     void OnCameraAction(uint32_t uniqueId, uint32_t action);
     // A GigE Vision camera this host cannot reach would fail to open only after seconds: says
     // why at once and offers its IP configuration. True when the camera is such a one.
@@ -111,6 +114,8 @@ private:
     QAction* m_aboutAction = nullptr;
     QMenu* m_windowMenu = nullptr;
     QAction* m_closeCameraAction = nullptr;
+    QAction* m_closeWindowAction = nullptr;
+    QPointer<CHelpDlg> m_helpWindow;
     // The open windows listed in the window menu, between these two separators.
     QAction* m_windowListStart = nullptr;
     QAction* m_windowListEnd = nullptr;

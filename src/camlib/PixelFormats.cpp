@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace camlib {
 namespace {
@@ -91,7 +92,12 @@ PixelGroup PixelGroupOf(uint32_t format)
 uint64_t FrameBytes(uint32_t format, uint64_t pixels)
 {
     const PixelGroup group = PixelGroupOf(format);
-    return group.pixels ? (pixels * group.bytes + group.pixels - 1) / group.pixels : 0;
+    if (group.pixels == 0)
+        return 0;
+    // A geometry a camera's leader may claim (2^31 x 2^31) would wrap round to a few bytes.
+    if (pixels > (UINT64_MAX - group.pixels) / group.bytes)
+        return UINT64_MAX;
+    return (pixels * group.bytes + group.pixels - 1) / group.pixels;
 }
 
 uint64_t DeliveredPixels(const FrameRecord& frame)

@@ -242,7 +242,7 @@ constexpr void PutPackedSample(PixelLayout layout, uint8_t* group, uint32_t inde
 
 // Bytes a frame of `pixels` pixels takes at its format's bits a pixel, a last group cut
 // short rounded up to whole bytes, as cameras size their payloads; 0 for a value that is not
-// a format.
+// a format, UINT64_MAX for more than 64 bits can count.
 uint64_t FrameBytes(uint32_t format, uint64_t pixels);
 
 // The pixels, from the first, that a frame's delivered bytes hold whole (for the grouped

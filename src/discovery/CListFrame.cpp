@@ -11,6 +11,7 @@
 #include "discovery/NetworkWords.h"
 #include "windows/CInfoView.h"
 #include "windows/DialogUnits.h"
+#include "windows/MdiKeys.h"
 #include "windows/WindowKinds.h"
 
 #include <QAction>
@@ -63,6 +64,7 @@ std::unique_ptr<CListFrame> CListFrame::Open(camlib::CameraLibrary& library, Fra
 CListFrame::CListFrame(camlib::CameraLibrary& library, FrameHost& host, QMdiArea& area)
     : m_library(library), m_host(host), m_relay(std::make_unique<MessageRelay>(this))
 {
+    LeaveCloseKeyToMainWindow(*this);
     m_library.AddLinkListener(&CListFrame::OnLink, camlib::LinkPlugged, m_relay.get());
     m_library.AddLinkListener(&CListFrame::OnLink, camlib::LinkUnplugged, m_relay.get());
     m_listening = true;
@@ -102,6 +104,17 @@ CListFrame::CListFrame(camlib::CameraLibrary& library, FrameHost& host, QMdiArea
     // A double click on a camera opens its live view; on "Host" it folds the tree as ever.
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         if (item != m_root)
+            RequestAction(ID_CAMERA_LIVE);
+    });
+    // So does Return, which folds "Host".
+    auto* open = new QAction(m_tree);
+    open->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    open->setShortcutContext(Qt::WidgetShortcut);
+    m_tree->addAction(open);
+    connect(open, &QAction::triggered, this, [this] {
+        if (QTreeWidgetItem* item = m_tree->currentItem(); item == m_root)
+            item->setExpanded(!item->isExpanded());
+        else if (item)
             RequestAction(ID_CAMERA_LIVE);
     });
     m_ipConfigAction = new QAction(QStringLiteral("IP configuration..."), this);

@@ -14,6 +14,7 @@
 #include "live/OverlayLabel.h"
 #include "live/PacketSize.h"
 #include "windows/ChildPlacement.h"
+#include "windows/FullScreenMode.h"
 
 #include <QContextMenuEvent>
 #include <QDateTime>
@@ -70,6 +71,7 @@ CFinderFrame::CFinderFrame(FrameHost& host, CameraLibrary& library, CameraHandle
     connect(m_contextMenu, &LiveMenu::RecordChosen, this, &CFinderFrame::OnRecord);
     connect(m_contextMenu, &LiveMenu::ScaleChosen, this, &CFinderFrame::ScaleTo);
     connect(m_contextMenu, &LiveMenu::StatisticsShown, this, &CFinderFrame::ShowStatistics);
+    connect(m_contextMenu, &LiveMenu::FullScreenChosen, this, &CFinderFrame::SetFullScreen);
     if (m_gigE) {
         m_packetMenu = m_contextMenu->Menu()->addMenu(QStringLiteral("Packet size"));
         m_packetMenu->setEnabled(false); // until the stream's first start has found the sizes
@@ -88,6 +90,7 @@ CFinderFrame::CFinderFrame(FrameHost& host, CameraLibrary& library, CameraHandle
 CFinderFrame::~CFinderFrame()
 {
     // Qt may delete the window with its parent without OnDestroy having run.
+    m_fullScreen.reset();
     StopForGood();
     // A library that still holds records after that gets them back into a ring that outlives us.
     FrameRing::Abandon(std::move(m_ring));
@@ -547,6 +550,8 @@ void CFinderFrame::StopForGood()
 
 void CFinderFrame::OnDestroy()
 {
+    // The main window comes back as it was before this view filled the screen.
+    m_fullScreen.reset();
     StopForGood();
     if (LinkLoad* links = Host().Links())
         links->Forget(this);
@@ -722,6 +727,15 @@ void CFinderFrame::UpdateStatistics()
 void CFinderFrame::ShowStatistics(bool shown)
 {
     m_view->SetFooter(shown ? m_statisticsText : QString());
+}
+
+void CFinderFrame::SetFullScreen(bool on)
+{
+    if (on && !m_fullScreen)
+        m_fullScreen = std::make_unique<FullScreenMode>(*this);
+    else if (!on)
+        m_fullScreen.reset();
+    m_contextMenu->ShowFullScreen(on);
 }
 
 void CFinderFrame::ShowPointer()

@@ -18,6 +18,7 @@
 #include <memory>
 
 class CHistFrame;
+class FullScreenMode;
 class CImageView;
 class LiveMenu;
 class QLabel;
@@ -159,6 +160,8 @@ private:
     bool OwnsStatusFields() const;
     void ShowStatistics(bool shown);
     void LeaveStatusFields();
+    // The view alone on the whole screen, or back in its window.
+    void SetFullScreen(bool on);
 
     camlib::CameraLibrary& m_library;
     camlib::CameraHandle m_handle = nullptr;
@@ -210,4 +213,5 @@ private:
     // This window filled the status bar's statistics field last.
     bool m_statisticsInStatusBar = false;
     bool m_pointerInStatusBar = false;
+    std::unique_ptr<FullScreenMode> m_fullScreen;
 };

@@ -12,6 +12,17 @@ namespace {
 constexpr int HighGainFirst = 2009;
 constexpr double ScaleFactors[] = {1.0, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2, 0.1};
 static_assert(std::size(ScaleFactors) == LiveMenu::Scale10 - LiveMenu::Scale100 + 1);
+
+// F11, as on most desktops, and whatever else this desktop uses for it.
+QList<QKeySequence> FullScreenKeys()
+{
+    QList<QKeySequence> keys{QKeySequence(Qt::Key_F11)};
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::FullScreen)) {
+        if (!keys.contains(key))
+            keys << key;
+    }
+    return keys;
+}
 } // namespace
 
 LiveMenu::LiveMenu(CImageView& view, QWidget& window, const std::function<bool()>& allowsHighGains)
@@ -56,10 +67,12 @@ void LiveMenu::BuildActions(QWidget& window)
     Add(m_zoomMenu, ZoomOut, QStringLiteral("Zoom out"), false);
     Add(m_zoomMenu, OneToOne, QStringLiteral("One to one"), false);
     Add(m_zoomMenu, Fit, QStringLiteral("Fit"), true);
+    Add(m_menu, FullScreen, QStringLiteral("Full screen"), true);
     const std::pair<int, QList<QKeySequence>> keys[] = {
         {ZoomIn, QKeySequence::keyBindings(QKeySequence::ZoomIn)},
         {ZoomOut, QKeySequence::keyBindings(QKeySequence::ZoomOut)},
         {OneToOne, {QKeySequence(Qt::CTRL | Qt::Key_0)}},
+        {FullScreen, FullScreenKeys()},
     };
     for (const auto& [id, sequences] : keys) {
         QAction* action = Action(id);
@@ -107,11 +120,22 @@ void LiveMenu::ConnectCommands()
     on(ZoomOut, [this] { m_view.ZoomOut(); });
     on(OneToOne, [this] { m_view.SetZoom(1); });
     on(Fit, [this] { m_view.FitToView(); });
+    on(FullScreen, [this] { emit FullScreenChosen(Action(FullScreen)->isChecked()); });
+}
+
+void LiveMenu::ShowFullScreen(bool on)
+{
+    QAction* action = Action(FullScreen);
+    action->setChecked(on);
+    QList<QKeySequence> keys = FullScreenKeys();
+    if (on)
+        keys << QKeySequence(Qt::Key_Escape);
+    action->setShortcuts(keys);
 }
 
 QAction* LiveMenu::Action(int id) const
 {
-    return id >= SaveTiff && id <= Fit ? m_actions[id - SaveTiff] : nullptr;
+    return id >= SaveTiff && id <= LastCommand ? m_actions[id - SaveTiff] : nullptr;
 }
 
 void LiveMenu::RestoreOptions(const std::function<bool()>& allowsHighGains)

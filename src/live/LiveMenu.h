@@ -34,6 +34,8 @@ public:
         ZoomOut = 2025,
         OneToOne = 2026,
         Fit = 2027,
+        FullScreen = 2028,
+        LastCommand = FullScreen,
     };
     // What the menu shows besides the view's options, asked of the window before it opens.
     struct State {
@@ -59,6 +61,8 @@ public:
     // Before the menu shows: the gains allowed, the check marks from the view's options, and
     // the recording item.
     void Update(const State& state);
+    // Shows whether the window fills the screen; Escape leaves the full screen too.
+    void ShowFullScreen(bool on);
 
 signals:
     void SaveTiffChosen();
@@ -68,6 +72,8 @@ signals:
     // A scale item: the client area is to be the camera's image size times `factor`.
     void ScaleChosen(double factor);
     void StatisticsShown(bool shown);
+    // "Full screen" turned on or off.
+    void FullScreenChosen(bool on);
 
 private:
     QAction* Add(QMenu* menu, int id, const QString& text, bool checkable);
@@ -82,7 +88,7 @@ private:
     CImageView& m_view;
     QMenu* m_menu = nullptr;
     QMenu* m_zoomMenu = nullptr;
-    std::array<QAction*, Fit - SaveTiff + 1> m_actions{};
+    std::array<QAction*, LastCommand - SaveTiff + 1> m_actions{};
     // The scale item last chosen, 0 for "100%".
     int m_scale = 0;
     bool m_showStatistics = false;

@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "windows/ChildPlacement.h"
 #include "windows/DialogUnits.h"
+#include "windows/MdiKeys.h"
 
 #include <QCloseEvent>
 #include <QHelpEvent>
@@ -27,6 +28,7 @@ CChildFrame::CChildFrame(FrameHost& host, const camlib::CameraDescription& descr
     : m_host(host), m_description(description), m_kind(kind)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    LeaveCloseKeyToMainWindow(*this);
     connect(this, &QMdiSubWindow::aboutToActivate, this, &CChildFrame::OnAboutToActivate);
     if (flags)
         setWindowFlags(flags);

@@ -5,7 +5,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-KeptOnTop::KeptOnTop(QMdiArea& area, QMdiSubWindow& kept) : QObject(&area), m_area(area), m_kept(&kept)
+KeptOnTop::KeptOnTop(QMdiArea& area, QMdiSubWindow& kept)
+    : QObject(&area), m_viewport(area.viewport()), m_kept(&kept)
 {
     area.viewport()->installEventFilter(this);
     for (QMdiSubWindow* window : area.subWindowList())
@@ -21,7 +22,7 @@ void KeptOnTop::Watch(QObject* window)
 
 bool KeptOnTop::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_area.viewport()) {
+    if (watched == m_viewport) {
         if (event->type() == QEvent::ChildAdded)
             Watch(static_cast<QChildEvent*>(event)->child());
     } else if (event->type() == QEvent::ZOrderChange || event->type() == QEvent::WindowStateChange) {

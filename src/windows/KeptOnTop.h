@@ -22,6 +22,8 @@ private:
     void Watch(QObject* window);
     void Restack(QMdiSubWindow& changed);
 
-    QMdiArea& m_area;
+    // Compared, never called: the filter still hears the viewport while the area is being
+    // destroyed, when the area is no longer one to ask.
+    const QObject* const m_viewport;
     QPointer<QMdiSubWindow> m_kept;
 };

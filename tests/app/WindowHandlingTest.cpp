@@ -120,16 +120,16 @@ TEST(WindowHandling, WindowMenuListsTheOpenWindowsAndBringsTheCameraListBack)
 {
     AppFixture app;
     QMenu& menu = *app.frame->WindowMenu();
-    EXPECT_EQ(OpenMenu(menu), QStringList({"&Cascade", "&Tile", "-", "Cameras", "-", "-",
+    EXPECT_EQ(OpenMenu(menu), QStringList({"&Cascade", "&Tile", "-", "Cameras", "-", "-", "Close &window",
                                            "Close all windows of the active camera"}));
     EXPECT_FALSE(Item(menu, "Close all windows of the active camera")->isEnabled());
 
     app.Act(MonoId, ID_CAMERA_INFO);
     app.Act(MonoId, ID_CAMERA_CONTROLS);
-    EXPECT_EQ(
-        OpenMenu(menu),
-        QStringList({"&Cascade", "&Tile", "-", "Cameras", "-", "&1 S-101 (Bench mono) - Information",
-                     "&2 S-101 (Bench mono) - Controls", "-", "Close all windows of the active camera"}));
+    EXPECT_EQ(OpenMenu(menu),
+              QStringList({"&Cascade", "&Tile", "-", "Cameras", "-", "&1 S-101 (Bench mono) - Information",
+                           "&2 S-101 (Bench mono) - Controls", "-", "Close &window",
+                           "Close all windows of the active camera"}));
     EXPECT_TRUE(Item(menu, "&2 S-101 (Bench mono) - Controls")->isChecked());
     EXPECT_FALSE(Item(menu, "&1 S-101 (Bench mono) - Information")->isChecked());
 

@@ -325,7 +325,8 @@ TEST_F(LiveWindow, ContextMenuListsTheCommandsInOrder)
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(texts.join('|').toStdString(),
               "Save to disk ...|Record...|Color Interpolation|Show ancillary data|Scale|"
-              "Digital gain ...|-|100%|90%|80%|70%|60%|50%|40%|30%|20%|10%|-|Show statistics|Zoom");
+              "Digital gain ...|-|100%|90%|80%|70%|60%|50%|40%|30%|20%|10%|-|Show statistics|Zoom|"
+              "Full screen");
     QStringList zoom;
     for (QAction* action : live.frame->ContextMenu()->ZoomMenu()->actions())
         zoom << action->text() + QLatin1Char('=') + action->shortcut().toString();
@@ -343,17 +344,17 @@ TEST_F(LiveWindow, ContextMenuListsTheCommandsInOrder)
 TEST_F(LiveWindow, EveryCommandIsOneActionCarryingItsId)
 {
     std::set<QAction*> actions;
-    for (int id = LiveMenu::SaveTiff; id <= LiveMenu::Fit; ++id) {
+    for (int id = LiveMenu::SaveTiff; id <= LiveMenu::LastCommand; ++id) {
         QAction* action = live.frame->ContextMenu()->Action(id);
         ASSERT_NE(action, nullptr) << id;
         EXPECT_EQ(action->data().toInt(), id);
         actions.insert(action);
     }
-    EXPECT_EQ(actions.size(), size_t(LiveMenu::Fit - LiveMenu::SaveTiff + 1));
-    EXPECT_EQ(live.frame->ContextMenu()->Action(LiveMenu::Fit + 1), nullptr);
+    EXPECT_EQ(actions.size(), size_t(LiveMenu::LastCommand - LiveMenu::SaveTiff + 1));
+    EXPECT_EQ(live.frame->ContextMenu()->Action(LiveMenu::LastCommand + 1), nullptr);
 
     // The zoom keys are the same actions, at work in the window with the menu closed.
-    for (const int id : {LiveMenu::ZoomIn, LiveMenu::ZoomOut, LiveMenu::OneToOne})
+    for (const int id : {LiveMenu::ZoomIn, LiveMenu::ZoomOut, LiveMenu::OneToOne, LiveMenu::FullScreen})
         EXPECT_TRUE(live.frame->actions().contains(live.frame->ContextMenu()->Action(id))) << id;
     live.frame->View()->SetZoom(4);
     live.frame->ContextMenu()->Action(LiveMenu::OneToOne)->trigger();

@@ -356,8 +356,8 @@ TEST(FrameConverter, ImpossibleFramesShowNothingNew)
     struct Geometry {
         uint32_t width, height;
     };
-    for (const Geometry g :
-         {Geometry{0, 4}, Geometry{4, 0}, Geometry{0x7FFFFFFF, 0x7FFFFFFF}, Geometry{0xFFFFFFFF, 1}}) {
+    for (const Geometry g : {Geometry{0, 4}, Geometry{4, 0}, Geometry{0x7FFFFFFF, 0x7FFFFFFF},
+                             Geometry{0xFFFFFFFF, 1}, Geometry{0x80000000, 0x80000000}}) {
         TestFrame absurd = MakeFrame(Rgb24, 4, 4, 8);
         absurd.record.width = g.width;
         absurd.record.height = g.height;

@@ -179,6 +179,7 @@ TEST(CameraPixelFormats, FrameBytesCoverPackedAndWideFormats)
     EXPECT_EQ(FrameBytes(Mono10p, 3), 4u);
     EXPECT_EQ(FrameBytes(Mono10p, 4), 5u);
     EXPECT_EQ(FrameBytes(Bayer10Packed, 1), 2u);
+    EXPECT_EQ(FrameBytes(Rgb48, uint64_t(0x80000000) * 0x80000000), UINT64_MAX); // never wraps round
     EXPECT_EQ(FrameBytes(ImageFormatCount, 64), 0u);
 }
 
