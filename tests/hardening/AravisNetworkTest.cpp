@@ -333,7 +333,10 @@ protected:
     }
 
     PeerNetwork m_network;
+    // Alive until the program has let go of them: a camera that dies first keeps its close
+    // waiting for seconds.
     FakeGigECamera m_camera;
+    FakeGigECamera m_secondCamera;
     std::unique_ptr<AravisLibrary> m_library;
     ScriptedPrompts m_prompts;
     CMainFrame* m_frame = nullptr;
@@ -432,8 +435,7 @@ TEST_F(AravisStreamLosses, TwoCamerasOnALinkShowTheirSumAndShareIt)
     ASSERT_TRUE(first) << "the live view never shows a frame";
     // A second camera on the same link.
     ASSERT_EQ(m_network.RunInPeer({"ip", "addr", "add", "192.168.50.21/24", "dev", "vcA"}), "");
-    FakeGigECamera second;
-    ASSERT_EQ(second.StartIn(m_network, "192.168.50.21", "NL02"), "");
+    ASSERT_EQ(m_secondCamera.StartIn(m_network, "192.168.50.21", "NL02"), "");
     uint32_t secondId = 0;
     ASSERT_TRUE(PumpEventsUntil(
         [&] {
