@@ -11,8 +11,10 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -88,6 +90,28 @@ void Convert(benchmark::State& state, uint32_t format, bool interpolate, unsigne
         benchmark::DoNotOptimize(image.Bits());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(frame.pixels.size()));
+}
+
+// A frame converted at the size of a view that shows it whole with its aspect kept (Fit):
+// shrunk into 1280 x 1024 (the larger size), or enlarged into a maximised view of 2560 x 1600
+// (the smaller size, about 2040 x 1536).
+void ConvertFitted(benchmark::State& state, uint32_t format, unsigned helpers)
+{
+    const auto& size = Sizes[state.range(0)];
+    Frame frame(format, size[0], size[1]);
+    const QSize room = state.range(0) == 0 ? QSize(2560, 1550) : QSize(1280, 1024);
+    const double zoom = std::min(double(room.width()) / size[0], double(room.height()) / size[1]);
+    const ShownRegion region{zoom, 0, 0, uint32_t(std::ceil(size[0] * zoom)),
+                             uint32_t(std::ceil(size[1] * zoom))};
+    FrameConverter converter(helpers);
+    DisplayImage image;
+    std::string text;
+    converter.Convert(frame.record, {}, image, text, &region);
+    for (auto _ : state) {
+        converter.Convert(frame.record, {}, image, text, &region);
+        benchmark::DoNotOptimize(image.Bits());
+    }
+    state.counters["view_pixels"] = double(region.width) * region.height;
 }
 
 // What converting a frame of `format` costs at the machine's memory bandwidth: its bytes read
@@ -271,6 +295,11 @@ BENCHMARK_CAPTURE(ConvertOne, Bayer12pOff, Bayer12p, false)->Apply(Sizes2);
 BENCHMARK_CAPTURE(ConvertOne, Bayer10Packed, Bayer10Packed, true)->Apply(Sizes2);
 BENCHMARK_CAPTURE(ConvertOne, Bayer10PackedOff, Bayer10Packed, false)->Apply(Sizes2);
 BENCHMARK_CAPTURE(ConvertOne, Yuv422Yuyv, Yuv422Yuyv, true)->Apply(Sizes2);
+
+BENCHMARK_CAPTURE(ConvertFitted, Mono8, Mono8, 0)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertFitted, Bayer8, Bayer8, 0)->Apply(Sizes2);
+BENCHMARK_CAPTURE(ConvertFitted, Bayer8Banded, Bayer8, 1)->Apply(Sizes2)->UseRealTime();
+BENCHMARK_CAPTURE(ConvertFitted, Yuv422, Yuv422, 0)->Apply(Sizes2);
 
 // Reading each packed and 4:2:2 frame and writing its display image at memory bandwidth.
 BENCHMARK_CAPTURE(Bandwidth, Mono12Packed, Mono12Packed)->Apply(Sizes2);

@@ -9,7 +9,7 @@
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("About Vistrel"));
+    setWindowTitle(tr("About Vistrel"));
     auto* picture = new QLabel;
     picture->setPixmap(QIcon(QStringLiteral(":/icons/vistrel.svg")).pixmap(32, 32));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);

@@ -8,6 +8,7 @@
 #include "core/ErrorText.h"
 #include "core/Messages.h"
 #include "core/Prompts.h"
+#include "core/Translated.h"
 #include "core/UserSettings.h"
 #include "core/WaitCursor.h"
 #include "discovery/CListFrame.h"
@@ -32,7 +33,7 @@
 #include <new>
 
 namespace {
-constexpr const char* OutOfMemoryText = "The following error occured";
+constexpr const char* OutOfMemoryText = QT_TRANSLATE_NOOP("Vistrel", "The following error occured");
 // How much of the screen's free room the main window takes when no size was kept from before.
 constexpr double ScreenShare = 0.85;
 // How soon an action for a camera being opened tries again.
@@ -46,11 +47,11 @@ CMainFrame::CMainFrame(camlib::CameraLibrary& library, Prompts& prompts)
       m_registry(library, *this, [this](const QString& text, uint32_t code) { ShowError(text, code); }),
       m_mainIcon(QStringLiteral(":/icons/vistrel.svg"))
 {
-    setWindowTitle(QStringLiteral("Vistrel"));
+    setWindowTitle(tr("Vistrel"));
     m_mdiArea = new QMdiArea(this);
     setCentralWidget(m_mdiArea);
     BuildMenus();
-    auto* idle = new QLabel(QStringLiteral("Ready"));
+    auto* idle = new QLabel(tr("Ready"));
     statusBar()->addWidget(idle, 1);
     // In the order of StatusField, named for tests.
     const char* const fieldNames[] = {"statisticsField", "pixelField"};
@@ -67,20 +68,20 @@ CMainFrame::~CMainFrame() = default;
 
 void CMainFrame::BuildMenus()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    m_saveNextFrameAction = file->addAction(QStringLiteral("Save next frame"));
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    m_saveNextFrameAction = file->addAction(tr("Save next frame"));
     m_saveNextFrameAction->setShortcuts(QKeySequence::Save);
     file->addSeparator();
-    m_aboutAction = file->addAction(QStringLiteral("&About ..."));
+    m_aboutAction = file->addAction(tr("&About ..."));
     file->addSeparator();
-    QAction* exit = file->addAction(QStringLiteral("E&xit"));
+    QAction* exit = file->addAction(tr("E&xit"));
     // Ctrl+Q where the desktop names no key of its own.
     const QList<QKeySequence> quit = QKeySequence::keyBindings(QKeySequence::Quit);
     exit->setShortcuts(quit.isEmpty() ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Q)} : quit);
     connect(exit, &QAction::triggered, this, &QWidget::close);
     BuildWindowMenu();
     // "Help" at the end of the menu bar, as it always was; it now opens on the help window.
-    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+    QMenu* help = menuBar()->addMenu(tr("Help"));
     QAction* contents = help->addAction(tr("Vistrel &Help"));
     contents->setShortcuts(QKeySequence::HelpContents);
     connect(contents, &QAction::triggered, this, &CMainFrame::ShowHelp);
@@ -97,13 +98,12 @@ void CMainFrame::ShowHelp()
 
 void CMainFrame::BuildWindowMenu()
 {
-    m_windowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
-    connect(m_windowMenu->addAction(QStringLiteral("&Cascade")), &QAction::triggered, this,
-            &CMainFrame::CascadeWindows);
-    connect(m_windowMenu->addAction(QStringLiteral("&Tile")), &QAction::triggered, this,
+    m_windowMenu = menuBar()->addMenu(tr("&Window"));
+    connect(m_windowMenu->addAction(tr("&Cascade")), &QAction::triggered, this, &CMainFrame::CascadeWindows);
+    connect(m_windowMenu->addAction(tr("&Tile")), &QAction::triggered, this,
             [this] { WindowArrangement::Tile(*m_mdiArea, m_listFrame); });
     m_windowMenu->addSeparator();
-    connect(m_windowMenu->addAction(QStringLiteral("Cameras")), &QAction::triggered, this,
+    connect(m_windowMenu->addAction(tr("Cameras")), &QAction::triggered, this,
             [this] { ActivateWindow(m_listFrame); });
     m_windowListStart = m_windowMenu->addSeparator();
     m_windowListEnd = m_windowMenu->addSeparator();
@@ -118,7 +118,7 @@ void CMainFrame::BuildWindowMenu()
     connect(m_mdiArea, &QMdiArea::subWindowActivated, m_closeWindowAction, [this](QMdiSubWindow* window) {
         m_closeWindowAction->setEnabled(qobject_cast<CChildFrame*>(window));
     });
-    m_closeCameraAction = m_windowMenu->addAction(QStringLiteral("Close all windows of the active camera"));
+    m_closeCameraAction = m_windowMenu->addAction(tr("Close all windows of the active camera"));
     connect(m_closeCameraAction, &QAction::triggered, this, &CMainFrame::CloseActiveCameraWindows);
     connect(m_windowMenu, &QMenu::aboutToShow, this, &CMainFrame::FillWindowMenu);
 }
@@ -182,7 +182,7 @@ void CMainFrame::ShowMainWindow()
     update();
     m_listFrame = CListFrame::Open(m_library, *this).release(); // the window system owns it
     if (!m_listFrame) {
-        ShowError("Failed to create the list window", 0);
+        ShowError(tr("Failed to create the list window"), 0);
         return;
     }
     m_listFrame->show();
@@ -221,8 +221,7 @@ void CMainFrame::FitToScreen()
 
 void CMainFrame::ShowError(const QString& text, uint32_t code)
 {
-    m_prompts.ShowMessage(this, Prompts::Icon::Warning, QString::fromLatin1(ErrorBoxTitle),
-                          ErrorBoxText(text, code));
+    m_prompts.ShowMessage(this, Prompts::Icon::Warning, Translated(ErrorBoxTitle), ErrorBoxText(text, code));
 }
 
 void CMainFrame::SetStatusField(StatusField field, const QString& text)
@@ -244,7 +243,7 @@ FrameHost::CameraUse CMainFrame::UseOf(uint32_t uniqueId)
 
 void CMainFrame::ShowWarning(const QString& text)
 {
-    m_prompts.ShowMessage(this, Prompts::Icon::Information, QString::fromLatin1(WarningBoxTitle), text);
+    m_prompts.ShowMessage(this, Prompts::Icon::Information, Translated(WarningBoxTitle), text);
 }
 
 bool CMainFrame::event(QEvent* event)
@@ -292,7 +291,7 @@ void CMainFrame::OnCameraAction(uint32_t uniqueId, uint32_t action)
             m_registry.OpenWindow(uniqueId, row->kind);
     } catch (const std::bad_alloc&) {
         // No room for a record or a window: nothing was added.
-        ShowError(OutOfMemoryText, camlib::ErrResources);
+        ShowError(Translated(OutOfMemoryText), camlib::ErrResources);
     }
 }
 
@@ -304,10 +303,9 @@ bool CMainFrame::ExplainUnreachable(uint32_t uniqueId)
         place.reachable)
         return false;
     const QString text =
-        UnreachableText(place) + QStringLiteral("\n\nGive it an address this host can reach?");
-    const QStringList choices{QStringLiteral("IP configuration..."), QStringLiteral("Cancel")};
-    if (m_prompts.AskChoice(this, Prompts::Icon::Warning, QString::fromLatin1(WarningBoxTitle), text, choices,
-                            1) == 0)
+        UnreachableText(place) + QStringLiteral("\n\n") + tr("Give it an address this host can reach?");
+    const QStringList choices{tr("IP configuration..."), tr("Cancel")};
+    if (m_prompts.AskChoice(this, Prompts::Icon::Warning, Translated(WarningBoxTitle), text, choices, 1) == 0)
         m_listFrame->ShowIpConfiguration(uniqueId);
     return true;
 }

@@ -25,8 +25,9 @@ CMainFrame* CameraApp::MainFrame() const
 bool CameraApp::Start()
 {
     if (m_library.StartLibrary() != camlib::ErrSuccess) {
-        m_prompts.ShowMessage(nullptr, Prompts::Icon::Critical, QStringLiteral("Error!"),
-                              QStringLiteral("The Corvane API failed to be initialised!"));
+        m_prompts.ShowMessage(
+            nullptr, Prompts::Icon::Critical, QCoreApplication::translate("CameraApp", "Error!"),
+            QCoreApplication::translate("CameraApp", "The Corvane API failed to be initialised!"));
         return false;
     }
     // Per-user settings live under this name: the main window's place, the folders last saved
@@ -64,9 +65,10 @@ void CameraApp::OnSaveNextFrame()
         return;
     delete m_saveFrameTool; // a hidden tool is made anew
     if (!m_mainFrame || !m_mainFrame->HasActiveLiveView()) {
-        m_prompts.ShowMessage(nullptr, Prompts::Icon::Warning, QStringLiteral("Error!"),
-                              QStringLiteral("You need to start streaming from one of the open camera to use "
-                                             "this tool."));
+        m_prompts.ShowMessage(
+            nullptr, Prompts::Icon::Warning, QCoreApplication::translate("CameraApp", "Error!"),
+            QCoreApplication::translate("CameraApp", "You need to start streaming from one of "
+                                                     "the open camera to use this tool."));
         return;
     }
     m_saveFrameTool = new CSaveFrameDlg(*m_mainFrame, m_mainFrame);

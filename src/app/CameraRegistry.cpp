@@ -2,11 +2,13 @@
 
 #include "app/WindowFactory.h"
 #include "attributes/CCtrlFrame.h"
+#include "core/Translated.h"
 #include "core/WaitBesideEvents.h"
 #include "live/CFinderFrame.h"
 #include "live/CHistFrame.h"
 #include "live/FrameRing.h"
 
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QString>
 
@@ -40,7 +42,7 @@ CameraRecord* CameraRegistry::Register(uint32_t uniqueId)
     auto created = std::make_unique<CameraRecord>();
     if (const auto code =
             m_library.DescribeCamera(uniqueId, &created->description, sizeof created->description)) {
-        m_showError(QStringLiteral("Failed to get camera's info"), code);
+        m_showError(QCoreApplication::translate("CameraRegistry", "Failed to get camera's info"), code);
         return nullptr;
     }
     return m_records.emplace(uniqueId, std::move(created)).first->second.get();
@@ -56,10 +58,12 @@ CChildFrame* CameraRegistry::OpenWindow(uint32_t uniqueId, WindowKind kind)
             // Refused even for monitoring: another program holds it, which the code's own
             // text would hide.
             if (code == camlib::ErrAccessDenied)
-                m_showError(
-                    QStringLiteral("Another application holds this camera, so it cannot be opened here"), 0);
+                m_showError(QCoreApplication::translate(
+                                "CameraRegistry",
+                                "Another application holds this camera, so it cannot be opened here"),
+                            0);
             else
-                m_showError(QStringLiteral("Failed to open the camera"), code);
+                m_showError(QCoreApplication::translate("CameraRegistry", "Failed to open the camera"), code);
             return nullptr;
         }
     }
@@ -70,7 +74,7 @@ CChildFrame* CameraRegistry::OpenWindow(uint32_t uniqueId, WindowKind kind)
     }
     NewWindow made = MakeWindow(kind, m_host, m_library, *record);
     if (!made.window) {
-        m_showError(QString::fromLatin1(made.failure), made.code);
+        m_showError(Translated(made.failure), made.code);
         return nullptr;
     }
     CChildFrame* window = made.window.release(); // the window system owns it from here

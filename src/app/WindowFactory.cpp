@@ -20,7 +20,7 @@ NewWindow LiveWindow(FrameHost& host, camlib::CameraLibrary& library, const Came
     if (code == camlib::ErrSuccess)
         code = library.GetUintValue(record.handle, "Height", &height);
     if (code != camlib::ErrSuccess)
-        return {nullptr, "Failed to open the camera", code};
+        return {nullptr, QT_TRANSLATE_NOOP("Vistrel", "Failed to open the camera"), code};
     return {std::make_unique<CFinderFrame>(host, library, record.handle, record.description, width, height)};
 }
 
@@ -43,7 +43,9 @@ NewWindow MakeWindow(WindowKind kind, FrameHost& host, camlib::CameraLibrary& li
     case WindowKind::Histogram:
         // It shows the frames the live view handles.
         if (!record.Window(WindowKind::Live))
-            return {nullptr, "You must be streaming from this camera before opening the histogram"};
+            return {nullptr,
+                    QT_TRANSLATE_NOOP("Vistrel",
+                                      "You must be streaming from this camera before opening the histogram")};
         return {std::make_unique<CHistFrame>(host, record.description)};
     case WindowKind::Events:
         return {std::make_unique<CEventsFrame>(host, library, record.handle, record.description)};

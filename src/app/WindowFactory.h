@@ -12,7 +12,8 @@ class CChildFrame;
 class FrameHost;
 struct CameraRecord;
 
-// A new window, not shown yet, or why there is none: the box's text and code.
+// A new window, not shown yet, or why there is none: the box's text (marked for translation)
+// and code.
 struct NewWindow {
     std::unique_ptr<CChildFrame> window;
     const char* failure = nullptr;

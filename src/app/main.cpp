@@ -1,11 +1,13 @@
 // Vistrel: a viewer and controller for machine-vision cameras.
 #include "app/CameraApp.h"
 #include "app/QtPrompts.h"
+#include "app/Translations.h"
 #include "camlib/aravis/AravisLibrary.h"
 #include "camlib/sim/SimulatedLibrary.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLocale>
 #include <memory>
 
 namespace {
@@ -47,6 +49,7 @@ int main(int argc, char** argv)
     AnswerHelpAndVersion(argc, argv);
 
     QApplication application(argc, argv);
+    InstallTranslations(application, QLocale::system());
     QApplication::setApplicationDisplayName(QStringLiteral("Vistrel"));
     QApplication::setDesktopFileName(QStringLiteral(VISTREL_APP_ID));
     QCommandLineParser parser;

@@ -23,8 +23,8 @@ CAttrTreeView::CAttrTreeView(CAttrTreeListener* listener, QWidget* parent, int i
     setObjectName(QStringLiteral("tree"));
     setProperty("controlId", id);
     show();
-    InsertColumn(0, QStringLiteral("Attributes"), Qt::AlignCenter, 0);
-    InsertColumn(1, QStringLiteral("Values"), Qt::AlignCenter, 0);
+    InsertColumn(0, tr("Attributes"), Qt::AlignCenter, 0);
+    InsertColumn(1, tr("Values"), Qt::AlignCenter, 0);
     m_root = new QTreeWidgetItem(QStringList{QStringLiteral("/")});
     Tree()->insertTopLevelItem(0, m_root);
 }

@@ -184,7 +184,7 @@ void CCtrlFrame::OnAttributeSelected(const std::string& name)
     if (code != ErrSuccess) {
         m_selectedInfo = AttributeInfo{};
         m_selectedImpact.clear();
-        ReportError("Failed to get info on the attribute", code);
+        ReportError(tr("Failed to get info on the attribute"), code);
         return;
     }
     m_selectedImpact = info.impact ? info.impact : "";
@@ -199,7 +199,7 @@ void CCtrlFrame::OnAttributeSelected(const std::string& name)
         return;
     CreateEditor();
     if (!m_editor)
-        ReportError("Failed to create attribute edition field", 0);
+        ReportError(tr("Failed to create attribute edition field"), 0);
 }
 
 void CCtrlFrame::CreateEditor()
@@ -238,7 +238,7 @@ void CCtrlFrame::Apply()
         pause.Hold();
     const bool refused = m_editor && FollowUp(m_editor->Apply());
     if (!refused && m_library.CheckAttributeValue(m_handle, m_selectedName.c_str()) == ErrOutOfRange)
-        ReportWarning("Some side effects have made this attribute invalid.");
+        ReportWarning(tr("Some side effects have made this attribute invalid."));
 }
 
 bool CCtrlFrame::FollowUp(const CValueView::Applied& applied)
@@ -246,17 +246,17 @@ bool CCtrlFrame::FollowUp(const CValueView::Applied& applied)
     using Action = CValueView::Applied::Action;
     switch (applied.action) {
     case Action::NoValue:
-        ReportError("Failed to get the new value", 0);
+        ReportError(tr("Failed to get the new value"), 0);
         return false;
     case Action::RanCommand:
         if (applied.code != ErrSuccess)
-            ReportError("Failed to run the command", applied.code);
+            ReportError(tr("Failed to run the command"), applied.code);
         else
             m_tree->RefreshList(m_selectedImpact);
         return false;
     case Action::WroteValue:
         if (applied.code != ErrSuccess) {
-            ReportError("Failed to write value", applied.code);
+            ReportError(tr("Failed to write value"), applied.code);
             return true;
         }
         RefreshSelectedLeaf();

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <cstdint>
 
 // The text of an error box: the message, then " : " and the code's words when there is a code.
 QString ErrorBoxText(const QString& text, uint32_t code);
 
-inline constexpr const char* ErrorBoxTitle = "Error ...";
-inline constexpr const char* WarningBoxTitle = "Warning ...";
+// Marked for translation (Translated).
+inline constexpr const char* ErrorBoxTitle = QT_TRANSLATE_NOOP("Vistrel", "Error ...");
+inline constexpr const char* WarningBoxTitle = QT_TRANSLATE_NOOP("Vistrel", "Warning ...");

@@ -37,9 +37,9 @@ int OctetOf(const QString& piece)
 
 CAddressDlg::CAddressDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Please enter the IP address of the camera"));
+    setWindowTitle(tr("Please enter the IP address of the camera"));
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("IP Address")));
+    row->addWidget(new QLabel(tr("IP Address")));
     for (size_t i = 0; i < m_fields.size(); ++i) {
         if (i > 0)
             row->addWidget(new QLabel(QStringLiteral(".")));
@@ -98,8 +98,7 @@ void CAddressDlg::OnFieldEdited(int index, const QString& text)
         const QString& piece = pieces[i - first];
         if (!piece.isEmpty() && OctetOf(piece) < 0) {
             m_fields[index]->setText(m_accepted[index]);
-            ShowMessage(QStringLiteral("%1 is not a valid entry. Please specify a value between 0 and 255.")
-                            .arg(piece));
+            ShowMessage(tr("%1 is not a valid entry. Please specify a value between 0 and 255.").arg(piece));
             return;
         }
     }

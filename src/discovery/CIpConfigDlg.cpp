@@ -25,11 +25,15 @@ using namespace camlib;
 
 namespace {
 
-constexpr const char* ValueNames[] = {"MAC address",     "Interface",  "Current address", "Subnet mask",
-                                      "Default gateway", "Schemes on", "Reached"};
+constexpr const char* ValueNames[] = {
+    QT_TRANSLATE_NOOP("CIpConfigDlg", "MAC address"),     QT_TRANSLATE_NOOP("CIpConfigDlg", "Interface"),
+    QT_TRANSLATE_NOOP("CIpConfigDlg", "Current address"), QT_TRANSLATE_NOOP("CIpConfigDlg", "Subnet mask"),
+    QT_TRANSLATE_NOOP("CIpConfigDlg", "Default gateway"), QT_TRANSLATE_NOOP("CIpConfigDlg", "Schemes on"),
+    QT_TRANSLATE_NOOP("CIpConfigDlg", "Reached")};
 enum Value { Mac, Link, CurrentAddress, CurrentMask, CurrentGateway, Schemes, Reach };
 constexpr uint32_t SchemeOrder[] = {IpConfigDhcp, IpConfigLinkLocal, IpConfigPersistent};
-constexpr const char* SchemeNames[] = {"DHCP", "Link-local only", "Persistent address"};
+constexpr const char* SchemeNames[] = {"DHCP", QT_TRANSLATE_NOOP("CIpConfigDlg", "Link-local only"),
+                                       QT_TRANSLATE_NOOP("CIpConfigDlg", "Persistent address")};
 // Wide enough for a long reason to wrap in a few lines.
 constexpr int DialogWidthUnits = 300;
 // After a FORCEIP the library's list learns the camera's new address with its next scan.
@@ -53,11 +57,13 @@ QLineEdit* AddressField()
 QHBoxLayout* FieldRow(std::array<QLineEdit*, 3>& fields, const QString& objectPrefix)
 {
     auto* row = new QHBoxLayout;
-    const char* labels[] = {"Address", "Mask", "Gateway"};
+    const char* labels[] = {QT_TRANSLATE_NOOP("CIpConfigDlg", "Address"),
+                            QT_TRANSLATE_NOOP("CIpConfigDlg", "Mask"),
+                            QT_TRANSLATE_NOOP("CIpConfigDlg", "Gateway")};
     for (size_t i = 0; i < fields.size(); ++i) {
         fields[i] = AddressField();
         fields[i]->setObjectName(objectPrefix + QLatin1String(labels[i]));
-        auto* label = new QLabel(QLatin1String(labels[i]));
+        auto* label = new QLabel(CIpConfigDlg::tr(labels[i]));
         label->setBuddy(fields[i]);
         row->addWidget(label);
         row->addWidget(fields[i]);
@@ -79,7 +85,7 @@ CIpConfigDlg::CIpConfigDlg(NetworkSetup& network, FrameHost& host, uint32_t uniq
                            const QString& cameraName, QWidget* parent)
     : QDialog(parent), m_network(network), m_host(host), m_uniqueId(uniqueId)
 {
-    setWindowTitle(QStringLiteral("IP configuration - %1").arg(cameraName));
+    setWindowTitle(tr("IP configuration - %1").arg(cameraName));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
 
@@ -87,26 +93,26 @@ CIpConfigDlg::CIpConfigDlg(NetworkSetup& network, FrameHost& host, uint32_t uniq
     for (size_t i = 0; i < m_values.size(); ++i) {
         m_values[i] = new QLabel(QStringLiteral("..."));
         m_values[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        facts->addRow(QLatin1String(ValueNames[i]) + QLatin1Char(':'), m_values[i]);
+        facts->addRow(tr(ValueNames[i]) + QLatin1Char(':'), m_values[i]);
     }
     m_reason = new QLabel;
     m_reason->setWordWrap(true);
     m_reason->setTextFormat(Qt::PlainText);
     m_reason->hide();
 
-    auto* temporary = new QGroupBox(QStringLiteral("Temporary address (until the camera restarts)"));
+    auto* temporary = new QGroupBox(tr("Temporary address (until the camera restarts)"));
     auto* temporaryLayout = new QVBoxLayout(temporary);
     QHBoxLayout* temporaryRow = FieldRow(m_temporary, QStringLiteral("temporary"));
-    m_force = new QPushButton(QStringLiteral("Force IP"));
+    m_force = new QPushButton(tr("Force IP"));
     temporaryRow->addWidget(m_force);
     temporaryLayout->addLayout(temporaryRow);
     connect(m_force, &QPushButton::clicked, this, &CIpConfigDlg::OnForceIp);
 
-    m_persistentBox = new QGroupBox(QStringLiteral("Persistent configuration (from the next start)"));
+    m_persistentBox = new QGroupBox(tr("Persistent configuration (from the next start)"));
     auto* persistentLayout = new QVBoxLayout(m_persistentBox);
     auto* schemeRow = new QHBoxLayout;
     for (size_t i = 0; i < m_schemes.size(); ++i) {
-        m_schemes[i] = new QRadioButton(QLatin1String(SchemeNames[i]));
+        m_schemes[i] = new QRadioButton(tr(SchemeNames[i]));
         schemeRow->addWidget(m_schemes[i]);
         connect(m_schemes[i], &QRadioButton::toggled, this, [this] {
             for (QLineEdit* field : m_persistent)
@@ -116,7 +122,7 @@ CIpConfigDlg::CIpConfigDlg(NetworkSetup& network, FrameHost& host, uint32_t uniq
     schemeRow->addStretch(1);
     persistentLayout->addLayout(schemeRow);
     QHBoxLayout* persistentRow = FieldRow(m_persistent, QStringLiteral("persistent"));
-    m_apply = new QPushButton(QStringLiteral("Apply"));
+    m_apply = new QPushButton(tr("Apply"));
     persistentRow->addWidget(m_apply);
     persistentLayout->addLayout(persistentRow);
     connect(m_apply, &QPushButton::clicked, this, &CIpConfigDlg::OnApplyPersistent);
@@ -156,7 +162,7 @@ QString CIpConfigDlg::CameraText() const
 {
     QStringList lines;
     for (size_t i = 0; i < m_values.size(); ++i)
-        lines << QLatin1String(ValueNames[i]) + QStringLiteral(": ") + m_values[i]->text();
+        lines << tr(ValueNames[i]) + QStringLiteral(": ") + m_values[i]->text();
     if (!m_reason->text().isEmpty())
         lines << m_reason->text();
     return lines.join(QLatin1Char('\n'));
@@ -189,11 +195,11 @@ void CIpConfigDlg::Inspect()
 void CIpConfigDlg::Load()
 {
     WaitCursor wait;
-    ShowStatus(QStringLiteral("Asking the camera..."), false);
+    ShowStatus(tr("Asking the camera..."), false);
     Inspect();
     ShowCamera();
     if (!m_inspected) {
-        ShowStatus(QStringLiteral("The camera does not answer on any interface of this host."), true);
+        ShowStatus(tr("The camera does not answer on any interface of this host."), true);
         return;
     }
     uint32_t suggested = 0;
@@ -218,18 +224,16 @@ void CIpConfigDlg::Load()
         m_persistentBox->setEnabled(true);
         ShowStatus(QString(), false);
     } else if (read == ErrAccessDenied) {
-        ShowStatus(
-            QStringLiteral("Another host controls the camera: its persistent settings can change only once "
-                           "that host lets go of it."),
-            true);
+        ShowStatus(tr("Another host controls the camera: its persistent settings can change only once "
+                      "that host lets go of it."),
+                   true);
     } else if (!m_place.reachable) {
-        ShowStatus(
-            QStringLiteral("Give the camera a temporary address on %1 first; its persistent settings need "
-                           "this host to reach it.")
-                .arg(LinkText(link)),
-            false);
+        ShowStatus(tr("Give the camera a temporary address on %1 first; its persistent settings need "
+                      "this host to reach it.")
+                       .arg(LinkText(link)),
+                   false);
     } else {
-        ShowStatus(QStringLiteral("The camera's persistent settings cannot be read : %1")
+        ShowStatus(tr("The camera's persistent settings cannot be read : %1")
                        .arg(QLatin1String(ErrorCodeText(read))),
                    true);
     }
@@ -239,7 +243,7 @@ void CIpConfigDlg::ShowCamera()
 {
     if (!m_inspected) {
         for (QLabel* value : m_values)
-            value->setText(QStringLiteral("unavailable"));
+            value->setText(tr("unavailable"));
         if (m_place.gigE)
             m_values[CurrentAddress]->setText(Dotted(m_place.address));
         return;
@@ -248,12 +252,10 @@ void CIpConfigDlg::ShowCamera()
     m_values[Link]->setText(LinkText(m_camera.host));
     m_values[CurrentAddress]->setText(Dotted(m_camera.address));
     m_values[CurrentMask]->setText(Dotted(m_camera.mask));
-    m_values[CurrentGateway]->setText(m_camera.gateway != 0 ? Dotted(m_camera.gateway)
-                                                            : QStringLiteral("none"));
+    m_values[CurrentGateway]->setText(m_camera.gateway != 0 ? Dotted(m_camera.gateway) : tr("none"));
     m_values[Schemes]->setText(SchemesText(m_camera.configCurrent));
     m_values[Reach]->setText(
-        m_place.reachable ? QStringLiteral("yes, through %1").arg(QString::fromStdString(m_place.host.name))
-                          : QStringLiteral("no"));
+        m_place.reachable ? tr("yes, through %1").arg(QString::fromStdString(m_place.host.name)) : tr("no"));
     m_reason->setText(m_place.reachable ? QString() : UnreachableText(m_place));
     m_reason->setVisible(!m_place.reachable);
     FitContents();
@@ -274,13 +276,11 @@ bool CIpConfigDlg::CheckFree(uint32_t address)
     ErrorCode code = ErrSuccess;
     WaitBesideEvents([&] { code = m_network.CheckAddressInUse(m_uniqueId, address, &inUse); });
     if (code != ErrSuccess) {
-        ShowStatus(
-            QStringLiteral("Cannot tell whether %1 is free : %2").arg(Dotted(address), ErrorCodeText(code)),
-            true);
+        ShowStatus(tr("Cannot tell whether %1 is free : %2").arg(Dotted(address), ErrorCodeText(code)), true);
         return false;
     }
     if (inUse) {
-        ShowStatus(QStringLiteral("%1 is in use on %2: a camera or another host answers there.")
+        ShowStatus(tr("%1 is in use on %2: a camera or another host answers there.")
                        .arg(Dotted(address), QString::fromStdString(m_camera.host.name)),
                    true);
         return false;
@@ -297,10 +297,9 @@ void CIpConfigDlg::OnForceIp()
     if (!entry.problem.isEmpty())
         return ShowStatus(entry.problem, true);
     if (m_host.UseOf(m_uniqueId).open)
-        return ShowStatus(
-            QStringLiteral("The camera is open here: close its windows first, as it is lost with "
-                           "its old address."),
-            true);
+        return ShowStatus(tr("The camera is open here: close its windows first, as it is lost with "
+                             "its old address."),
+                          true);
     WaitCursor wait;
     if (entry.address != m_camera.address && !CheckFree(entry.address))
         return;
@@ -310,17 +309,14 @@ void CIpConfigDlg::OnForceIp()
     case ErrSuccess:
         break;
     case ErrAccessDenied:
-        return ShowStatus(
-            QStringLiteral("Another host controls the camera: its address can change only once that "
-                           "host lets go of it."),
-            true);
-    case ErrTimeout:
-        return ShowStatus(QStringLiteral("The camera did not acknowledge %1.").arg(Dotted(entry.address)),
+        return ShowStatus(tr("Another host controls the camera: its address can change only once that "
+                             "host lets go of it."),
                           true);
+    case ErrTimeout:
+        return ShowStatus(tr("The camera did not acknowledge %1.").arg(Dotted(entry.address)), true);
     default:
-        return ShowStatus(
-            QStringLiteral("The camera refused %1 : %2").arg(Dotted(entry.address), ErrorCodeText(code)),
-            true);
+        return ShowStatus(tr("The camera refused %1 : %2").arg(Dotted(entry.address), ErrorCodeText(code)),
+                          true);
     }
     // The camera's place follows once the library has seen it at its new address.
     WaitBesideEvents([&] {
@@ -332,8 +328,7 @@ void CIpConfigDlg::OnForceIp()
         }
     });
     Load();
-    const QString answered =
-        QStringLiteral("The camera answers at %1 until it restarts.").arg(Dotted(entry.address));
+    const QString answered = tr("The camera answers at %1 until it restarts.").arg(Dotted(entry.address));
     ShowStatus(Status().isEmpty() ? answered : answered + QLatin1Char('\n') + Status(), false);
 }
 
@@ -361,21 +356,18 @@ void CIpConfigDlg::OnApplyPersistent()
     ErrorCode code = ErrSuccess;
     WaitBesideEvents([&] { code = m_network.WritePersistentIp(m_uniqueId, settings); });
     if (code == ErrAccessDenied)
-        return ShowStatus(
-            QStringLiteral("Another host controls the camera: its persistent settings can change only "
-                           "once that host lets go of it."),
-            true);
+        return ShowStatus(tr("Another host controls the camera: its persistent settings can change only "
+                             "once that host lets go of it."),
+                          true);
     if (code != ErrSuccess)
-        return ShowStatus(
-            QStringLiteral("Failed to write the persistent settings : %1").arg(ErrorCodeText(code)), true);
+        return ShowStatus(tr("Failed to write the persistent settings : %1").arg(ErrorCodeText(code)), true);
     const QString outcome =
         settings.scheme == IpConfigPersistent
-            ? QStringLiteral("From its next start the camera takes the persistent address %1.")
+            ? tr("From its next start the camera takes the persistent address %1.")
                   .arg(Dotted(settings.address))
         : settings.scheme == IpConfigDhcp
-            ? QStringLiteral(
-                  "From its next start the camera asks DHCP for its address, and takes a link-local one "
-                  "when none comes.")
-            : QStringLiteral("From its next start the camera takes a link-local address.");
+            ? tr("From its next start the camera asks DHCP for its address, and takes a link-local one "
+                 "when none comes.")
+            : tr("From its next start the camera takes a link-local address.");
     ShowStatus(outcome, false);
 }

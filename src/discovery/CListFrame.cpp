@@ -5,6 +5,7 @@
 #include "core/KeepForLibrary.h"
 #include "core/Messages.h"
 #include "core/Prompts.h"
+#include "core/Translated.h"
 #include "core/WaitBesideEvents.h"
 #include "core/WaitCursor.h"
 #include "discovery/CIpConfigDlg.h"
@@ -43,9 +44,11 @@ struct ToolButton {
 };
 // After a button for each kind of window, in the table's order.
 constexpr ToolButton OtherButtons[] = {
-    {ID_CAMERA_BY_ADDRESS, ":/icons/address.svg", "Seek a camera by using its IP address"},
-    {ID_CAMERA_EXPORT, ":/icons/export.svg", "Export the camera setup to a text file"},
-    {ID_CAMERA_LOAD, ":/icons/load.svg", "Load the camera's setup from a file"},
+    {ID_CAMERA_BY_ADDRESS, ":/icons/address.svg",
+     QT_TRANSLATE_NOOP("Vistrel", "Seek a camera by using its IP address")},
+    {ID_CAMERA_EXPORT, ":/icons/export.svg",
+     QT_TRANSLATE_NOOP("Vistrel", "Export the camera setup to a text file")},
+    {ID_CAMERA_LOAD, ":/icons/load.svg", QT_TRANSLATE_NOOP("Vistrel", "Load the camera's setup from a file")},
 };
 
 // Cameras' texts come as UTF-8.
@@ -71,7 +74,7 @@ CListFrame::CListFrame(camlib::CameraLibrary& library, FrameHost& host, QMdiArea
 
     // A caption and nothing else: the list stays for the program's whole run.
     setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setWindowTitle(QStringLiteral("Cameras"));
+    setWindowTitle(tr("Cameras"));
     auto* client = new QWidget;
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -94,7 +97,7 @@ CListFrame::CListFrame(camlib::CameraLibrary& library, FrameHost& host, QMdiArea
     // Its size in the default font; a larger one shows as much of the cameras' names.
     setFixedSize(DialogUnits(*this).Grown(FrameWidth, FrameHeight));
 
-    m_root = new QTreeWidgetItem(m_tree, {QStringLiteral("Host")});
+    m_root = new QTreeWidgetItem(m_tree, {tr("Host")});
     m_root->setData(0, ItemIdRole, NoCameraMarker);
     ListInitialCameras();
     connect(this, &QMdiSubWindow::aboutToActivate, m_tree, qOverload<>(&QWidget::setFocus));
@@ -117,8 +120,8 @@ CListFrame::CListFrame(camlib::CameraLibrary& library, FrameHost& host, QMdiArea
         else if (item)
             RequestAction(ID_CAMERA_LIVE);
     });
-    m_ipConfigAction = new QAction(QStringLiteral("IP configuration..."), this);
-    m_ipConfigAction->setStatusTip(QStringLiteral("Set the selected GigE Vision camera's IP address"));
+    m_ipConfigAction = new QAction(tr("IP configuration..."), this);
+    m_ipConfigAction->setStatusTip(tr("Set the selected GigE Vision camera's IP address"));
     connect(m_ipConfigAction, &QAction::triggered, this, [this] {
         if (const QTreeWidgetItem* item = m_tree->currentItem(); item && item != m_root)
             ShowIpConfiguration(item->data(0, ItemIdRole).toUInt());
@@ -153,8 +156,8 @@ void CListFrame::BuildToolBar()
     buttons.insert(buttons.end(), std::begin(OtherButtons), std::end(OtherButtons));
     for (const ToolButton& button : buttons) {
         QAction* action =
-            m_toolBar->addAction(QIcon(QString::fromLatin1(button.icon)), QString::fromLatin1(button.tip));
-        action->setStatusTip(QString::fromLatin1(button.tip));
+            m_toolBar->addAction(QIcon(QString::fromLatin1(button.icon)), Translated(button.tip));
+        action->setStatusTip(Translated(button.tip));
         action->setData(button.command);
         const uint32_t command = button.command;
         if (command == ID_CAMERA_BY_ADDRESS) {
@@ -314,22 +317,20 @@ QString CListFrame::ToolTipFor(const QTreeWidgetItem* item)
     QStringList lines{item->text(0)};
     camlib::CameraDescription description{};
     if (m_library.DescribeCamera(uniqueId, &description, sizeof description) == camlib::ErrSuccess)
-        lines << QStringLiteral("Interface: ") + CInfoView::InterfaceText(description.interfaceType);
+        lines << tr("Interface: ") + CInfoView::InterfaceText(description.interfaceType);
     const auto place = PlaceOf(uniqueId);
     if (place && place->gigE)
-        lines << QStringLiteral("IP address: ") + Dotted(place->address);
+        lines << tr("IP address: ") + Dotted(place->address);
     else if (const auto found = m_addresses.find(uniqueId); found != m_addresses.end())
-        lines << QStringLiteral("IP address: ") + Dotted(found->second);
+        lines << tr("IP address: ") + Dotted(found->second);
     if (place && place->gigE && !place->reachable)
         lines << UnreachableText(*place)
-              << QStringLiteral("\"IP configuration...\" in its menu gives it an address here.");
+              << tr("\"IP configuration...\" in its menu gives it an address here.");
     const FrameHost::CameraUse use = m_host.UseOf(uniqueId);
-    QString state = !use.open      ? QStringLiteral("closed")
-                    : use.readOnly ? QStringLiteral("open, read-only")
-                                   : QStringLiteral("open");
+    QString state = !use.open ? tr("closed") : use.readOnly ? tr("open, read-only") : tr("open");
     if (use.streaming)
-        state += QStringLiteral(", streaming");
-    lines << QStringLiteral("State: ") + state;
+        state += tr(", streaming");
+    lines << tr("State: ") + state;
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -367,8 +368,7 @@ void CListFrame::RequestAction(uint32_t action)
     const QTreeWidgetItem* selected = m_tree->currentItem();
     const uint32_t uniqueId = selected ? selected->data(0, ItemIdRole).toUInt() : NoCameraMarker;
     if (!selected || uniqueId == NoCameraMarker) {
-        msg::Post<msg::ErrorReport>(m_host.MessageTarget(), QStringLiteral("You must select a camera first."),
-                                    0);
+        msg::Post<msg::ErrorReport>(m_host.MessageTarget(), tr("You must select a camera first."), 0);
         return;
     }
     msg::Post<msg::CameraAction>(m_host.MessageTarget(), uniqueId, action);
@@ -385,8 +385,7 @@ void CListFrame::LookUpByAddress()
     camlib::ErrorCode code = camlib::ErrSuccess;
     WaitBesideEvents([&] { code = m_library.DescribeCameraAt(address, &entry, nullptr); });
     if (code != camlib::ErrSuccess) {
-        msg::Post<msg::ErrorReport>(m_host.MessageTarget(),
-                                    QStringLiteral("Sorry, no such camera was detected."), 0);
+        msg::Post<msg::ErrorReport>(m_host.MessageTarget(), tr("Sorry, no such camera was detected."), 0);
         return;
     }
     m_addresses[entry.uniqueId] = address;

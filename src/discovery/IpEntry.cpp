@@ -3,6 +3,8 @@
 #include "camlib/Ipv4.h"
 #include "discovery/NetworkWords.h"
 
+#include <QCoreApplication>
+
 namespace ipv4 = camlib::ipv4;
 
 namespace {
@@ -21,27 +23,31 @@ IpEntry IpEntry::Check(const camlib::HostInterface& link, const QString& address
 {
     const auto address = ipv4::Parse(addressText.trimmed().toStdString());
     if (!address)
-        return Refused(QStringLiteral("\"%1\" is not an IPv4 address.").arg(addressText.trimmed()));
+        return Refused(QCoreApplication::translate("IpEntry", "\"%1\" is not an IPv4 address.")
+                           .arg(addressText.trimmed()));
     const auto mask = ipv4::Parse(maskText.trimmed().toStdString());
     if (!mask || !ipv4::IsNetmask(*mask))
-        return Refused(QStringLiteral("\"%1\" is not a subnet mask.").arg(maskText.trimmed()));
+        return Refused(
+            QCoreApplication::translate("IpEntry", "\"%1\" is not a subnet mask.").arg(maskText.trimmed()));
     const ipv4::Subnet hosts{link.address, link.mask};
     const QString subnet = QString::fromStdString(hosts.Format());
     if (!hosts.Contains(*address))
-        return Refused(QStringLiteral("%1 lies outside %2: this host could not reach the camera there.")
+        return Refused(QCoreApplication::translate(
+                           "IpEntry", "%1 lies outside %2: this host could not reach the camera there.")
                            .arg(Dotted(*address), LinkText(link)));
     if (!hosts.IsHostAddress(*address))
-        return Refused(
-            QStringLiteral("%1 is the %2 address of %3.")
-                .arg(Dotted(*address),
-                     *address == hosts.Network() ? QStringLiteral("network") : QStringLiteral("broadcast"),
-                     subnet));
+        return Refused(QCoreApplication::translate("IpEntry", "%1 is the %2 address of %3.")
+                           .arg(Dotted(*address),
+                                *address == hosts.Network()
+                                    ? QCoreApplication::translate("IpEntry", "network")
+                                    : QCoreApplication::translate("IpEntry", "broadcast"),
+                                subnet));
     if (*address == link.address)
-        return Refused(QStringLiteral("%1 is this host's own address on %2.")
+        return Refused(QCoreApplication::translate("IpEntry", "%1 is this host's own address on %2.")
                            .arg(Dotted(*address), QString::fromStdString(link.name)));
     const ipv4::Subnet camera{*address, *mask};
     if (!camera.IsHostAddress(*address))
-        return Refused(QStringLiteral("%1 is not a host address with the mask %2.")
+        return Refused(QCoreApplication::translate("IpEntry", "%1 is not a host address with the mask %2.")
                            .arg(Dotted(*address), Dotted(*mask)));
     IpEntry entry;
     entry.address = *address;
@@ -49,9 +55,11 @@ IpEntry IpEntry::Check(const camlib::HostInterface& link, const QString& address
     if (!gatewayText.trimmed().isEmpty()) {
         const auto gateway = ipv4::Parse(gatewayText.trimmed().toStdString());
         if (!gateway)
-            return Refused(QStringLiteral("\"%1\" is not an IPv4 address.").arg(gatewayText.trimmed()));
+            return Refused(QCoreApplication::translate("IpEntry", "\"%1\" is not an IPv4 address.")
+                               .arg(gatewayText.trimmed()));
         if (!camera.IsHostAddress(*gateway) || *gateway == *address)
-            return Refused(QStringLiteral("The gateway %1 is not another host of the camera's subnet %2.")
+            return Refused(QCoreApplication::translate(
+                               "IpEntry", "The gateway %1 is not another host of the camera's subnet %2.")
                                .arg(Dotted(*gateway), QString::fromStdString(camera.Format())));
         entry.gateway = *gateway;
     }

@@ -2,6 +2,7 @@
 
 #include "camlib/Ipv4.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 QString Dotted(uint32_t address)
@@ -11,7 +12,7 @@ QString Dotted(uint32_t address)
 
 QString LinkText(const camlib::HostInterface& link)
 {
-    return QStringLiteral("%1 on %2")
+    return QCoreApplication::translate("NetworkWords", "%1 on %2")
         .arg(QString::fromStdString(camlib::ipv4::Subnet{link.address, link.mask}.Format()),
              QString::fromStdString(link.name));
 }
@@ -25,10 +26,12 @@ QString UnreachableText(const camlib::CameraPlace& place)
             subnets << LinkText(host);
     }
     if (subnets.isEmpty())
-        return QStringLiteral(
+        return QCoreApplication::translate(
+                   "NetworkWords",
                    "This host has no network interface with an IPv4 address to reach the camera at %1.")
             .arg(Dotted(place.address));
-    return QStringLiteral(
+    return QCoreApplication::translate(
+               "NetworkWords",
                "The camera's address %1 lies outside the subnets of this host's interfaces (%2), so "
                "this host cannot talk to it.")
         .arg(Dotted(place.address), subnets.join(QStringLiteral(", ")));
@@ -38,10 +41,11 @@ QString SchemesText(uint32_t schemes)
 {
     QStringList names;
     if (schemes & camlib::IpConfigPersistent)
-        names << QStringLiteral("persistent address");
+        names << QCoreApplication::translate("NetworkWords", "persistent address");
     if (schemes & camlib::IpConfigDhcp)
-        names << QStringLiteral("DHCP");
+        names << QCoreApplication::translate("NetworkWords", "DHCP");
     if (schemes & camlib::IpConfigLinkLocal)
-        names << QStringLiteral("link-local");
-    return names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
+        names << QCoreApplication::translate("NetworkWords", "link-local");
+    return names.isEmpty() ? QCoreApplication::translate("NetworkWords", "none")
+                           : names.join(QStringLiteral(", "));
 }

@@ -82,7 +82,7 @@ void CEventsFrame::TogglePause()
     m_paused = !m_paused;
     if (!m_paused)
         msg::Send<msg::CameraEvent>(this);
-    m_view->PauseButton()->setText(m_paused ? QStringLiteral("Resume") : QStringLiteral("Pause"));
+    m_view->PauseButton()->setText(m_paused ? tr("Resume") : tr("Pause"));
 }
 
 void CEventsFrame::OnDestroy()

@@ -30,13 +30,13 @@ CEventsView::CEventsView(QWidget* parent) : QWidget(parent)
     PrepareLogList(*m_list);
     Place(m_list, 1020, 7, 7, 277, 137);
 
-    m_clear = new QPushButton(QStringLiteral("Clear"), this);
+    m_clear = new QPushButton(tr("Clear"), this);
     Place(m_clear, 1021, 12, 146, 50, 14);
-    m_pause = new QPushButton(QStringLiteral("Pause"), this);
+    m_pause = new QPushButton(tr("Pause"), this);
     Place(m_pause, 1022, 65, 146, 50, 14);
-    m_save = new QPushButton(QStringLiteral("Save log..."), this);
+    m_save = new QPushButton(tr("Save log..."), this);
     Place(m_save, 1026, 118, 146, 50, 14);
-    m_autoScroll = new QCheckBox(QStringLiteral("Auto-scroll"), this);
+    m_autoScroll = new QCheckBox(tr("Auto-scroll"), this);
     Place(m_autoScroll, 1023, 232, 148, 50, 10);
     // The form's width suits a narrower font: a longer text grows leftwards from the right edge.
     const int grown = std::max(m_autoScroll->width(), m_autoScroll->sizeHint().width());

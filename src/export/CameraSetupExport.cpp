@@ -1,6 +1,7 @@
 #include "export/CameraSetupExport.h"
 
 #include "core/Prompts.h"
+#include "core/Translated.h"
 // Before WaitCursor.h, which uses QCursor without including it.
 #include "core/WaitCursor.h"
 #include "export/ExportHost.h"
@@ -12,10 +13,10 @@
 
 namespace {
 
-const char* const DialogTitle = "Exporting camera setup ...";
-const char* const FileFilter = "TEXT Files (*.txt)";
+const char* const DialogTitle = QT_TRANSLATE_NOOP("Vistrel", "Exporting camera setup ...");
+const char* const FileFilter = QT_TRANSLATE_NOOP("Vistrel", "TEXT Files (*.txt)");
 const char* const FileSuffix = "txt";
-const char* const OpenFailure = "Failed to open the camera";
+const char* const OpenFailure = QT_TRANSLATE_NOOP("Vistrel", "Failed to open the camera");
 constexpr uint32_t TextBufferSize = 128;
 
 bool HasLine(uint32_t type)
@@ -98,14 +99,14 @@ void ExportCameraSetup(ExportHost& host, camlib::CameraLibrary& library, uint32_
     const auto serial = QString::fromUtf8(
         description->serialNumber, qstrnlen(description->serialNumber, sizeof description->serialNumber));
     const QString path =
-        host.GetPrompts().AskSaveFileName(host.DialogOwner(), QString::fromLatin1(DialogTitle), serial,
-                                          QString::fromLatin1(FileFilter), QString::fromLatin1(FileSuffix));
+        host.GetPrompts().AskSaveFileName(host.DialogOwner(), Translated(DialogTitle), serial,
+                                          Translated(FileFilter), QString::fromLatin1(FileSuffix));
     if (path.isEmpty())
         return;
 
     WaitCursor wait;
     if (const camlib::ErrorCode opened = host.EnsureCameraOpen(uniqueId); opened != camlib::ErrSuccess) {
-        host.ShowError(OpenFailure, opened);
+        host.ShowError(Translated(OpenFailure), opened);
         return;
     }
     WriteSetupFile(library, host.CameraHandleOf(uniqueId), path);

@@ -2,6 +2,7 @@
 
 #include "core/PausableStream.h"
 #include "core/Prompts.h"
+#include "core/Translated.h"
 #include "core/WaitCursor.h"
 #include "export/ExportHost.h"
 #include "export/SetupLoader.h"
@@ -11,10 +12,11 @@
 
 namespace {
 
-const char* const DialogTitle = "Loading camera setup ...";
-const char* const FileFilter = "TEXT Files (*.txt);;All Files (*)";
-const char* const OpenFailure = "Failed to open the camera";
-const char* const ReadOnlyCamera = "The camera is open for reading only: its setup cannot be loaded";
+const char* const DialogTitle = QT_TRANSLATE_NOOP("Vistrel", "Loading camera setup ...");
+const char* const FileFilter = QT_TRANSLATE_NOOP("Vistrel", "TEXT Files (*.txt);;All Files (*)");
+const char* const OpenFailure = QT_TRANSLATE_NOOP("Vistrel", "Failed to open the camera");
+const char* const ReadOnlyCamera =
+    QT_TRANSLATE_NOOP("Vistrel", "The camera is open for reading only: its setup cannot be loaded");
 // Problems listed in the box itself, and in its details: a file of nothing but bad lines
 // still gives a box that opens at once.
 constexpr size_t ListedProblems = 15;
@@ -55,14 +57,14 @@ std::optional<SetupLoadReport> Apply(ExportHost& host, camlib::CameraLibrary& li
 {
     const WaitCursor wait;
     if (const camlib::ErrorCode opened = host.EnsureCameraOpen(uniqueId); opened != camlib::ErrSuccess) {
-        host.ShowError(OpenFailure, opened);
+        host.ShowError(Translated(OpenFailure), opened);
         return std::nullopt;
     }
     const bool windowOpen = host.HasCameraWindow(uniqueId);
     if (!host.HasFullAccess(uniqueId)) {
         if (!windowOpen)
             host.ReleaseCamera(uniqueId);
-        host.ShowError(ReadOnlyCamera, 0);
+        host.ShowError(Translated(ReadOnlyCamera), 0);
         return std::nullopt;
     }
     CurrentLiveStream live(host, uniqueId);
@@ -82,8 +84,8 @@ void LoadCameraSetup(ExportHost& host, camlib::CameraLibrary& library, uint32_t 
     if (!host.CameraDescriptionOf(uniqueId))
         return;
     Prompts& prompts = host.GetPrompts();
-    const QString path = prompts.AskOpenFileName(host.DialogOwner(), QString::fromLatin1(DialogTitle),
-                                                 QString::fromLatin1(FileFilter));
+    const QString path =
+        prompts.AskOpenFileName(host.DialogOwner(), Translated(DialogTitle), Translated(FileFilter));
     if (path.isEmpty())
         return;
     const QString fileName = QFileInfo(path).fileName();
@@ -94,7 +96,9 @@ void LoadCameraSetup(ExportHost& host, camlib::CameraLibrary& library, uint32_t 
         lines = ReadSetupFileBeside(path, &error, ReadLimit);
     }
     if (!lines) {
-        host.ShowError(QStringLiteral("Failed to read the setup file %1: %2").arg(fileName, error), 0);
+        host.ShowError(QCoreApplication::translate("CameraSetup", "Failed to read the setup file %1: %2")
+                           .arg(fileName, error),
+                       0);
         return;
     }
     const std::optional<SetupLoadReport> report = Apply(host, library, uniqueId, *lines);
@@ -103,7 +107,7 @@ void LoadCameraSetup(ExportHost& host, camlib::CameraLibrary& library, uint32_t 
     const QString details = report->problems.size() > ListedProblems
                                 ? SetupLoadSummary(fileName, *report, DetailedProblems)
                                 : QString();
-    prompts.ShowReport(
-        host.DialogOwner(), report->problems.empty() ? Prompts::Icon::Information : Prompts::Icon::Warning,
-        QString::fromLatin1(DialogTitle), SetupLoadSummary(fileName, *report, ListedProblems), details);
+    prompts.ShowReport(host.DialogOwner(),
+                       report->problems.empty() ? Prompts::Icon::Information : Prompts::Icon::Warning,
+                       Translated(DialogTitle), SetupLoadSummary(fileName, *report, ListedProblems), details);
 }

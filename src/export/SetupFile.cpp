@@ -2,6 +2,7 @@
 
 #include "core/WaitBesideEvents.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -221,7 +222,7 @@ std::optional<std::vector<SetupLine>> ReadSetupFile(const QString& path, QString
 {
     const QFileInfo info(path);
     if (!info.isFile()) {
-        *error = QStringLiteral("it is not a file");
+        *error = QCoreApplication::translate("CameraSetup", "it is not a file");
         return std::nullopt;
     }
     QFile file(path);
@@ -236,13 +237,14 @@ std::optional<std::vector<SetupLine>> ReadSetupFile(const QString& path, QString
         return std::nullopt;
     }
     if (bytes.size() > LargestSetupFile) {
-        *error = QStringLiteral("it is larger than %1 KiB, far more than a camera's setup")
+        *error = QCoreApplication::translate("CameraSetup",
+                                             "it is larger than %1 KiB, far more than a camera's setup")
                      .arg(LargestSetupFile >> 10);
         return std::nullopt;
     }
     const std::optional<QByteArray> text = AsUtf8(bytes);
     if (!text) {
-        *error = QStringLiteral("it is UTF-16 text that does not decode");
+        *error = QCoreApplication::translate("CameraSetup", "it is UTF-16 text that does not decode");
         return std::nullopt;
     }
     return ParseSetupText(std::string_view(text->constData(), size_t(text->size())));
@@ -258,7 +260,8 @@ std::optional<std::vector<SetupLine>> ReadSetupFileBeside(const QString& path, Q
     };
     const auto read = std::make_shared<Read>();
     if (!WaitBesideEvents([read, path] { read->lines = ReadSetupFile(path, &read->error); }, limit)) {
-        *error = QStringLiteral("it could not be read within %1 s").arg(double(limit.count()) / 1000);
+        *error = QCoreApplication::translate("CameraSetup", "it could not be read within %1 s")
+                     .arg(double(limit.count()) / 1000);
         return std::nullopt;
     }
     *error = read->error;

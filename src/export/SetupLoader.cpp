@@ -2,7 +2,9 @@
 
 #include "attributes/ImageImpact.h"
 #include "core/StreamPause.h"
+#include "core/Translated.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <algorithm>
 #include <map>
@@ -11,11 +13,12 @@ using namespace camlib;
 
 namespace {
 
-const char* const MalformedText = "not a \"Name = Value\" line";
-const char* const CommandText = "a command, which has no value";
-const char* const NoValueText = "an attribute of a type without a value";
+const char* const MalformedText = QT_TRANSLATE_NOOP("Vistrel", "not a \"Name = Value\" line");
+const char* const CommandText = QT_TRANSLATE_NOOP("Vistrel", "a command, which has no value");
+const char* const NoValueText = QT_TRANSLATE_NOOP("Vistrel", "an attribute of a type without a value");
 // The editors' warning for the same situation.
-const char* const InvalidatedText = "Some side effects have made this attribute invalid.";
+const char* const InvalidatedText =
+    QT_TRANSLATE_NOOP("Vistrel", "Some side effects have made this attribute invalid.");
 // Names and malformed lines are cut to this many characters in the summary.
 constexpr qsizetype LongestShownName = 60;
 // Read-only names listed in the summary; the rest are counted.
@@ -50,13 +53,13 @@ QString ValueMismatch(uint32_t type)
 {
     switch (type) {
     case AttributeTypeUint32:
-        return QStringLiteral("not an unsigned 32-bit number");
+        return QCoreApplication::translate("CameraSetup", "not an unsigned 32-bit number");
     case AttributeTypeInt64:
-        return QStringLiteral("not a signed 64-bit number");
+        return QCoreApplication::translate("CameraSetup", "not a signed 64-bit number");
     case AttributeTypeFloat32:
-        return QStringLiteral("not a number a 32-bit float holds");
+        return QCoreApplication::translate("CameraSetup", "not a number a 32-bit float holds");
     default:
-        return QStringLiteral("neither True nor False");
+        return QCoreApplication::translate("CameraSetup", "neither True nor False");
     }
 }
 
@@ -92,16 +95,16 @@ private:
     void Prepare(const SetupLine& line, std::vector<PendingWrite>* pending)
     {
         if (!line.wellFormed)
-            return Problem(line, QString::fromLatin1(MalformedText));
+            return Problem(line, Translated(MalformedText));
         AttributeInfo info{};
         if (const ErrorCode code = m_library.GetAttributeInfo(m_handle, line.name.c_str(), &info))
             return Problem(line, QString::fromLatin1(ErrorCodeText(code)));
         // The library's texts are only valid until its next call.
         const std::string impact = info.impact ? info.impact : "";
         if (info.type == AttributeTypeCommand)
-            return Problem(line, QString::fromLatin1(CommandText));
+            return Problem(line, Translated(CommandText));
         if (!CarriesValue(info.type))
-            return Problem(line, QString::fromLatin1(NoValueText));
+            return Problem(line, Translated(NoValueText));
         if (!(info.flags & AttributeFlagWrite)) {
             m_report.skipped.push_back(line.name);
             return;
@@ -140,7 +143,7 @@ private:
     {
         for (const auto& [name, line] : m_lastApplied) {
             if (m_library.CheckAttributeValue(m_handle, name.c_str()) == ErrOutOfRange)
-                Problem(*line, QString::fromLatin1(InvalidatedText));
+                Problem(*line, Translated(InvalidatedText));
             Breathe();
         }
     }
@@ -191,29 +194,35 @@ SetupLoadReport ApplySetup(CameraLibrary& library, CameraHandle handle, const st
 
 QString SetupLoadSummary(const QString& fileName, const SetupLoadReport& report, size_t listed)
 {
-    QString text =
-        QStringLiteral("%1: %2 of %3 lines applied.").arg(fileName).arg(report.applied).arg(report.lines);
+    QString text = QCoreApplication::translate("CameraSetup", "%1: %2 of %3 lines applied.")
+                       .arg(fileName)
+                       .arg(report.applied)
+                       .arg(report.lines);
     if (!report.skipped.empty()) {
         QStringList names;
         for (size_t i = 0; i < std::min(ListedSkipped, report.skipped.size()); ++i)
             names << Shown(report.skipped[i]);
         if (report.skipped.size() > ListedSkipped)
-            names << QStringLiteral("and %1 more").arg(report.skipped.size() - ListedSkipped);
-        text += QStringLiteral(" %1 lines of read-only attributes were skipped: %2.")
-                    .arg(report.skipped.size())
-                    .arg(names.join(QStringLiteral(", ")));
+            names << QCoreApplication::translate("CameraSetup", "and %1 more")
+                         .arg(report.skipped.size() - ListedSkipped);
+        text +=
+            QCoreApplication::translate("CameraSetup", " %1 lines of read-only attributes were skipped: %2.")
+                .arg(report.skipped.size())
+                .arg(names.join(QStringLiteral(", ")));
     }
     if (report.problems.empty())
         return text;
-    text += QStringLiteral("\n\nLines not applied, or made invalid by a later one:");
+    text +=
+        QCoreApplication::translate("CameraSetup", "\n\nLines not applied, or made invalid by a later one:");
     const size_t shown = std::min(listed, report.problems.size());
     for (size_t i = 0; i < shown; ++i) {
         const SetupProblem& problem = report.problems[i];
-        text += QStringLiteral("\nLine %1, \"%2\": %3")
+        text += QCoreApplication::translate("CameraSetup", "\nLine %1, \"%2\": %3")
                     .arg(problem.line)
                     .arg(Shown(problem.name), problem.reason);
     }
     if (shown < report.problems.size())
-        text += QStringLiteral("\n... and %1 more.").arg(report.problems.size() - shown);
+        text += QCoreApplication::translate("CameraSetup", "\n... and %1 more.")
+                    .arg(report.problems.size() - shown);
     return text;
 }

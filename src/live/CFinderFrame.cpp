@@ -73,9 +73,9 @@ CFinderFrame::CFinderFrame(FrameHost& host, CameraLibrary& library, CameraHandle
     connect(m_contextMenu, &LiveMenu::StatisticsShown, this, &CFinderFrame::ShowStatistics);
     connect(m_contextMenu, &LiveMenu::FullScreenChosen, this, &CFinderFrame::SetFullScreen);
     if (m_gigE) {
-        m_packetMenu = m_contextMenu->Menu()->addMenu(QStringLiteral("Packet size"));
+        m_packetMenu = m_contextMenu->Menu()->addMenu(tr("Packet size"));
         m_packetMenu->setEnabled(false); // until the stream's first start has found the sizes
-        m_shareLink = m_contextMenu->Menu()->addAction(QStringLiteral("Share the link's bandwidth"));
+        m_shareLink = m_contextMenu->Menu()->addAction(tr("Share the link's bandwidth"));
         m_shareLink->setEnabled(false); // until other streams come in over the same link
         connect(m_shareLink, &QAction::triggered, this, &CFinderFrame::ShareLink);
     }
@@ -158,7 +158,7 @@ bool CFinderFrame::event(QEvent* event)
     else if (const auto* hist = msg::LiveHist::From(event))
         m_histogram = hist->Window();
     else if (const auto* error = msg::LiveErr::From(event))
-        ReportError("Streaming error detected", error->Code());
+        ReportError(tr("Streaming error detected"), error->Code());
     else if (const auto* grabbed = msg::LiveGrabbed::From(event))
         OnFrameGrabbed(grabbed->Frame());
     else
@@ -185,9 +185,9 @@ void CFinderFrame::StartSequence()
 {
     bool started = false;
     if (const ErrorCode code = m_library.QueryCapture(m_handle, &started))
-        return ReportError("Failed to talk to the camera", code);
+        return ReportError(tr("Failed to talk to the camera"), code);
     if (started)
-        return ReportError("Camera is not in IDLE mode", 0);
+        return ReportError(tr("Camera is not in IDLE mode"), 0);
     // The packet size (set before the first start, or when the user chose one), the host's
     // capture and the frame size each wait for the camera: beside the windows.
     const bool applyPacket = m_packetPending;
@@ -219,22 +219,22 @@ void CFinderFrame::StartSequence()
     if (const ErrorCode code = capture) {
         // The camera's own word for it would read as a fault of ours.
         if (code == ErrAccessDenied)
-            return ReportError("Another application controls this camera, so it cannot stream here", 0);
-        return ReportError("Failed to start continuous capture", code);
+            return ReportError(tr("Another application controls this camera, so it cannot stream here"), 0);
+        return ReportError(tr("Failed to start continuous capture"), code);
     }
     // Closed meanwhile: the stop that came with the close ends the capture.
     if (m_closing)
         return;
     // Left silent, a failed read would leave the window idle with no reason given.
     if (const ErrorCode code = sized)
-        return ReportError("Failed to talk to the camera", code);
+        return ReportError(tr("Failed to talk to the camera"), code);
     if (totalBytes == 0)
-        return ReportError("Incorrect frame size", 0);
+        return ReportError(tr("Incorrect frame size"), 0);
     // A camera may say its frames are smaller than those it sends: the frames decide.
     totalBytes = std::max(totalBytes, m_largestFrameBytes);
     m_totalBytes = totalBytes;
     if (!m_ring->AllocateBuffers(totalBytes))
-        return ReportError("Failed to allocate the buffers", ErrResources);
+        return ReportError(tr("Failed to allocate the buffers"), ErrResources);
 
     m_errorLatch = false;
     if (!QueueAll())
@@ -251,7 +251,7 @@ void CFinderFrame::StartSequence()
     m_lossNotice->hide();
     const ErrorCode code = m_library.RunCommand(m_handle, "AcquisitionStart");
     if (code != ErrSuccess && code != ErrForbidden)
-        return ReportError("Some error occured when starting acquisition", code);
+        return ReportError(tr("Some error occured when starting acquisition"), code);
     ForwardAcquisition("AcquisitionStart");
     if (m_timerId == 0)
         m_timerId = startTimer(DisplayPeriodMs, Qt::PreciseTimer);
@@ -269,7 +269,7 @@ bool CFinderFrame::QueueAll()
         }
         if (const ErrorCode code = Queue(frame)) {
             m_library.ClearFrameQueue(m_handle);
-            ReportError("Some error occured when enqueuing frames", code);
+            ReportError(tr("Some error occured when enqueuing frames"), code);
             return false;
         }
     }
@@ -335,7 +335,7 @@ void CFinderFrame::StopSequence()
         ClearStream();
     } else if (code == ErrUnplugged) {
         ClearStream();
-        ReportError("Failed to talk to the camera", ErrUnplugged);
+        ReportError(tr("Failed to talk to the camera"), ErrUnplugged);
     }
 }
 
@@ -414,7 +414,7 @@ void CFinderFrame::ProcessFrame(FrameRecord* frame)
         // Still too small after the restart: said once, rather than a view that stays blank.
         if (!m_tooSmallReported) {
             m_tooSmallReported = true;
-            ReportError("Streaming error detected", ErrBufferTooSmall);
+            ReportError(tr("Streaming error detected"), ErrBufferTooSmall);
         }
         break;
     case ErrBandwidth:
@@ -453,8 +453,7 @@ void CFinderFrame::UpdateNoFramesNotice()
     if (stopped && m_noFrames->isHidden()) {
         const QDateTime last = QDateTime::currentDateTime().addMSecs(
             -std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
-        m_noFrames->setText(
-            QStringLiteral("No frames since %1").arg(last.toString(QStringLiteral("HH:mm:ss"))));
+        m_noFrames->setText(tr("No frames since %1").arg(last.toString(QStringLiteral("HH:mm:ss"))));
         m_noFrames->adjustSize();
         m_noFrames->show();
     }
@@ -590,7 +589,7 @@ void CFinderFrame::ShareLink()
         return;
     const LinkLoad::Sum sum = links->On(m_link.name);
     const int capped = links->Share(m_link.name);
-    Host().ShowStatusMessage(QStringLiteral("%1 of the %2 cameras on %3 capped at %4 MB/s each")
+    Host().ShowStatusMessage(tr("%1 of the %2 cameras on %3 capped at %4 MB/s each")
                                  .arg(capped)
                                  .arg(sum.streams)
                                  .arg(QString::fromStdString(m_link.name))
@@ -622,10 +621,10 @@ void CFinderFrame::ShowPacketSizes(uint32_t minimum, uint32_t maximum)
         item->setData(choice);
         connect(item, &QAction::triggered, this, [this, choice] { ChoosePacketSize(choice); });
     };
-    add(QStringLiteral("Largest the network carries"), PacketSize::Largest);
+    add(tr("Largest the network carries"), PacketSize::Largest);
     m_packetMenu->addSeparator();
     for (const uint32_t size : PacketSize::Offered(minimum, maximum))
-        add(QStringLiteral("%1 bytes").arg(size), size);
+        add(tr("%1 bytes").arg(size), size);
     m_packetMenu->setEnabled(true);
 }
 
@@ -703,15 +702,15 @@ void CFinderFrame::UpdateStatistics()
         const LinkLoad::Sum sum = links->On(m_link.name);
         others = sum.bytesPerSecond - sample.megabytesPerSecond * 1e6;
         if (sum.streams > 1) {
-            const QString carried =
-                sum.linkMbps > 0
-                    ? QStringLiteral(" of %1").arg(LinkLoad::BytesPerSecond(sum.linkMbps) / 1e6, 0, 'f', 1)
-                    : QString();
-            sample.link = QStringLiteral("%1: %2 streams, %3%4 MB/s")
-                              .arg(QString::fromStdString(m_link.name))
-                              .arg(sum.streams)
-                              .arg(sum.bytesPerSecond / 1e6, 0, 'f', 1)
-                              .arg(carried);
+            const QString name = QString::fromStdString(m_link.name);
+            const QString sent = QString::number(sum.bytesPerSecond / 1e6, 'f', 1);
+            sample.link = sum.linkMbps > 0
+                              ? tr("%1: %2 streams, %3 of %4 MB/s")
+                                    .arg(name)
+                                    .arg(sum.streams)
+                                    .arg(sent)
+                                    .arg(LinkLoad::BytesPerSecond(sum.linkMbps) / 1e6, 0, 'f', 1)
+                              : tr("%1: %2 streams, %3 MB/s").arg(name).arg(sum.streams).arg(sent);
         }
         m_shareLink->setEnabled(sum.streams > 1 && sum.linkMbps > 0);
     }

@@ -19,11 +19,13 @@
 
 namespace {
 
-const char* const SaveFailedText = "Failed to save the grabbed frame!";
-const char* const YuvRefusedText = "Sorry, YUV formated frame cannot be saved.";
-const char* const SaveCaption = "Save As";
-const char* const BitmapFilter = "BMP Files (*.bmp)";
-const char* const TiffFilter = "TIFF Files (*.tif)";
+// Marked for translation in the live window's context.
+const char* const SaveFailedText = QT_TRANSLATE_NOOP("CFinderFrame", "Failed to save the grabbed frame!");
+const char* const YuvRefusedText =
+    QT_TRANSLATE_NOOP("CFinderFrame", "Sorry, YUV formated frame cannot be saved.");
+const char* const SaveCaption = QT_TRANSLATE_NOOP("CFinderFrame", "Save As");
+const char* const BitmapFilter = QT_TRANSLATE_NOOP("CFinderFrame", "BMP Files (*.bmp)");
+const char* const TiffFilter = QT_TRANSLATE_NOOP("CFinderFrame", "TIFF Files (*.tif)");
 const char* const BitmapSuffix = "bmp";
 const char* const TiffSuffix = "tif";
 const char* const SnapshotPrefix = "NEW";
@@ -39,7 +41,8 @@ const char* SaveTiff(Prompts& prompts, QWidget* parent, const camlib::FrameRecor
 {
     if (IsYuv(frame.format))
         return YuvRefusedText;
-    const QString path = prompts.AskSaveFileName(parent, SaveCaption, QString(), TiffFilter, TiffSuffix);
+    const QString path = prompts.AskSaveFileName(parent, CFinderFrame::tr(SaveCaption), QString(),
+                                                 CFinderFrame::tr(TiffFilter), TiffSuffix);
     if (path.isEmpty())
         return nullptr;
     const WaitCursor wait;
@@ -58,7 +61,7 @@ void CFinderFrame::OnFrameGrabbed(camlib::FrameRecord* frame)
     }
     const BusyScope busy(*this);
     if (const char* failure = SaveTiff(Host().GetPrompts(), this, *frame))
-        ReportError(failure, 0);
+        ReportError(tr(failure), 0);
     ReturnGrabbedFrame(frame);
 }
 
@@ -78,7 +81,7 @@ void CFinderFrame::OnSaveBitmap()
     }
     const BusyScope busy(*this);
     const QString path =
-        Host().GetPrompts().AskSaveFileName(this, SaveCaption, QString(), BitmapFilter, BitmapSuffix);
+        Host().GetPrompts().AskSaveFileName(this, tr(SaveCaption), QString(), tr(BitmapFilter), BitmapSuffix);
     if (path.isEmpty())
         return;
     const WaitCursor wait;

@@ -67,10 +67,10 @@ void CHistFrame::SetShowingSummary(bool on)
 void CHistFrame::BuildMenu()
 {
     m_menu = new QMenu(this);
-    m_logItem = m_menu->addAction(QStringLiteral("Log scale"));
+    m_logItem = m_menu->addAction(tr("Log scale"));
     m_logItem->setCheckable(true);
     connect(m_logItem, &QAction::triggered, this, &CHistFrame::SetLogScale);
-    m_summaryItem = m_menu->addAction(QStringLiteral("Show min, max and mean"));
+    m_summaryItem = m_menu->addAction(tr("Show min, max and mean"));
     m_summaryItem->setCheckable(true);
     connect(m_summaryItem, &QAction::triggered, this, &CHistFrame::SetShowingSummary);
 }

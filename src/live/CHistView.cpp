@@ -38,10 +38,8 @@ QString CHistView::SummaryText(const CHistFrame::Picture& picture)
         const BinSummary& summary = picture.summaries[channel];
         if (summary.pixels == 0)
             continue;
-        QString line = QStringLiteral("min %1 max %2 mean %3")
-                           .arg(summary.min)
-                           .arg(summary.max)
-                           .arg(summary.mean, 0, 'f', 1);
+        QString line =
+            tr("min %1 max %2 mean %3").arg(summary.min).arg(summary.max).arg(summary.mean, 0, 'f', 1);
         if (picture.channels == 3)
             line.prepend(QStringLiteral("%1 ").arg(QLatin1Char(ChannelLetters[channel])));
         lines << line;

@@ -1,6 +1,9 @@
 #include "live/CImageView.h"
 
+#include "live/PixelKernels.h"
+
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -40,20 +43,95 @@ CImageView::CImageView(QWidget* parent, unsigned bandHelpers)
 
 void CImageView::DisplayFrame(const camlib::FrameRecord& record)
 {
-    // The raw samples are only worth a copy while someone points at them; the frame itself
-    // goes back to the library once the tick is over.
-    if (m_pointer)
-        m_probe.Take(record);
-    const ConversionResult result = m_converter.Convert(record, m_options, m_image, m_ancillaryText);
-    if (!result.changed)
-        return;
-    if (result.reallocated) {
-        WrapImage();
+    const QSize frameSize(int(record.width), int(record.height));
+    const bool resized = frameSize != m_frameSize && FrameConverter::IsKnownFormat(record.format);
+    if (resized) {
+        m_frameSize = frameSize;
         Layout();
     }
-    viewport()->update();
+    ++m_shownFrames;
+    // The raw samples are worth a copy while someone points at them, and while the view
+    // shows only a part of the frame at its own size: a pan or a zoom then shows the rest
+    // from the copy, however long until the next frame.
+    QPoint at;
+    const std::optional<ShownRegion> region = WantedRegion(&at);
+    if (m_pointer || (region && !CoversFrame(*region))) {
+        m_probe.Take(record);
+        m_copiedFrame = m_shownFrames;
+    }
+    Show(record);
+    if (resized)
+        viewport()->update();
+}
+
+void CImageView::Show(const camlib::FrameRecord& record)
+{
+    QPoint at;
+    const std::optional<ShownRegion> region = WantedRegion(&at);
+    const ConversionResult result =
+        m_converter.Convert(record, m_options, m_image, m_ancillaryText, region ? &*region : nullptr);
+    if (!result.changed)
+        return;
+    m_region = m_image.IsEmpty() ? std::nullopt : region;
+    m_regionAt = at;
+    if (result.reallocated)
+        WrapImage();
+    // The border around the picture stays as the last layout painted it.
+    result.reallocated ? viewport()->update() : viewport()->update(FrameArea());
     if (m_pointer)
         emit PointerChanged();
+}
+
+void CImageView::ShowCopyAgain()
+{
+    if (m_copiedFrame != m_shownFrames || m_probe.IsEmpty())
+        return;
+    QPoint at;
+    const std::optional<ShownRegion> region = WantedRegion(&at);
+    if (region != m_region || at != m_regionAt)
+        Show(m_probe.Frame());
+}
+
+std::optional<ShownRegion> CImageView::WantedRegion(QPoint* at) const
+{
+    if (m_stretch || m_frameSize.isEmpty() || m_zoom == 1)
+        return std::nullopt;
+    const QRect visible = PictureRect().intersected(viewport()->rect());
+    if (visible.isEmpty())
+        return std::nullopt;
+    const qreal ratio = viewport()->devicePixelRatioF();
+    const QPointF origin = QPointF(m_offset - ScrollPosition()) * ratio;
+    const QRect device(
+        QPoint(int(std::lround(visible.left() * ratio)), int(std::lround(visible.top() * ratio))),
+        QSize(int(std::lround(visible.width() * ratio)), int(std::lround(visible.height() * ratio))));
+    *at = device.topLeft();
+    return ShownRegion{m_zoom, (device.left() - origin.x()) / m_zoom, (device.top() - origin.y()) / m_zoom,
+                       uint32_t(device.width()), uint32_t(device.height())};
+}
+
+bool CImageView::CoversFrame(const ShownRegion& region) const
+{
+    return region.left <= 0 && region.top <= 0 &&
+           region.left + region.width / region.zoom >= m_frameSize.width() &&
+           region.top + region.height / region.zoom >= m_frameSize.height();
+}
+
+QRect CImageView::PictureRect() const
+{
+    return {m_offset - ScrollPosition(), ShownSize()};
+}
+
+QRegion CImageView::FrameArea() const
+{
+    const QRect client = viewport()->rect();
+    QRegion area = m_stretch ? QRegion(client) : QRegion(PictureRect().intersected(client));
+    if (m_options.showAncillary)
+        area += QRect(0, 0, client.width(), TextMargin + 2 * TextPixelHeight);
+    if (!m_footerImage.isNull())
+        area += QRect(
+            QPoint(0, client.height() - FooterMargin - int(m_footerImage.deviceIndependentSize().height())),
+            client.bottomRight());
+    return area;
 }
 
 void CImageView::SetStretched(bool on)
@@ -61,6 +139,7 @@ void CImageView::SetStretched(bool on)
     m_stretch = on;
     Layout();
     viewport()->update();
+    ShowCopyAgain();
 }
 
 void CImageView::SetZoom(double zoom, std::optional<QPointF> anchor)
@@ -76,6 +155,7 @@ void CImageView::SetZoom(double zoom, std::optional<QPointF> anchor)
     if (scale > 0)
         ScrollTo(imagePoint * Scale() + QPointF(m_offset) - at);
     viewport()->update();
+    ShowCopyAgain();
     UpdatePointer(m_pointer);
 }
 
@@ -99,6 +179,7 @@ void CImageView::FitToView()
     m_fit = true;
     Layout();
     viewport()->update();
+    ShowCopyAgain();
     UpdatePointer(m_pointer);
 }
 
@@ -124,12 +205,12 @@ void CImageView::Layout()
     // The room the view has without scroll bars: a fitted image never needs them, and an image
     // that fits in it needs none either, whatever bars an earlier, larger zoom left showing.
     const QSize room = maximumViewportSize();
-    const bool fit = m_fit && !m_stretch && !m_image.IsEmpty();
+    const bool fit = m_fit && !m_stretch && !m_frameSize.isEmpty();
     if (fit) {
         const qreal ratio = viewport()->devicePixelRatioF();
-        m_zoom = std::clamp(
-            std::min(room.width() * ratio / m_image.Width(), room.height() * ratio / m_image.Height()),
-            MinZoom, MaxZoom);
+        m_zoom = std::clamp(std::min(room.width() * ratio / m_frameSize.width(),
+                                     room.height() * ratio / m_frameSize.height()),
+                            MinZoom, MaxZoom);
     }
     const QSize shown = ShownSize();
     const int width = shown.width(), height = shown.height();
@@ -154,7 +235,7 @@ void CImageView::Layout()
 QSize CImageView::ShownSize() const
 {
     const double scale = Scale();
-    return {int(std::ceil(m_image.Width() * scale)), int(std::ceil(m_image.Height() * scale))};
+    return {int(std::ceil(m_frameSize.width() * scale)), int(std::ceil(m_frameSize.height() * scale))};
 }
 
 QPoint CImageView::ScrollPosition() const
@@ -177,13 +258,13 @@ std::optional<QPoint> CImageView::ImagePixelAt(QPointF viewPos) const
         const QSize client = viewport()->size();
         if (client.isEmpty())
             return std::nullopt;
-        image = QPointF(viewPos.x() * m_image.Width() / client.width(),
-                        viewPos.y() * m_image.Height() / client.height());
+        image = QPointF(viewPos.x() * m_frameSize.width() / client.width(),
+                        viewPos.y() * m_frameSize.height() / client.height());
     } else {
         image = (viewPos - QPointF(m_offset - ScrollPosition())) / Scale();
     }
     const double x = std::floor(image.x()), y = std::floor(image.y());
-    if (x < 0 || y < 0 || x >= m_image.Width() || y >= m_image.Height())
+    if (x < 0 || y < 0 || x >= m_frameSize.width() || y >= m_frameSize.height())
         return std::nullopt;
     return QPoint(int(x), int(y));
 }
@@ -197,11 +278,19 @@ QString CImageView::PointerText() const
     const QString raw = m_probe.Describe(uint32_t(pixel->x()), uint32_t(pixel->y()));
     if (!raw.isEmpty())
         text += QLatin1Char(' ') + raw;
-    const uint8_t* shown = m_image.Row(uint32_t(pixel->y())) + size_t(pixel->x()) * DisplayImage::PixelBytes;
+    // The colour on screen: the display image's pixel under the pointer, which at the view's
+    // size is the one under its device pixel.
+    QPoint at = *pixel;
+    if (m_region) {
+        at = (*m_pointer * viewport()->devicePixelRatioF()).toPoint() - m_regionAt;
+        at.setX(std::clamp(at.x(), 0, int(m_image.Width()) - 1));
+        at.setY(std::clamp(at.y(), 0, int(m_image.Height()) - 1));
+    }
+    const uint8_t* shown = m_image.Row(uint32_t(at.y())) + size_t(at.x()) * DisplayImage::PixelBytes;
     if (m_image.Kind() == ImageKind::Grey)
-        text += QStringLiteral(", shown %1").arg(shown[0]);
+        text += tr(", shown %1").arg(shown[0]);
     else
-        text += QStringLiteral(", shown R %1 G %2 B %3").arg(shown[2]).arg(shown[1]).arg(shown[0]);
+        text += tr(", shown R %1 G %2 B %3").arg(shown[2]).arg(shown[1]).arg(shown[0]);
     return text;
 }
 
@@ -256,11 +345,13 @@ void CImageView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     Layout();
+    ShowCopyAgain();
 }
 
 void CImageView::scrollContentsBy(int, int)
 {
     viewport()->update();
+    ShowCopyAgain();
     UpdatePointer(m_pointer);
 }
 
@@ -306,7 +397,7 @@ bool CImageView::viewportEvent(QEvent* event)
     return QAbstractScrollArea::viewportEvent(event);
 }
 
-void CImageView::paintEvent(QPaintEvent*)
+void CImageView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     const QRect client = viewport()->rect();
@@ -315,26 +406,14 @@ void CImageView::paintEvent(QPaintEvent*)
     if (m_stretch && !m_painted.isNull()) {
         painter.drawImage(client, m_painted);
     } else {
-        const QPoint origin = m_offset - ScrollPosition();
-        const QRect picture(origin, ShownSize());
-        const QRegion border = QRegion(client).subtracted(picture);
+        // The border only where this paint reaches: a new frame repaints only the picture.
+        const QRect picture = PictureRect();
+        const QRegion border = event->region().subtracted(picture);
         for (const QRect& rect : border)
             painter.fillRect(rect, Qt::black);
         const QRect visible = picture.intersected(client);
-        if (!m_painted.isNull() && !visible.isEmpty()) {
-            // Only the image pixels that reach the view are drawn, so a deep zoom costs no more
-            // than the view's own size.
-            const double scale = Scale();
-            const auto first = [scale](int from, int start) { return std::floor((from - start) / scale); };
-            const auto last = [scale](int to, int start) { return std::ceil((to - start) / scale); };
-            const double x0 = std::max(0.0, first(visible.left(), origin.x()));
-            const double y0 = std::max(0.0, first(visible.top(), origin.y()));
-            const double x1 = std::min(double(m_image.Width()), last(visible.right() + 1, origin.x()));
-            const double y1 = std::min(double(m_image.Height()), last(visible.bottom() + 1, origin.y()));
-            painter.drawImage(QRectF(origin.x() + x0 * scale, origin.y() + y0 * scale, (x1 - x0) * scale,
-                                     (y1 - y0) * scale),
-                              m_painted, QRectF(x0, y0, x1 - x0, y1 - y0));
-        }
+        if (!m_painted.isNull() && !visible.isEmpty())
+            DrawPicture(painter, event->region(), visible);
     }
     if (m_options.showAncillary && !m_ancillaryText.empty()) {
         painter.setFont(m_font);
@@ -346,5 +425,83 @@ void CImageView::paintEvent(QPaintEvent*)
     if (!m_footerImage.isNull()) {
         const QSize box = m_footerImage.deviceIndependentSize().toSize();
         painter.drawImage(QPoint(FooterMargin, client.height() - FooterMargin - box.height()), m_footerImage);
+    }
+}
+
+void CImageView::DrawPicture(QPainter& painter, const QRegion& area, QRect visible) const
+{
+    const qreal ratio = viewport()->devicePixelRatioF();
+    const QPoint origin = m_offset - ScrollPosition();
+    QPoint at;
+    if (m_region && WantedRegion(&at) == m_region && at == m_regionAt) {
+        DrawOneToOne(painter, area, m_painted.rect(), at);
+    } else if (m_region) {
+        // A layout newer than the frame on screen, until the next frame: the part shown
+        // where it lies now, scaled.
+        const double scale = Scale();
+        const QRectF frameRect(m_region->left, m_region->top, m_region->width / m_region->zoom,
+                               m_region->height / m_region->zoom);
+        painter.drawImage(QRectF(QPointF(origin) + frameRect.topLeft() * scale, frameRect.size() * scale),
+                          m_painted);
+    } else if (m_zoom == 1) {
+        const QPoint device = (QPointF(visible.topLeft()) * ratio).toPoint();
+        const QPoint first = device - (QPointF(origin) * ratio).toPoint();
+        DrawOneToOne(painter, area,
+                     QRect(first, (QSizeF(visible.size()) * ratio).toSize()).intersected(m_painted.rect()),
+                     device);
+    } else {
+        // The frame at its own size under a zoom newer than it: only the image pixels that
+        // reach the view are drawn, so a deep zoom costs no more than the view's own size.
+        const double scale = Scale();
+        const auto first = [scale](int from, int start) { return std::floor((from - start) / scale); };
+        const auto last = [scale](int to, int start) { return std::ceil((to - start) / scale); };
+        const double x0 = std::max(0.0, first(visible.left(), origin.x()));
+        const double y0 = std::max(0.0, first(visible.top(), origin.y()));
+        const double x1 = std::min(double(m_image.Width()), last(visible.right() + 1, origin.x()));
+        const double y1 = std::min(double(m_image.Height()), last(visible.bottom() + 1, origin.y()));
+        painter.drawImage(
+            QRectF(origin.x() + x0 * scale, origin.y() + y0 * scale, (x1 - x0) * scale, (y1 - y0) * scale),
+            m_painted, QRectF(x0, y0, x1 - x0, y1 - y0));
+    }
+}
+
+// Qt's painter copies an image's rows with memcpy, which on some processors slows fivefold
+// when the target lies a few bytes past the source within a page, as a large image that
+// malloc placed and a window's buffer often do. Where the painter draws into a plain image
+// (the raster engine, which detached that image when it began), the rows are copied here
+// instead, with a copy that keeps its speed; elsewhere the painter draws them.
+void CImageView::DrawOneToOne(QPainter& painter, const QRegion& area, QRect source, QPoint target) const
+{
+    const qreal ratio = viewport()->devicePixelRatioF();
+    QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const QTransform transform = painter.deviceTransform();
+    const auto* canvas =
+        device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    const bool plain =
+        canvas && painter.paintEngine()->type() == QPaintEngine::Raster &&
+        transform.type() <= QTransform::TxScale && qFuzzyCompare(transform.m11(), ratio) &&
+        qFuzzyCompare(transform.m22(), ratio) &&
+        (canvas->format() == QImage::Format_RGB32 || canvas->format() == QImage::Format_ARGB32 ||
+         canvas->format() == QImage::Format_ARGB32_Premultiplied);
+    if (!plain) {
+        painter.drawImage(QRectF(QPointF(target) / ratio, QSizeF(source.size()) / ratio), m_painted, source);
+        return;
+    }
+    // The view's device pixels on the canvas, and the part of them this paint may touch.
+    const QPoint shift(qRound(transform.dx()), qRound(transform.dy()));
+    const QRect drawn = QRect(target + shift, source.size()).intersected(canvas->rect());
+    QRegion clip = painter.paintEngine()->systemClip();
+    if (clip.isEmpty())
+        clip = QRegion(canvas->rect());
+    const QRegion deviceArea = transform.map(area).intersected(clip).intersected(drawn);
+    auto* bits = const_cast<uchar*>(canvas->constBits());
+    const qsizetype stride = canvas->bytesPerLine();
+    for (const QRect& rect : deviceArea) {
+        const QPoint from = rect.topLeft() - shift - target + source.topLeft();
+        for (int y = 0; y < rect.height(); ++y)
+            pixel::CopyPixels(
+                m_painted.constScanLine(from.y() + y) + size_t(from.x()) * DisplayImage::PixelBytes,
+                bits + (rect.top() + y) * stride + size_t(rect.left()) * DisplayImage::PixelBytes,
+                size_t(rect.width()));
     }
 }

@@ -2,7 +2,9 @@
 // The live window's picture: the display image drawn one to one and centred on black, or
 // stretched over the whole view, with the frame's ancillary bytes in red when asked. Beside
 // those, the user may zoom (around the pointer with the wheel), drag the picture to pan, and
-// fit it to the view keeping its aspect; the pixel under the pointer is inspected.
+// fit it to the view keeping its aspect; the pixel under the pointer is inspected. Zoomed or
+// fitted, the frame is converted at the view's size, only the part that shows: shrunk by
+// averaging, enlarged in squares.
 
 #include "camlib/Records.h"
 #include "live/DisplayImage.h"
@@ -29,7 +31,11 @@ public:
     // live window's lock; the record is only read.
     void DisplayFrame(const camlib::FrameRecord& record);
 
+    // The frame at its own size, or zoomed or fitted the part of it the view shows at the
+    // view's size: what is on screen.
     const DisplayImage& Image() const { return m_image; }
+    // The last frame's width and height, which the layout follows.
+    QSize FrameSize() const { return m_frameSize; }
     const std::string& AncillaryText() const { return m_ancillaryText; }
 
     ConversionOptions& Options() { return m_options; }
@@ -82,6 +88,23 @@ protected:
 private:
     void Layout();
     void WrapImage();
+    // Converts a frame, or a copy of one, for the layout as it is now.
+    void Show(const camlib::FrameRecord& record);
+    // After a zoom, a pan or a resize between frames: the copy of the frame on screen, if
+    // one was kept, shown for the new layout.
+    void ShowCopyAgain();
+    // The part of the frame the view shows at its own size, when zoomed or fitted, and where
+    // its top-left lies in the viewport, in device pixels.
+    std::optional<ShownRegion> WantedRegion(QPoint* at) const;
+    bool CoversFrame(const ShownRegion& region) const;
+    // The picture's rectangle in the view, scrolled.
+    QRect PictureRect() const;
+    // What a new frame repaints: the picture and what is drawn over it.
+    QRegion FrameArea() const;
+    // Draws the display image where the layout puts the frame's `visible` part.
+    void DrawPicture(QPainter& painter, const QRegion& area, QRect visible) const;
+    // Draws the image's `source` pixels one to one at `target` (device pixels of the view).
+    void DrawOneToOne(QPainter& painter, const QRegion& area, QRect source, QPoint target) const;
     // View pixels per image pixel at the zoom.
     double Scale() const;
     QPoint ScrollPosition() const;
@@ -91,6 +114,14 @@ private:
 
     FrameConverter m_converter;
     DisplayImage m_image;
+    QSize m_frameSize;
+    // Set while the image is a part of the frame at the view's size (WantedRegion).
+    std::optional<ShownRegion> m_region;
+    QPoint m_regionAt;
+    // Frames shown, and the one the probe's copy holds: a copy is shown again only while it
+    // is the frame on screen.
+    uint64_t m_shownFrames = 0;
+    uint64_t m_copiedFrame = 0;
     QImage m_painted; // shares m_image's pixels, in the layout Qt draws without converting
     std::string m_ancillaryText;
     ConversionOptions m_options;

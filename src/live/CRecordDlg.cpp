@@ -43,25 +43,25 @@ QSpinBox* AddLimit(QGridLayout* grid, int row, QCheckBox* box, int most, int val
 
 CRecordDlg::CRecordDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Record"));
+    setWindowTitle(tr("Record"));
     auto* grid = new QGridLayout(this);
 
-    grid->addWidget(new QLabel(QStringLiteral("Folder")), 0, 0);
+    grid->addWidget(new QLabel(tr("Folder")), 0, 0);
     auto* folderRow = new QHBoxLayout;
     m_folder = new QLineEdit(StartFolder());
     m_folder->setMinimumWidth(320);
-    auto* browse = new QPushButton(QStringLiteral("Browse..."));
+    auto* browse = new QPushButton(tr("Browse..."));
     folderRow->addWidget(m_folder, 1);
     folderRow->addWidget(browse);
     grid->addLayout(folderRow, 0, 1, 1, 2);
 
-    m_frameLimit = new QCheckBox(QStringLiteral("Stop after"));
-    m_frames = AddLimit(grid, 1, m_frameLimit, MostFrames, DefaultFrames, QStringLiteral("frames"));
-    m_secondsLimit = new QCheckBox(QStringLiteral("Stop after"));
-    m_seconds = AddLimit(grid, 2, m_secondsLimit, MostSeconds, DefaultSeconds, QStringLiteral("seconds"));
+    m_frameLimit = new QCheckBox(tr("Stop after"));
+    m_frames = AddLimit(grid, 1, m_frameLimit, MostFrames, DefaultFrames, tr("frames"));
+    m_secondsLimit = new QCheckBox(tr("Stop after"));
+    m_seconds = AddLimit(grid, 2, m_secondsLimit, MostSeconds, DefaultSeconds, tr("seconds"));
 
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    m_buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Record"));
+    m_buttons->button(QDialogButtonBox::Ok)->setText(tr("Record"));
     grid->addWidget(m_buttons, 3, 0, 1, 3);
 
     connect(browse, &QPushButton::clicked, this, &CRecordDlg::Browse);
@@ -84,7 +84,7 @@ RecordingRequest CRecordDlg::Request() const
 void CRecordDlg::Browse()
 {
     const QString chosen =
-        QFileDialog::getExistingDirectory(this, QStringLiteral("Record into the folder"), m_folder->text());
+        QFileDialog::getExistingDirectory(this, tr("Record into the folder"), m_folder->text());
     if (!chosen.isEmpty())
         m_folder->setText(chosen);
 }

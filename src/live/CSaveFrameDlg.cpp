@@ -8,15 +8,15 @@
 #include <QTimerEvent>
 
 namespace {
-const char* const IdleText = "Click on 'Save' when ready ...";
-const char* const WaitingText = "Waiting for a frame ...";
-const char* const SaveText = "Save frame";
-const char* const CancelText = "Cancel";
+const char* const IdleText = QT_TRANSLATE_NOOP("CSaveFrameDlg", "Click on 'Save' when ready ...");
+const char* const WaitingText = QT_TRANSLATE_NOOP("CSaveFrameDlg", "Waiting for a frame ...");
+const char* const SaveText = QT_TRANSLATE_NOOP("CSaveFrameDlg", "Save frame");
+const char* const CancelText = QT_TRANSLATE_NOOP("CSaveFrameDlg", "Cancel");
 } // namespace
 
 CSaveFrameDlg::CSaveFrameDlg(ActiveFrameSaver& saver, QWidget* parent) : QDialog(parent), m_saver(saver)
 {
-    setWindowTitle("Save next frame ...");
+    setWindowTitle(tr("Save next frame ..."));
     setModal(false);
     const DialogUnits units(*this);
     setFixedSize(units.X(186), units.Y(62));
@@ -26,19 +26,19 @@ CSaveFrameDlg::CSaveFrameDlg(ActiveFrameSaver& saver, QWidget* parent) : QDialog
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setGeometry(units.Rect(31, 16, 122, 9));
 
-    m_save = new QPushButton(SaveText, this);
+    m_save = new QPushButton(tr(SaveText), this);
     m_save->setObjectName("1");
     m_save->setGeometry(units.Rect(66, 33, 51, 15));
     m_save->setDefault(true);
     connect(m_save, &QPushButton::clicked, this, &CSaveFrameDlg::OnSaveFrame);
 
     // The template's Cancel button is never shown; Escape and the close box hide the tool.
-    auto* cancel = new QPushButton(CancelText, this);
+    auto* cancel = new QPushButton(tr(CancelText), this);
     cancel->setObjectName("2");
     cancel->setGeometry(units.Rect(135, 48, 50, 14));
     cancel->hide();
 
-    m_status->setText(IdleText);
+    m_status->setText(tr(IdleText));
 }
 
 void CSaveFrameDlg::OnSaveFrame()
@@ -48,17 +48,17 @@ void CSaveFrameDlg::OnSaveFrame()
         ShowIdle();
         return;
     }
-    m_status->setText(WaitingText);
+    m_status->setText(tr(WaitingText));
     m_saver.RequestActiveFrameSave(true);
     m_watch.start(WatchPeriod, this);
-    m_save->setText(CancelText);
+    m_save->setText(tr(CancelText));
 }
 
 void CSaveFrameDlg::ShowIdle()
 {
     m_watch.stop();
-    m_status->setText(IdleText);
-    m_save->setText(SaveText);
+    m_status->setText(tr(IdleText));
+    m_save->setText(tr(SaveText));
 }
 
 void CSaveFrameDlg::timerEvent(QTimerEvent* event)

@@ -2,11 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-// Pixels no frame has reached yet show black.
-constexpr uint32_t OpaqueBlack = 0xFF000000u;
-} // namespace
-
 bool DisplayImage::Prepare(uint32_t width, uint32_t height, ImageKind kind, bool* reallocated)
 {
     *reallocated = false;

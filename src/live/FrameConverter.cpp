@@ -5,6 +5,8 @@
 #include "live/PixelKernels.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 using namespace camlib;
 
@@ -14,6 +16,18 @@ namespace {
 // per thread only add hand-overs, while a few per thread let a busy core take fewer.
 constexpr uint32_t MinBandRows = 16;
 constexpr uint32_t BandsPerThread = 8;
+// Each thread's pieces of scratch start on a cache line of their own.
+constexpr size_t ScratchAlignment = 64;
+
+size_t AlignScratch(size_t bytes)
+{
+    return (bytes + ScratchAlignment - 1) / ScratchAlignment * ScratchAlignment;
+}
+
+uint8_t* AlignScratch(uint8_t* at)
+{
+    return at + (ScratchAlignment - reinterpret_cast<uintptr_t>(at) % ScratchAlignment) % ScratchAlignment;
+}
 
 // The mosaic of a Bayer frame with its samples narrowed to bytes as each row is read, so
 // the frame itself is never written.
@@ -54,22 +68,145 @@ struct FrameConverter::Conversion {
     const PixelFormatInfo* format;
     uint32_t width;
     uint64_t pixels; // to convert, from the first
+    uint32_t rows;   // that hold any of them
     int shift;
     bool colour;               // YUV: colour from the chroma, else only the luma
     const BayerMosaic* mosaic; // set when interpolating
     DisplayImage* image;
 
-    void ConvertRows(uint32_t first, uint32_t count, uint8_t* scratch) const
+    // Rows [first, first + count) as display pixels, row `first` at `out` and each next one
+    // `outStride` further: with interpolation whole rows, else the columns [column, column
+    // + columns). A row cut short keeps what it held past the cut.
+    void ConvertRows(uint32_t first, uint32_t count, uint8_t* out, size_t outStride, uint32_t column,
+                     uint32_t columns, uint8_t* scratch) const
     {
         if (mosaic)
-            return InterpolateBayerRows(*mosaic, BayerOutput::Bgrx8, 0, first, count, image->Row(first),
-                                        image->Stride(), scratch);
-        for (uint32_t y = first; y < first + count; ++y) {
-            const uint64_t start = uint64_t(y) * width;
-            pixel::ToBgrx(*format, source, start, size_t(std::min<uint64_t>(width, pixels - start)),
-                          image->Row(y), shift, colour);
+            return InterpolateBayerRows(*mosaic, BayerOutput::Bgrx8, 0, first, count, out, outStride,
+                                        scratch);
+        for (uint32_t y = first; y < first + count; ++y, out += outStride) {
+            const uint64_t start = uint64_t(y) * width + column;
+            if (start < pixels)
+                pixel::ToBgrx(*format, source, start, size_t(std::min<uint64_t>(columns, pixels - start)),
+                              out, shift, colour);
         }
     }
+};
+
+// The frame rows a band of a region's image reads, a few more at a time than the next view
+// row needs, so that rows shared by two view rows are converted once: as display pixels
+// when enlarging, as their column sums (pixel::SumColumns) when shrinking.
+class FrameConverter::RowWindow {
+public:
+    // More rows converted at once, beside those the view row with the most needs.
+    static constexpr uint32_t AheadRows = 16;
+
+    RowWindow(const Conversion& conversion, const ResamplePlan& plan, uint8_t* scratch)
+        : m_conversion(conversion), m_plan(plan), m_capacity(plan.MostRows() + AheadRows),
+          m_pixelRowBytes(PixelRowBytes(conversion, plan)), m_rowBytes(RowBytes(conversion, plan)),
+          m_offset(conversion.mosaic ? size_t(plan.FirstColumn()) * DisplayImage::PixelBytes : 0),
+          m_bayerScratch(scratch), m_rows(m_bayerScratch + AlignScratch(BayerBytes(conversion))),
+          m_pixels(plan.Shrinks() ? m_rows + AlignScratch(m_capacity * m_rowBytes + SlackBytes(plan))
+                                  : m_rows)
+    {
+    }
+
+    // What a thread's window takes of its scratch.
+    static size_t ScratchBytes(const Conversion& conversion, const ResamplePlan& plan)
+    {
+        const uint32_t capacity = plan.MostRows() + AheadRows;
+        const size_t rows = AlignScratch(capacity * RowBytes(conversion, plan) + SlackBytes(plan));
+        return AlignScratch(BayerBytes(conversion)) + rows +
+               (plan.Shrinks() ? AlignScratch(capacity * PixelRowBytes(conversion, plan) + SlackBytes(plan))
+                               : 0);
+    }
+
+    // Makes the rows [first, end) ready, converting up to `last` (exclusive) ahead.
+    void Hold(uint32_t first, uint32_t end, uint32_t last)
+    {
+        if (first >= m_first && end <= m_first + m_count)
+            return;
+        const uint32_t keptFrom = std::max(first, m_first), keptEnd = m_first + m_count;
+        if (keptFrom < keptEnd) {
+            std::memmove(m_rows, m_rows + (keptFrom - m_first) * m_rowBytes,
+                         (keptEnd - keptFrom) * m_rowBytes);
+            m_count = keptEnd - keptFrom;
+        } else {
+            m_count = 0;
+        }
+        m_first = keptFrom < keptEnd ? keptFrom : first;
+        const uint32_t from = m_first + m_count;
+        const uint32_t to = std::max(end, std::min(last, m_first + m_capacity));
+        Fill(from, to - from, m_rows + m_count * m_rowBytes);
+        m_count = to - m_first;
+    }
+
+    // Enlarging, frame row y's display pixels from the plan's first column; shrinking, its
+    // column sums.
+    const uint8_t* Row(uint32_t y) const
+    {
+        return m_rows + (y - m_first) * m_rowBytes + (m_plan.Shrinks() ? 0 : m_offset);
+    }
+
+private:
+    static size_t BayerBytes(const Conversion& conversion)
+    {
+        return conversion.mosaic ? BayerScratchBytes(conversion.width, BayerOutput::Bgrx8) : 0;
+    }
+    // A row of display pixels: the whole row for the interpolation, else the plan's columns.
+    static size_t PixelRowBytes(const Conversion& conversion, const ResamplePlan& plan)
+    {
+        return size_t(conversion.mosaic ? conversion.width : plan.Columns()) * DisplayImage::PixelBytes;
+    }
+    static size_t RowBytes(const Conversion& conversion, const ResamplePlan& plan)
+    {
+        return plan.Shrinks() ? size_t(plan.Width()) * DisplayImage::PixelBytes * sizeof(int16_t)
+                              : PixelRowBytes(conversion, plan);
+    }
+    // Past the last row, room for what the loops read beyond a column: the taps of a sum, or
+    // the eight pixels PickColumns loads.
+    static size_t SlackBytes(const ResamplePlan& plan)
+    {
+        return size_t(std::max(plan.Taps(), 8u)) * DisplayImage::PixelBytes;
+    }
+
+    void Fill(uint32_t first, uint32_t count, uint8_t* out) const
+    {
+        ConvertPixels(first, count, m_pixels);
+        if (!m_plan.Shrinks())
+            return;
+        for (uint32_t k = 0; k < count; ++k)
+            pixel::SumColumns(m_pixels + k * m_pixelRowBytes + m_offset,
+                              reinterpret_cast<int16_t*>(out + k * m_rowBytes), m_plan.Width(),
+                              m_plan.Averaging());
+    }
+
+    void ConvertPixels(uint32_t first, uint32_t count, uint8_t* out) const
+    {
+        const uint32_t rows = m_conversion.rows;
+        const uint32_t delivered = std::clamp(rows, first, first + count);
+        // Whatever the frame did not deliver shows black: the rows past its end, and the rest
+        // of a row it ends in.
+        const bool cutShort = m_conversion.pixels < uint64_t(rows) * m_conversion.width;
+        const uint32_t black = cutShort && rows >= first + 1 && rows <= first + count ? rows - 1 : delivered;
+        std::fill_n(reinterpret_cast<uint32_t*>(out + (black - first) * m_pixelRowBytes),
+                    (first + count - black) * m_pixelRowBytes / DisplayImage::PixelBytes,
+                    DisplayImage::OpaqueBlack);
+        if (first < delivered)
+            m_conversion.ConvertRows(first, delivered - first, out, m_pixelRowBytes, m_plan.FirstColumn(),
+                                     m_plan.Columns(), m_bayerScratch);
+    }
+
+    const Conversion& m_conversion;
+    const ResamplePlan& m_plan;
+    uint32_t m_capacity;
+    size_t m_pixelRowBytes;
+    size_t m_rowBytes;
+    size_t m_offset;
+    uint8_t* m_bayerScratch;
+    uint8_t* m_rows;   // the rows held
+    uint8_t* m_pixels; // shrinking, the display pixels of the rows being summed
+    uint32_t m_first = 0;
+    uint32_t m_count = 0;
 };
 
 FrameConverter::FrameConverter(unsigned helpers) : m_helpers(helpers)
@@ -114,18 +251,24 @@ void FrameConverter::BuildAncillaryText(const FrameRecord& record, std::string& 
 }
 
 ConversionResult FrameConverter::Convert(const FrameRecord& record, const ConversionOptions& options,
-                                         DisplayImage& image, std::string& ancillaryText)
+                                         DisplayImage& image, std::string& ancillaryText,
+                                         const ShownRegion* region)
 {
     ConversionResult result;
     const PixelFormatInfo* format = FindPixelFormat(record.format);
     if (!format)
         return result;
     result.changed = true;
-    if (!image.Prepare(record.width, record.height, KindOf(record.format), &result.reallocated)) {
+    if (region && !m_plan.Matches(record.width, record.height, *region) &&
+        !m_plan.Build(record.width, record.height, *region))
+        region = nullptr;
+    const bool shown = region != nullptr;
+    if (!image.Prepare(shown ? m_plan.Width() : record.width, shown ? m_plan.Height() : record.height,
+                       KindOf(record.format), &result.reallocated)) {
         result.reallocated = true; // an empty view is painted black all over
         return result;
     }
-    const uint32_t width = image.Width();
+    const uint32_t width = record.width;
     const int shift = SampleShift(record.bitDepth, options.gain);
     uint64_t pixels = DeliveredPixels(record);
     const bool interpolate = options.interpolate && format->family == FormatFamily::Bayer;
@@ -137,34 +280,80 @@ ConversionResult FrameConverter::Convert(const FrameRecord& record, const Conver
                                 format,
                                 width,
                                 pixels,
+                                rows,
                                 shift,
                                 options.interpolate,
                                 interpolate ? &mosaic : nullptr,
                                 &image};
-    ConvertRows(conversion, rows, interpolate ? BayerScratchBytes(width, BayerOutput::Bgrx8) : 0);
+    const size_t bayerBytes = interpolate ? BayerScratchBytes(width, BayerOutput::Bgrx8) : 0;
+    if (shown) {
+        const ResamplePlan& plan = m_plan;
+        const uint32_t firstRow = plan.RowOf(0).first;
+        const uint32_t endRow = plan.RowOf(plan.Height() - 1).first + plan.RowOf(plan.Height() - 1).count;
+        const size_t scratchBytes = RowWindow::ScratchBytes(conversion, plan);
+        RunBands(plan.Height(), uint64_t(plan.Columns()) * (endRow - firstRow), scratchBytes,
+                 [&](uint32_t first, uint32_t count, uint8_t* scratch) {
+                     ShowRows(conversion, first, count, scratch);
+                 });
+    } else {
+        RunBands(
+            rows, uint64_t(width) * rows, bayerBytes, [&](uint32_t first, uint32_t count, uint8_t* scratch) {
+                conversion.ConvertRows(first, count, image.Row(first), image.Stride(), 0, width, scratch);
+            });
+    }
     if (options.showAncillary && record.ancillarySize > 0)
         BuildAncillaryText(record, ancillaryText);
     return result;
 }
 
-void FrameConverter::ConvertRows(const Conversion& conversion, uint32_t rows, size_t scratchBytes)
+void FrameConverter::ShowRows(const Conversion& conversion, uint32_t first, uint32_t count,
+                              uint8_t* scratch) const
 {
-    const bool banded = m_helpers > 0 && uint64_t(conversion.width) * rows >= BandedPixels;
+    const ResamplePlan& plan = m_plan;
+    DisplayImage& image = *conversion.image;
+    RowWindow window(conversion, plan, scratch);
+    const ResamplePlan::Row& lastRow = plan.RowOf(first + count - 1);
+    const uint32_t last = lastRow.first + lastRow.count;
+    for (uint32_t y = first; y < first + count; ++y) {
+        const ResamplePlan::Row& row = plan.RowOf(y);
+        uint8_t* out = image.Row(y);
+        // Enlarged, neighbouring view rows often repeat one frame row.
+        if (!plan.Shrinks() && y > first && row.first == plan.RowOf(y - 1).first) {
+            pixel::CopyPixels(image.Row(y - 1), out, image.Width());
+            continue;
+        }
+        window.Hold(row.first, row.first + row.count, last);
+        if (!plan.Shrinks()) {
+            pixel::PickColumns(window.Row(row.first), out, plan.Width(), plan.Picking());
+            continue;
+        }
+        std::array<const int16_t*, ResamplePlan::Unit> sums;
+        for (uint32_t k = 0; k < row.count; ++k)
+            sums[k] = reinterpret_cast<const int16_t*>(window.Row(row.first + k));
+        pixel::BlendRows(sums.data(), plan.RowWeights(row), row.count, out, plan.Width());
+    }
+}
+
+template <typename Work>
+void FrameConverter::RunBands(uint32_t rows, uint64_t cost, size_t scratchBytes, Work work)
+{
+    const bool banded = m_helpers > 0 && cost >= BandedPixels;
     if (banded && !m_pool)
         m_pool = std::make_unique<BandPool>(m_helpers);
     const unsigned threads = banded ? m_pool->Threads() : 1;
-    if (m_scratch.size() < threads * scratchBytes)
-        m_scratch.resize(threads * scratchBytes);
+    scratchBytes = AlignScratch(scratchBytes);
+    if (m_scratch.size() < threads * scratchBytes + ScratchAlignment)
+        m_scratch.resize(threads * scratchBytes + ScratchAlignment);
+    uint8_t* scratch = AlignScratch(m_scratch.data());
     if (!banded)
-        return conversion.ConvertRows(0, rows, m_scratch.data());
+        return work(0, rows, scratch);
 
     const uint32_t bands = std::clamp(rows / MinBandRows, 1u, threads * BandsPerThread);
     const uint32_t bandRows = (rows + bands - 1) / bands;
-    auto work = [&](uint32_t band, unsigned thread) {
-        const uint32_t first = band * bandRows;
+    auto band = [&](uint32_t index, unsigned thread) {
+        const uint32_t first = index * bandRows;
         if (first < rows)
-            conversion.ConvertRows(first, std::min(bandRows, rows - first),
-                                   m_scratch.data() + thread * scratchBytes);
+            work(first, std::min(bandRows, rows - first), scratch + thread * scratchBytes);
     };
-    m_pool->Run(bands, work);
+    m_pool->Run(bands, band);
 }

@@ -6,6 +6,7 @@
 
 #include "camlib/Records.h"
 #include "live/DisplayImage.h"
+#include "live/ResamplePlan.h"
 
 #include <memory>
 #include <string>
@@ -38,9 +39,11 @@ public:
     // Converts `record` into `image` as far as the record's delivered bytes go: every whole
     // pixel (or group of a packed layout), and with colour interpolation every whole row,
     // since each pixel's colours come from the rows around it. The record is only read. An
-    // unknown format leaves everything as it was.
+    // unknown format leaves everything as it was. With a `region`, the image is that part of
+    // the frame at the region's size (ResamplePlan), black where the frame delivered nothing.
     ConversionResult Convert(const camlib::FrameRecord& record, const ConversionOptions& options,
-                             DisplayImage& image, std::string& ancillaryText);
+                             DisplayImage& image, std::string& ancillaryText,
+                             const ShownRegion* region = nullptr);
 
     // The shift that brings a sample of `bitDepth` bits to a byte with `gain`; values
     // outside 0..15 stand for "shows as 0".
@@ -52,12 +55,17 @@ public:
 
 private:
     struct Conversion;
-    // Runs the conversion over `rows` rows, in bands when the frame is large; each thread
-    // gets `scratchBytes` of its own.
-    void ConvertRows(const Conversion& conversion, uint32_t rows, size_t scratchBytes);
+    class RowWindow;
+    // Runs work(first, count, scratch) over `rows` rows, in bands when the frame pixels they
+    // read come to `cost` or more; each thread gets `scratchBytes` of its own.
+    template <typename Work> void RunBands(uint32_t rows, uint64_t cost, size_t scratchBytes, Work work);
+    // The rows [first, first + count) of a region's image, as m_plan says.
+    void ShowRows(const Conversion& conversion, uint32_t first, uint32_t count, uint8_t* scratch) const;
 
     unsigned m_helpers;
     std::unique_ptr<BandPool> m_pool;
-    // Per thread: rows of narrowed samples for the interpolation.
+    // Per thread: rows of narrowed samples for the interpolation, and for a region the
+    // frame rows it reads, converted, and their sums.
     std::vector<uint8_t> m_scratch;
+    ResamplePlan m_plan;
 };

@@ -4,6 +4,7 @@
 #include "live/StagedFile.h"
 #include "live/TiffWriter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -167,15 +168,17 @@ struct FrameRecorder::Shared {
     {
         const QFileInfo info(folder);
         if (!info.isDir())
-            return QStringLiteral("The recording folder is gone: %1").arg(folder);
+            return QCoreApplication::translate("FrameRecorder", "The recording folder is gone: %1")
+                .arg(folder);
         if (!info.isWritable())
-            return QStringLiteral("The recording folder cannot be written: %1").arg(folder);
+            return QCoreApplication::translate("FrameRecorder", "The recording folder cannot be written: %1")
+                .arg(folder);
         const QStorageInfo storage(folder);
         const uint64_t fileBytes =
             uint64_t(frame.width) * frame.height * LargestFileBytesPerPixel + TiffOverheadBytes;
         if (storage.isValid() && uint64_t(std::max<qint64>(storage.bytesAvailable(), 0)) < fileBytes)
-            return QStringLiteral("The disk is full: %1").arg(folder);
-        return QStringLiteral("Failed to write a frame file in %1").arg(folder);
+            return QCoreApplication::translate("FrameRecorder", "The disk is full: %1").arg(folder);
+        return QCoreApplication::translate("FrameRecorder", "Failed to write a frame file in %1").arg(folder);
     }
 
     const QString folder;
@@ -211,15 +214,18 @@ std::unique_ptr<FrameRecorder> FrameRecorder::Start(const RecordingRequest& requ
 {
     const QFileInfo folder(request.folder);
     if (request.folder.isEmpty() || !folder.isDir()) {
-        *failure = QStringLiteral("The recording folder does not exist: %1").arg(request.folder);
+        *failure = QCoreApplication::translate("FrameRecorder", "The recording folder does not exist: %1")
+                       .arg(request.folder);
         return nullptr;
     }
     if (!folder.isWritable()) {
-        *failure = QStringLiteral("The recording folder cannot be written: %1").arg(request.folder);
+        *failure = QCoreApplication::translate("FrameRecorder", "The recording folder cannot be written: %1")
+                       .arg(request.folder);
         return nullptr;
     }
     if (frameBytes > queueBytes) {
-        *failure = QStringLiteral("Frames of %1 bytes are larger than the %2 MiB a recording may hold")
+        *failure = QCoreApplication::translate(
+                       "FrameRecorder", "Frames of %1 bytes are larger than the %2 MiB a recording may hold")
                        .arg(frameBytes)
                        .arg(queueBytes >> 20);
         return nullptr;
@@ -330,7 +336,9 @@ uint64_t FrameRecorder::Abandon(std::chrono::milliseconds wait)
     if (shared.state != State::Recording && shared.state != State::Finishing)
         return 0;
     uint64_t unwritten =
-        shared.Fail(QStringLiteral("The recording was ended before all its frames were written"), released);
+        shared.Fail(QCoreApplication::translate("FrameRecorder",
+                                                "The recording was ended before all its frames were written"),
+                    released);
     if (!shared.wake.wait_for(lock, wait, [&] { return !shared.writing; }))
         ++unwritten;
     shared.dropped += unwritten;
@@ -365,17 +373,21 @@ QString FrameRecorder::FileName(const QString& serialNumber, const QDateTime& ti
 
 QString FrameRecorder::StatusText(const Progress& progress)
 {
-    const QString counts =
-        QStringLiteral("%1 frames written, %2 dropped").arg(progress.written).arg(progress.dropped);
+    const QString counts = QCoreApplication::translate("FrameRecorder", "%1 frames written, %2 dropped")
+                               .arg(progress.written)
+                               .arg(progress.dropped);
     switch (progress.state) {
     case State::Recording:
-        return QStringLiteral("Recording %1: %2").arg(Duration(progress.elapsed), counts);
+        return QCoreApplication::translate("FrameRecorder", "Recording %1: %2")
+            .arg(Duration(progress.elapsed), counts);
     case State::Finishing:
-        return QStringLiteral("Writing the last %1 frames: %2").arg(progress.waiting).arg(counts);
+        return QCoreApplication::translate("FrameRecorder", "Writing the last %1 frames: %2")
+            .arg(progress.waiting)
+            .arg(counts);
     case State::Finished:
-        return QStringLiteral("Recorded: %1").arg(counts);
+        return QCoreApplication::translate("FrameRecorder", "Recorded: %1").arg(counts);
     case State::Failed:
-        return QStringLiteral("Recording stopped: %1").arg(counts);
+        return QCoreApplication::translate("FrameRecorder", "Recording stopped: %1").arg(counts);
     }
     return counts;
 }

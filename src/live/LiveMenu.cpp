@@ -45,14 +45,14 @@ QAction* LiveMenu::Add(QMenu* menu, int id, const QString& text, bool checkable)
 void LiveMenu::BuildActions(QWidget& window)
 {
     m_menu = new QMenu(&window);
-    QMenu* save = m_menu->addMenu(QStringLiteral("Save to disk ..."));
-    Add(save, SaveTiff, QStringLiteral("as TIFF"), false);
-    Add(save, SaveBmp, QStringLiteral("as BMP"), false);
-    Add(m_menu, Record, QStringLiteral("Record..."), false);
-    Add(m_menu, Interpolation, QStringLiteral("Color Interpolation"), true);
-    Add(m_menu, Ancillary, QStringLiteral("Show ancillary data"), true);
-    Add(m_menu, Stretch, QStringLiteral("Scale"), true);
-    QMenu* gain = m_menu->addMenu(QStringLiteral("Digital gain ..."));
+    QMenu* save = m_menu->addMenu(tr("Save to disk ..."));
+    Add(save, SaveTiff, tr("as TIFF"), false);
+    Add(save, SaveBmp, tr("as BMP"), false);
+    Add(m_menu, Record, tr("Record..."), false);
+    Add(m_menu, Interpolation, tr("Color Interpolation"), true);
+    Add(m_menu, Ancillary, tr("Show ancillary data"), true);
+    Add(m_menu, Stretch, tr("Scale"), true);
+    QMenu* gain = m_menu->addMenu(tr("Digital gain ..."));
     // The gains and the scales are each one choice, shown with check marks as the menu always had.
     for (int k = 0; k <= Gain6 - Gain0; ++k)
         Add(gain, Gain0 + k, QString::number(k), true);
@@ -61,13 +61,13 @@ void LiveMenu::BuildActions(QWidget& window)
         Add(m_menu, Scale100 + k, QStringLiteral("%1%").arg(100 - 10 * k), true);
     // The program's own items follow the fixed ones.
     m_menu->addSeparator();
-    Add(m_menu, Statistics, QStringLiteral("Show statistics"), true);
-    m_zoomMenu = m_menu->addMenu(QStringLiteral("Zoom"));
-    Add(m_zoomMenu, ZoomIn, QStringLiteral("Zoom in"), false);
-    Add(m_zoomMenu, ZoomOut, QStringLiteral("Zoom out"), false);
-    Add(m_zoomMenu, OneToOne, QStringLiteral("One to one"), false);
-    Add(m_zoomMenu, Fit, QStringLiteral("Fit"), true);
-    Add(m_menu, FullScreen, QStringLiteral("Full screen"), true);
+    Add(m_menu, Statistics, tr("Show statistics"), true);
+    m_zoomMenu = m_menu->addMenu(tr("Zoom"));
+    Add(m_zoomMenu, ZoomIn, tr("Zoom in"), false);
+    Add(m_zoomMenu, ZoomOut, tr("Zoom out"), false);
+    Add(m_zoomMenu, OneToOne, tr("One to one"), false);
+    Add(m_zoomMenu, Fit, tr("Fit"), true);
+    Add(m_menu, FullScreen, tr("Full screen"), true);
     const std::pair<int, QList<QKeySequence>> keys[] = {
         {ZoomIn, QKeySequence::keyBindings(QKeySequence::ZoomIn)},
         {ZoomOut, QKeySequence::keyBindings(QKeySequence::ZoomOut)},
@@ -180,6 +180,6 @@ void LiveMenu::Update(const State& state)
         Action(id)->setEnabled(!m_highGainsDisabled);
     ShowOptions();
     QAction* record = Action(Record);
-    record->setText(state.recording ? QStringLiteral("Stop recording") : QStringLiteral("Record..."));
+    record->setText(state.recording ? tr("Stop recording") : tr("Record..."));
     record->setEnabled(state.recording || state.canRecord);
 }

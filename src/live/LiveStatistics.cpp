@@ -2,6 +2,7 @@
 
 #include "camlib/PixelFormats.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 void LiveStatistics::Restart(Clock::time_point now)
@@ -34,20 +35,23 @@ LiveStatistics::Sample LiveStatistics::TakeSample(Clock::time_point now,
 QString LiveStatistics::Text(const Sample& sample)
 {
     QStringList parts;
-    parts << QStringLiteral("Received %1 fps").arg(sample.receivedPerSecond, 0, 'f', 1)
-          << QStringLiteral("shown %1 fps").arg(sample.shownPerSecond, 0, 'f', 1)
-          << QStringLiteral("%1 MB/s").arg(sample.megabytesPerSecond, 0, 'f', 2);
+    parts
+        << QCoreApplication::translate("LiveStatistics", "Received %1 fps")
+               .arg(sample.receivedPerSecond, 0, 'f', 1)
+        << QCoreApplication::translate("LiveStatistics", "shown %1 fps").arg(sample.shownPerSecond, 0, 'f', 1)
+        << QCoreApplication::translate("LiveStatistics", "%1 MB/s").arg(sample.megabytesPerSecond, 0, 'f', 2);
     if (sample.stream) {
-        parts << QStringLiteral("%1 incomplete").arg(sample.stream->incomplete)
-              << QStringLiteral("%1 lost").arg(sample.stream->lost);
+        parts << QCoreApplication::translate("LiveStatistics", "%1 incomplete").arg(sample.stream->incomplete)
+              << QCoreApplication::translate("LiveStatistics", "%1 lost").arg(sample.stream->lost);
     }
     if (sample.packetSize != 0)
-        parts << QStringLiteral("%1-byte packets").arg(sample.packetSize);
+        parts << QCoreApplication::translate("LiveStatistics", "%1-byte packets").arg(sample.packetSize);
     if (!sample.link.isEmpty())
         parts << sample.link;
     if (const char* name = camlib::ImageFormatName(sample.format))
         parts << QStringLiteral("%1 x %2 %3").arg(sample.width).arg(sample.height).arg(QLatin1String(name));
     if (sample.recorderDropped)
-        parts << QStringLiteral("%1 dropped by the recorder").arg(*sample.recorderDropped);
+        parts << QCoreApplication::translate("LiveStatistics", "%1 dropped by the recorder")
+                     .arg(*sample.recorderDropped);
     return parts.join(QStringLiteral(", "));
 }

@@ -5,6 +5,9 @@
 #include "live/PixelKernelsPortable.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pixel {
 namespace {
@@ -198,6 +201,50 @@ void ToBgrx(const camlib::PixelFormatInfo& format, const uint8_t* stream, uint64
                           : YuvLumaToBgrx(format.layout, stream, first, count, dst);
         return UnpackToGreyBgrx(format.layout, stream, first, count, dst, shift);
     }
+}
+
+void SumColumns(const uint8_t* bgrx, int16_t* sums, size_t pixels, const ColumnTaps& columns)
+{
+    UseAvx2() ? avx2::SumColumns(bgrx, sums, pixels, columns)
+              : portable::SumColumns(bgrx, sums, pixels, columns.starts, columns.weights, columns.taps);
+}
+
+void BlendRows(const int16_t* const* rows, const uint16_t* weights, size_t count, uint8_t* dst, size_t pixels)
+{
+    UseAvx2() ? avx2::BlendRows(rows, weights, count, dst, pixels)
+              : portable::BlendRows(rows, weights, count, dst, pixels);
+}
+
+void PickColumns(const uint8_t* bgrx, uint8_t* dst, size_t pixels, const PickedColumns& columns)
+{
+    UseAvx2() ? avx2::PickColumns(bgrx, dst, pixels, columns)
+              : portable::PickColumns(bgrx, dst, pixels, columns.columns);
+}
+
+void CopyPixels(const uint8_t* src, uint8_t* dst, size_t pixels)
+{
+    if (UseAvx2())
+        return avx2::CopyPixels(src, dst, pixels);
+#if defined(__SSE2__)
+    // The baseline's own forward copy, for the same reason as the AVX2 one.
+    const size_t bytes = 4 * pixels;
+    size_t i = 0;
+    for (; i + 64 <= bytes; i += 64) {
+        const auto* from = reinterpret_cast<const __m128i*>(src + i);
+        const __m128i a = _mm_loadu_si128(from), b = _mm_loadu_si128(from + 1), c = _mm_loadu_si128(from + 2),
+                      d = _mm_loadu_si128(from + 3);
+        auto* to = reinterpret_cast<__m128i*>(dst + i);
+        _mm_storeu_si128(to, a);
+        _mm_storeu_si128(to + 1, b);
+        _mm_storeu_si128(to + 2, c);
+        _mm_storeu_si128(to + 3, d);
+    }
+    if (i < bytes)
+        std::memcpy(dst + i, src + i, bytes - i);
+#else
+    if (pixels > 0)
+        std::memcpy(dst, src, 4 * pixels);
+#endif
 }
 
 void BgrxToBgr(const uint8_t* src, uint8_t* dst, size_t pixels)

@@ -67,6 +67,41 @@ void YuvLumaToBgrx(camlib::PixelLayout layout, const uint8_t* stream, uint64_t f
 void ToBgrx(const camlib::PixelFormatInfo& format, const uint8_t* stream, uint64_t first, size_t count,
             uint8_t* dst, int shift, bool colour);
 
+// Views that show a frame smaller or larger than its own size (live/ResamplePlan.h).
+// Shrinking takes two steps. Along each frame row, view column x becomes the 16-bit sums of
+// the bytes of the `taps` display pixels from starts[x], each times weights[x * taps + t]
+// (their sum at most ResamplePlan::Unit). `lanes` holds the same weights as the AVX2 loop
+// takes them: for each even x and each fourth tap t, the pairs (t, t + 1) and (t + 2, t + 3)
+// of x, each four times, then those of x + 1. The row must hold starts[x] + taps pixels.
+struct ColumnTaps {
+    size_t taps = 0;
+    const uint32_t* starts = nullptr;
+    const int8_t* weights = nullptr;
+    const int8_t* lanes = nullptr;
+};
+void SumColumns(const uint8_t* bgrx, int16_t* sums, size_t pixels, const ColumnTaps& columns);
+// Then down the rows, each view pixel from the sums of `count` rows, rows[k] times
+// weights[k] (below the unit, adding up to it), rounded.
+void BlendRows(const int16_t* const* rows, const uint16_t* weights, size_t count, uint8_t* dst,
+               size_t pixels);
+// One product of BlendRows: sum x weight / unit, rounded the way the vector loops round it.
+constexpr int32_t WeighSum(int32_t sum, uint32_t weight)
+{
+    return (sum * int32_t(weight << 8) + 0x4000) >> 15;
+}
+
+// Display pixel x repeats pixel columns[x] of `bgrx`. `lanes` holds, for each eight pixels
+// from a multiple of eight, their columns less the first's, or -1 first where they span
+// eight columns or more; eight pixels are read from each first column.
+struct PickedColumns {
+    const uint32_t* columns = nullptr;
+    const int32_t* lanes = nullptr;
+};
+void PickColumns(const uint8_t* bgrx, uint8_t* dst, size_t pixels, const PickedColumns& columns);
+// A plain copy of display pixels at the speed of memcpy whatever the two addresses (glibc's
+// memcpy slows fivefold when the target lies 1 to 31 bytes past the source within a page).
+void CopyPixels(const uint8_t* src, uint8_t* dst, size_t pixels);
+
 // Display pixels to the BMP file's blue, green, red.
 void BgrxToBgr(const uint8_t* src, uint8_t* dst, size_t pixels);
 

@@ -6,6 +6,8 @@
 
 #include "live/PixelKernelsPortable.h"
 
+#include <array>
+#include <cstring>
 #include <immintrin.h>
 
 namespace pixel::avx2 {
@@ -460,6 +462,130 @@ namespace {
         return portable::WithYuvLayout(
             layout, [&](auto constant) { portable::YuvLumaToBgrx<constant()>(src, dst, groups); });
     }
+}
+
+namespace {
+
+// The sums of view columns x (lower lane) and x + 1 (upper lane) whose weights start at
+// `lanes`, each lane's eight 16-bit lanes those of taps (0, 1) then (2, 3) for blue, green,
+// red and x: each lane reads four display pixels a step, pairs their bytes channel by
+// channel and multiplies and adds them with the pairs' weights. `Steps` is taps / 4, or 0
+// for a count known only at run time.
+template <size_t Steps>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i SumTwo(const uint8_t* first, const uint8_t* second,
+                                                                  const uint8_t* lanes, size_t steps)
+{
+    const __m256i pairUp = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5,
+                                            2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    __m256i total = _mm256_setzero_si256();
+    for (size_t step = 0; step < (Steps ? Steps : steps); ++step) {
+        const __m256i pairs = _mm256_shuffle_epi8(LoadLanes(first + 16 * step, second + 16 * step), pairUp);
+        total = _mm256_add_epi16(total, _mm256_maddubs_epi16(pairs, Load(lanes + 32 * step)));
+    }
+    return total;
+}
+
+template <size_t Steps>
+[[gnu::target("avx2")]] void SumColumnsOf(const uint8_t* bgrx, int16_t* sums, size_t pixels,
+                                          const ColumnTaps& columns)
+{
+    const size_t steps = columns.taps / 4;
+    const auto* lanes = reinterpret_cast<const uint8_t*>(columns.lanes);
+    const uint32_t* starts = columns.starts;
+    size_t x = 0;
+    for (; x + 4 <= pixels; x += 4, lanes += 64 * steps) {
+        const __m256i low =
+            SumTwo<Steps>(bgrx + 4 * size_t(starts[x]), bgrx + 4 * size_t(starts[x + 1]), lanes, steps);
+        const __m256i high = SumTwo<Steps>(bgrx + 4 * size_t(starts[x + 2]), bgrx + 4 * size_t(starts[x + 3]),
+                                           lanes + 32 * steps, steps);
+        // Lanes (x, x + 1) and (x + 2, x + 3): the two pairs of taps added, then put in order.
+        const __m256i total =
+            _mm256_add_epi16(_mm256_unpacklo_epi64(low, high), _mm256_unpackhi_epi64(low, high));
+        Store(reinterpret_cast<uint8_t*>(sums + 4 * x), _mm256_permute4x64_epi64(total, 0xD8));
+    }
+    portable::SumColumns(bgrx, sums + 4 * x, pixels - x, columns.starts + x,
+                         columns.weights + x * columns.taps, columns.taps);
+}
+
+} // namespace
+
+// Shrinking to a half or more, the usual case, takes four taps; to a third or more, eight.
+[[gnu::target("avx2")]] void SumColumns(const uint8_t* bgrx, int16_t* sums, size_t pixels,
+                                        const ColumnTaps& columns)
+{
+    switch (columns.taps) {
+    case 4:
+        return SumColumnsOf<1>(bgrx, sums, pixels, columns);
+    case 8:
+        return SumColumnsOf<2>(bgrx, sums, pixels, columns);
+    default:
+        return SumColumnsOf<0>(bgrx, sums, pixels, columns);
+    }
+}
+
+[[gnu::target("avx2")]] void BlendRows(const int16_t* const* rows, const uint16_t* weights, size_t count,
+                                       uint8_t* dst, size_t pixels)
+{
+    // Each product rounded as WeighSum rounds it: the multiply keeps the high half, rounded.
+    const __m256i half = _mm256_set1_epi16(int16_t(ResamplePlan::Unit / 2));
+    __m256i factors[ResamplePlan::Unit];
+    for (size_t k = 0; k < count; ++k)
+        factors[k] = _mm256_set1_epi16(int16_t(weights[k] << 8));
+    const size_t values = 4 * pixels;
+    size_t i = 0;
+    for (; i + 32 <= values; i += 32) {
+        __m256i low = _mm256_setzero_si256(), high = _mm256_setzero_si256();
+        for (size_t k = 0; k < count; ++k) {
+            const auto* row = reinterpret_cast<const uint8_t*>(rows[k] + i);
+            low = _mm256_add_epi16(low, _mm256_mulhrs_epi16(Load(row), factors[k]));
+            high = _mm256_add_epi16(high, _mm256_mulhrs_epi16(Load(row + 32), factors[k]));
+        }
+        low = _mm256_srai_epi16(_mm256_add_epi16(low, half), ResamplePlan::UnitShift);
+        high = _mm256_srai_epi16(_mm256_add_epi16(high, half), ResamplePlan::UnitShift);
+        Store(dst + i, _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), 0xD8));
+    }
+    std::array<const int16_t*, ResamplePlan::Unit> rest;
+    for (size_t k = 0; k < count; ++k)
+        rest[k] = rows[k] + i;
+    portable::BlendRows(rest.data(), weights, count, dst + i, (values - i) / 4);
+}
+
+[[gnu::target("avx2")]] void PickColumns(const uint8_t* bgrx, uint8_t* dst, size_t pixels,
+                                         const PickedColumns& columns)
+{
+    // Eight neighbouring view pixels mostly repeat fewer than eight neighbouring frame
+    // pixels: one load and a permute. Else, a zoom just above one, they are gathered.
+    size_t x = 0;
+    for (; x + 8 <= pixels; x += 8) {
+        const __m256i order = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns.lanes + x));
+        if (columns.lanes[x] >= 0) {
+            Store(dst + 4 * x,
+                  _mm256_permutevar8x32_epi32(Load(bgrx + 4 * size_t(columns.columns[x])), order));
+        } else {
+            const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns.columns + x));
+            Store(dst + 4 * x, _mm256_i32gather_epi32(reinterpret_cast<const int*>(bgrx), at, 4));
+        }
+    }
+    portable::PickColumns(bgrx, dst + 4 * x, pixels - x, columns.columns + x);
+}
+
+[[gnu::target("avx2")]] void CopyPixels(const uint8_t* src, uint8_t* dst, size_t pixels)
+{
+    // Four loads before four stores: forward, a load never waits on the store before it.
+    const size_t bytes = 4 * pixels;
+    size_t i = 0;
+    for (; i + 128 <= bytes; i += 128) {
+        const __m256i a = Load(src + i), b = Load(src + i + 32), c = Load(src + i + 64),
+                      d = Load(src + i + 96);
+        Store(dst + i, a);
+        Store(dst + i + 32, b);
+        Store(dst + i + 64, c);
+        Store(dst + i + 96, d);
+    }
+    for (; i + 32 <= bytes; i += 32)
+        Store(dst + i, Load(src + i));
+    if (i < bytes)
+        std::memcpy(dst + i, src + i, bytes - i);
 }
 
 [[gnu::target("avx2")]] void BgrxToBgr(const uint8_t* src, uint8_t* dst, size_t pixels)

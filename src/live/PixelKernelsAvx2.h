@@ -2,7 +2,7 @@
 // The AVX2 forms of the loops of PixelKernels.h, for its dispatch only. The packed and YUV
 // layouts' loops take whole groups of the layout they are given.
 
-#include "camlib/PixelFormats.h"
+#include "live/PixelKernels.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +21,11 @@ void BgraToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels);
 void Rgb48ToBgrx(const uint8_t* src, uint8_t* dst, size_t pixels, int shift);
 void YuvToBgrx(camlib::PixelLayout layout, const uint8_t* src, uint8_t* dst, size_t groups);
 void YuvLumaToBgrx(camlib::PixelLayout layout, const uint8_t* src, uint8_t* dst, size_t groups);
+void SumColumns(const uint8_t* bgrx, int16_t* sums, size_t pixels, const ColumnTaps& columns);
+void BlendRows(const int16_t* const* rows, const uint16_t* weights, size_t count, uint8_t* dst,
+               size_t pixels);
+void PickColumns(const uint8_t* bgrx, uint8_t* dst, size_t pixels, const PickedColumns& columns);
+void CopyPixels(const uint8_t* src, uint8_t* dst, size_t pixels);
 void BgrxToBgr(const uint8_t* src, uint8_t* dst, size_t pixels);
 void ShiftLeft16(const uint8_t* src, uint16_t* dst, size_t samples, int shift);
 void UnpackTo16(camlib::PixelLayout layout, const uint8_t* src, uint16_t* dst, size_t groups, int shift);

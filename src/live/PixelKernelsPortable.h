@@ -5,6 +5,7 @@
 // serve the cut groups at the ends of a range.
 
 #include "live/PixelKernels.h"
+#include "live/ResamplePlan.h"
 
 #include <algorithm>
 #include <cstring>
@@ -243,6 +244,39 @@ template <PixelLayout Layout>
             PutGrey(dst + 4 * (GroupOf<Layout>.pixels * i + k),
                     src[GroupOf<Layout>.bytes * i + PlacesOf<Layout>.luma[k]]);
         });
+}
+
+[[gnu::always_inline]] inline void SumColumns(const uint8_t* bgrx, int16_t* sums, size_t pixels,
+                                              const uint32_t* starts, const int8_t* weights, size_t taps)
+{
+    for (size_t x = 0; x < pixels; ++x) {
+        const uint8_t* from = bgrx + 4 * size_t(starts[x]);
+        const int8_t* weight = weights + x * taps;
+        for (size_t channel = 0; channel < 4; ++channel) {
+            int32_t sum = 0;
+            for (size_t t = 0; t < taps; ++t)
+                sum += int32_t(weight[t]) * from[4 * t + channel];
+            sums[4 * x + channel] = int16_t(sum);
+        }
+    }
+}
+
+[[gnu::always_inline]] inline void BlendRows(const int16_t* const* rows, const uint16_t* weights,
+                                             size_t count, uint8_t* dst, size_t pixels)
+{
+    for (size_t i = 0; i < 4 * pixels; ++i) {
+        int32_t sum = 0;
+        for (size_t k = 0; k < count; ++k)
+            sum += WeighSum(rows[k][i], weights[k]);
+        dst[i] = uint8_t(Clamp8((sum + int32_t(ResamplePlan::Unit / 2)) >> ResamplePlan::UnitShift));
+    }
+}
+
+[[gnu::always_inline]] inline void PickColumns(const uint8_t* bgrx, uint8_t* dst, size_t pixels,
+                                               const uint32_t* columns)
+{
+    for (size_t x = 0; x < pixels; ++x)
+        std::memcpy(dst + 4 * x, bgrx + 4 * size_t(columns[x]), 4);
 }
 
 [[gnu::always_inline]] inline void BgrxToBgr(const uint8_t* src, uint8_t* dst, size_t pixels)

@@ -81,6 +81,15 @@ void PixelProbe::Take(const FrameRecord& record)
         std::memcpy(m_bytes.data(), record.imageBuffer, size);
 }
 
+FrameRecord PixelProbe::Frame() const
+{
+    FrameRecord frame = m_geometry;
+    frame.imageBuffer = const_cast<uint8_t*>(m_bytes.data());
+    frame.imageBufferSize = frame.imageSize = uint32_t(m_bytes.size());
+    frame.ancillarySize = 0;
+    return frame;
+}
+
 QString PixelProbe::Describe(uint32_t x, uint32_t y) const
 {
     return Describe(m_geometry, m_bytes.data(), m_bytes.size(), x, y);

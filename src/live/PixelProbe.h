@@ -17,6 +17,8 @@ public:
     void Take(const camlib::FrameRecord& record);
     void Clear() { m_bytes.clear(); }
     bool IsEmpty() const { return m_bytes.empty(); }
+    // The copy as a frame record of its own (without ancillary data), to be shown again.
+    camlib::FrameRecord Frame() const;
 
     // "Mono12Packed 2748", "Bayer8 R 200", "Rgb24 R 255 G 0 B 0", "Yuv422 Y 76 U 84 V 255";
     // empty when the pixel lies outside the copy or its bytes were not delivered.

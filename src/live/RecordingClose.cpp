@@ -1,12 +1,14 @@
 #include "live/RecordingClose.h"
 
+#include "core/ErrorText.h"
 #include "core/Prompts.h"
+#include "core/Translated.h"
 
+#include <QCoreApplication>
 #include <thread>
 
 namespace {
 
-const char* const Title = "Warning ...";
 // A backlog the disk clears in this time is written without a question.
 constexpr std::chrono::milliseconds Grace{300};
 constexpr std::chrono::milliseconds PollPeriod{10};
@@ -33,19 +35,26 @@ void EndRecordingAtClose(std::unique_ptr<FrameRecorder> recorder, Prompts& promp
     if (Ended(progress))
         return;
     const QString question =
-        QStringLiteral("The recording still has %1 frames to write. Wait until they are written, or leave "
-                       "them unwritten?")
+        QCoreApplication::translate(
+            "RecordingClose",
+            "The recording still has %1 frames to write. Wait until they are written, or leave "
+            "them unwritten?")
             .arg(progress.waiting);
-    const int choice = prompts.AskChoice(owner, Prompts::Icon::Warning, QString::fromLatin1(Title), question,
-                                         {QStringLiteral("Wait"), QStringLiteral("Leave unwritten")}, Leave);
+    const int choice = prompts.AskChoice(owner, Prompts::Icon::Warning, Translated(WarningBoxTitle), question,
+                                         {QCoreApplication::translate("RecordingClose", "Wait"),
+                                          QCoreApplication::translate("RecordingClose", "Leave unwritten")},
+                                         Leave);
     if (choice == Wait) {
-        prompts.ShowProgress(owner, QStringLiteral("Writing the recorded frames"), [&] {
-            progress = recorder->Poll();
-            return Prompts::ProgressStep{Ended(progress), FrameRecorder::StatusText(progress)};
-        });
+        prompts.ShowProgress(
+            owner, QCoreApplication::translate("RecordingClose", "Writing the recorded frames"), [&] {
+                progress = recorder->Poll();
+                return Prompts::ProgressStep{Ended(progress), FrameRecorder::StatusText(progress)};
+            });
     }
     const uint64_t unwritten = recorder->Abandon();
     if (unwritten > 0 && choice == Wait)
-        prompts.ShowMessage(owner, Prompts::Icon::Warning, QString::fromLatin1(Title),
-                            QStringLiteral("%1 recorded frames were not written.").arg(unwritten));
+        prompts.ShowMessage(
+            owner, Prompts::Icon::Warning, Translated(WarningBoxTitle),
+            QCoreApplication::translate("RecordingClose", "%1 recorded frames were not written.")
+                .arg(unwritten));
 }

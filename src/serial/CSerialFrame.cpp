@@ -52,7 +52,7 @@ void CSerialFrame::FillSettings(const SerialPortInquiry& inquiry)
     for (SerialSetting setting : AllSerialSettings) {
         QComboBox* box = m_view->SettingBox(setting);
         for (uint32_t code : SupportedCodes(inquiry.capabilities, setting))
-            box->addItem(QString::fromLatin1(SerialCodeText(setting, code)), code);
+            box->addItem(tr(SerialCodeText(setting, code)), code);
         box->setCurrentIndex(box->findData(DecodeSetting(inquiry.settings, setting)));
         // Connected only now, so that showing the camera's settings writes nothing back.
         connect(box, &QComboBox::currentIndexChanged, this,
@@ -141,7 +141,7 @@ void CSerialFrame::EnterState(State state)
     m_view->SendButton()->setEnabled(connected);
     m_view->Edit()->setEnabled(connected);
     // Disabled controls alone do not say why nothing can be done.
-    m_view->SetStatus(state == State::NoPort ? QStringLiteral("This camera has no serial port.")
-                      : connected            ? QStringLiteral("Connected.")
-                                             : QStringLiteral("Not connected."));
+    m_view->SetStatus(state == State::NoPort ? tr("This camera has no serial port.")
+                      : connected            ? tr("Connected.")
+                                             : tr("Not connected."));
 }

@@ -24,15 +24,16 @@ void Place(QWidget* control, int id, int x, int y, int width, int height)
 
 // The form's label sizes suit a narrower font than the one in use: a longer text grows
 // leftwards, so it still ends just before the box it names, and a taller one grows about its line.
-void AddLabel(QWidget* parent, const char* text, int x, int y, int width, int height)
+QLabel* AddLabel(QWidget* parent, const QString& text, int x, int y, int width, int height)
 {
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    auto* label = new QLabel(text, parent);
     const DialogUnits units(*label);
     const int right = units.X(x + width);
     const int grownWidth = std::max(units.X(width), label->sizeHint().width());
     const int grownHeight = std::max(units.Y(height), label->sizeHint().height());
     label->setGeometry(right - grownWidth, units.Y(y) - (grownHeight - units.Y(height)) / 2, grownWidth,
                        grownHeight);
+    return label;
 }
 } // namespace
 
@@ -47,10 +48,10 @@ CSerialView::CSerialView(QWidget* parent) : QWidget(parent)
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setGeometry(units.Rect(7, 3, 386, 10));
 
-    AddLabel(this, "Baud rate", 63, 19, 32, 8);
-    AddLabel(this, "Parity", 179, 19, 20, 8);
-    AddLabel(this, "Character length", 61, 36, 55, 8);
-    AddLabel(this, "Stop bits", 177, 36, 29, 8);
+    AddLabel(this, tr("Baud rate"), 63, 19, 32, 8);
+    AddLabel(this, tr("Parity"), 179, 19, 20, 8);
+    AddLabel(this, tr("Character length"), 61, 36, 55, 8);
+    AddLabel(this, tr("Stop bits"), 177, 36, 29, 8);
 
     struct BoxPlace {
         int id, x, y, width;
@@ -63,11 +64,11 @@ CSerialView::CSerialView(QWidget* parent) : QWidget(parent)
         m_settingBoxes[i]->setEnabled(false);
     }
 
-    m_connect = new QPushButton(QStringLiteral("Connect"), this);
+    m_connect = new QPushButton(tr("Connect"), this);
     Place(m_connect, 1023, 281, 17, 50, 14);
-    m_disconnect = new QPushButton(QStringLiteral("Disconnect"), this);
+    m_disconnect = new QPushButton(tr("Disconnect"), this);
     Place(m_disconnect, 1022, 282, 34, 50, 14);
-    m_save = new QPushButton(QStringLiteral("Save log..."), this);
+    m_save = new QPushButton(tr("Save log..."), this);
     Place(m_save, 1026, 336, 34, 50, 14);
 
     m_list = new QListWidget(this);
@@ -77,7 +78,7 @@ CSerialView::CSerialView(QWidget* parent) : QWidget(parent)
 
     m_edit = new QLineEdit(this);
     Place(m_edit, 1024, 7, 220, 326, 14);
-    m_send = new QPushButton(QStringLiteral("Send"), this);
+    m_send = new QPushButton(tr("Send"), this);
     m_send->setDefault(true);
     Place(m_send, 1021, 335, 220, 50, 14);
 

@@ -1,14 +1,22 @@
 #include "serial/SerialSettings.h"
 
+#include <QtGlobal>
 #include <span>
 
 namespace {
 
 constexpr std::array BaudRateTexts = {"300",   "600",   "1200",  "2400",   "4800",  "9600",
                                       "19200", "38400", "57600", "115200", "230400"};
-constexpr std::array ParityTexts = {"None", "Odd", "Even"};
-constexpr std::array CharacterLengthTexts = {"5 bits", "6 bits", "7 bits", "8 bits"};
-constexpr std::array StopBitsTexts = {"1 bit", "1.5 bits", "2 bits"};
+// The words are marked for translation in the serial window's context (CSerialFrame).
+constexpr std::array ParityTexts = {QT_TRANSLATE_NOOP("CSerialFrame", "None"),
+                                    QT_TRANSLATE_NOOP("CSerialFrame", "Odd"),
+                                    QT_TRANSLATE_NOOP("CSerialFrame", "Even")};
+constexpr std::array CharacterLengthTexts = {
+    QT_TRANSLATE_NOOP("CSerialFrame", "5 bits"), QT_TRANSLATE_NOOP("CSerialFrame", "6 bits"),
+    QT_TRANSLATE_NOOP("CSerialFrame", "7 bits"), QT_TRANSLATE_NOOP("CSerialFrame", "8 bits")};
+constexpr std::array StopBitsTexts = {QT_TRANSLATE_NOOP("CSerialFrame", "1 bit"),
+                                      QT_TRANSLATE_NOOP("CSerialFrame", "1.5 bits"),
+                                      QT_TRANSLATE_NOOP("CSerialFrame", "2 bits")};
 
 // 230400 can be the camera's setting but is not offered.
 constexpr uint32_t OfferableBaudRates = 10;

@@ -2,6 +2,7 @@
 
 #include "core/FrameHost.h"
 #include "core/Messages.h"
+#include "core/Translated.h"
 #include "windows/ChildPlacement.h"
 #include "windows/DialogUnits.h"
 #include "windows/MdiKeys.h"
@@ -46,7 +47,7 @@ QString CChildFrame::Title(const camlib::CameraDescription& description, ChildKi
         description.serialNumber, qstrnlen(description.serialNumber, sizeof description.serialNumber));
     const auto name = QString::fromUtf8(description.displayName,
                                         qstrnlen(description.displayName, sizeof description.displayName));
-    return QStringLiteral("%1 (%2) %3").arg(serial, name, QLatin1String(TitleSuffix(kind)));
+    return QStringLiteral("%1 (%2) %3").arg(serial, name, Translated(TitleSuffix(kind)));
 }
 
 void CChildFrame::ShowAndActivate(const QIcon& icon)

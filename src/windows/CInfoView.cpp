@@ -16,16 +16,16 @@ QString FixedText(const char* text, size_t span)
 CInfoView::CInfoView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("infoview"));
-    m_uniqueId = AddField("Unique ID :", 16, 14, 1000);
-    m_serialNumber = AddField("Serial Number :", 32, 30, 1002);
-    m_partNumber = AddField("Part Number :", 48, 46, 1001);
-    m_interfaceType = AddField("Interface Type :", 63, 62, 1004);
-    m_interfaceId = AddField("Interface ID :", 79, 79, 1005);
+    m_uniqueId = AddField(QT_TR_NOOP("Unique ID :"), 16, 14, 1000);
+    m_serialNumber = AddField(QT_TR_NOOP("Serial Number :"), 32, 30, 1002);
+    m_partNumber = AddField(QT_TR_NOOP("Part Number :"), 48, 46, 1001);
+    m_interfaceType = AddField(QT_TR_NOOP("Interface Type :"), 63, 62, 1004);
+    m_interfaceId = AddField(QT_TR_NOOP("Interface ID :"), 79, 79, 1005);
 }
 
 QLineEdit* CInfoView::AddField(const char* label, int labelY, int fieldY, int id)
 {
-    auto* caption = new QLabel(QString::fromLatin1(label), this);
+    auto* caption = new QLabel(tr(label), this);
     const DialogUnits units(*this);
     caption->move(units.X(15), units.Y(labelY));
     auto* field = new QLineEdit(this);

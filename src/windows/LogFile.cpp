@@ -5,12 +5,13 @@
 #include "windows/BusyScope.h"
 #include "windows/CChildFrame.h"
 
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QSaveFile>
 
 namespace {
-const char* const Caption = "Save log ...";
-const char* const Filter = "TEXT Files (*.txt)";
+const char* const Caption = QT_TRANSLATE_NOOP("LogFile", "Save log ...");
+const char* const Filter = QT_TRANSLATE_NOOP("LogFile", "TEXT Files (*.txt)");
 const char* const Suffix = "txt";
 } // namespace
 
@@ -31,8 +32,9 @@ void SaveLogToFile(CChildFrame& frame, Prompts& prompts, const QListWidget& list
     QString path;
     {
         const BusyScope busy(frame);
-        path = prompts.AskSaveFileName(&frame, QString::fromLatin1(Caption), serial + '-' + kind + ".txt",
-                                       QString::fromLatin1(Filter), QString::fromLatin1(Suffix));
+        path = prompts.AskSaveFileName(
+            &frame, QCoreApplication::translate("LogFile", Caption), serial + '-' + kind + ".txt",
+            QCoreApplication::translate("LogFile", Filter), QString::fromLatin1(Suffix));
     }
     if (path.isEmpty() || frame.IsDestroyed())
         return;
@@ -40,5 +42,6 @@ void SaveLogToFile(CChildFrame& frame, Prompts& prompts, const QListWidget& list
     QSaveFile file(path);
     const QByteArray text = LogText(list);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        frame.ReportError(QStringLiteral("Failed to save the log: %1").arg(file.errorString()), 0);
+        frame.ReportError(
+            QCoreApplication::translate("LogFile", "Failed to save the log: %1").arg(file.errorString()), 0);
 }

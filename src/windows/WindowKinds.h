@@ -6,6 +6,8 @@
 
 #include "core/ActionCodes.h"
 
+#include <QtGlobal>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -24,9 +26,12 @@ enum class ChildKind {
     SerialIO = 6,
 };
 
-// The end of each window's title, by ChildKind.
+// The end of each window's title, by ChildKind. The table's texts are marked for translation.
 inline constexpr std::array<const char*, 7> TitleSuffixes{
-    "- Controls", "- Controls (RO)", "- View", "- Information", "- Histogram", "- Events", "- SerialIO",
+    QT_TRANSLATE_NOOP("Vistrel", "- Controls"),  QT_TRANSLATE_NOOP("Vistrel", "- Controls (RO)"),
+    QT_TRANSLATE_NOOP("Vistrel", "- View"),      QT_TRANSLATE_NOOP("Vistrel", "- Information"),
+    QT_TRANSLATE_NOOP("Vistrel", "- Histogram"), QT_TRANSLATE_NOOP("Vistrel", "- Events"),
+    QT_TRANSLATE_NOOP("Vistrel", "- SerialIO"),
 };
 
 struct WindowKindRow {
@@ -48,17 +53,23 @@ struct WindowKindRow {
 
 inline constexpr std::array<WindowKindRow, 6> WindowKinds{{
     {WindowKind::Information, ChildKind::Information, ID_CAMERA_INFO, false, ":/icons/info.svg",
-     "Show camera's info", "Failed to create the info window"},
+     QT_TRANSLATE_NOOP("Vistrel", "Show camera's info"),
+     QT_TRANSLATE_NOOP("Vistrel", "Failed to create the info window")},
     {WindowKind::Controls, ChildKind::Controls, ID_CAMERA_CONTROLS, true, ":/icons/controls.svg",
-     "Show camera's attributes", "Failed to create the control window"},
+     QT_TRANSLATE_NOOP("Vistrel", "Show camera's attributes"),
+     QT_TRANSLATE_NOOP("Vistrel", "Failed to create the control window")},
     {WindowKind::Live, ChildKind::View, ID_CAMERA_LIVE, true, ":/icons/live.svg",
-     "Show live view from the camera", "Failed to create the live window"},
+     QT_TRANSLATE_NOOP("Vistrel", "Show live view from the camera"),
+     QT_TRANSLATE_NOOP("Vistrel", "Failed to create the live window")},
     {WindowKind::Histogram, ChildKind::Histogram, ID_CAMERA_HISTOGRAM, false, ":/icons/histogram.svg",
-     "Show camera's histogram", "Failed to create the histogram window"},
+     QT_TRANSLATE_NOOP("Vistrel", "Show camera's histogram"),
+     QT_TRANSLATE_NOOP("Vistrel", "Failed to create the histogram window")},
     {WindowKind::Events, ChildKind::Events, ID_CAMERA_EVENTS, true, ":/icons/events.svg",
-     "Show camera's events", "Failed to create the events window"},
+     QT_TRANSLATE_NOOP("Vistrel", "Show camera's events"),
+     QT_TRANSLATE_NOOP("Vistrel", "Failed to create the events window")},
     {WindowKind::Serial, ChildKind::SerialIO, ID_CAMERA_SERIAL, true, ":/icons/serial.svg",
-     "Access the camera's serial port", "Failed to create the serial window"},
+     QT_TRANSLATE_NOOP("Vistrel", "Access the camera's serial port"),
+     QT_TRANSLATE_NOOP("Vistrel", "Failed to create the serial window")},
 }};
 
 inline constexpr size_t WindowKindCount = WindowKinds.size();

@@ -223,3 +223,56 @@ TEST(ImageView, PointerTextTellsThePixelItsRawSamplesAndTheShownColour)
     QCoreApplication::sendEvent(view.viewport(), &leave);
     EXPECT_EQ(view.PointerText(), "");
 }
+
+// Shrunk, the frame is converted at the view's size: a one-pixel checkerboard shows grey,
+// only the part in view is converted, and a pan between frames shows the rest from the copy
+// the view keeps of a frame it shows in part.
+TEST(ImageView, ShrunkViewsAverageAndPanFromTheirCopy)
+{
+    CImageView view(nullptr);
+    view.resize(100, 100);
+    view.show();
+    TestFrame frame = MakeFrame(Mono8, 400, 200, 8);
+    for (uint32_t y = 0; y < 200; ++y)
+        for (uint32_t x = 0; x < 400; ++x)
+            frame.pixels[y * 400 + x] = x < 200 ? ((x + y) % 2 ? 255 : 0) : 40;
+    frame.Attach();
+    view.DisplayFrame(frame.record);
+    view.SetZoom(0.5, QPointF(0, 0));
+    view.DisplayFrame(frame.record);
+    QCoreApplication::processEvents(); // the scroll bars settle
+    view.DisplayFrame(frame.record);
+    const QSize client = view.viewport()->size();
+    EXPECT_EQ(view.FrameSize(), QSize(400, 200));
+    EXPECT_EQ(view.Image().Width(), uint32_t(client.width())) << "converted at the view's size";
+    const QImage left = view.viewport()->grab().toImage();
+    for (QPoint at : {QPoint(0, 0), QPoint(50, 40), QPoint(client.width() - 1, client.height() - 1)})
+        EXPECT_NEAR(qGray(left.pixel(at)), 127.5, 0.5) << at.x() << "," << at.y();
+
+    view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
+    const QImage right = view.viewport()->grab().toImage();
+    EXPECT_EQ(qGray(right.pixel(client.width() - 1, 10)), 40) << "panned to the right, from the copy";
+}
+
+// Painting one to one copies the rows itself, into an image at any place in memory.
+TEST(ImageView, PaintsIntoCanvasesAtAnyAddress)
+{
+    CImageView view(nullptr);
+    view.resize(200, 100);
+    view.show();
+    ShowRamp(view);
+    for (int offset : {0, 16, 64, 2048, 4096}) {
+        std::vector<uchar> memory(200 * 4 * 100 + 8192);
+        QImage canvas(memory.data() + offset, 200, 100, 200 * 4, QImage::Format_RGB32);
+        canvas.fill(Qt::red);
+        view.viewport()->render(&canvas);
+        int wrong = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const QPoint image = QPoint(x, y) - view.DrawOffset();
+                const bool inside = image.x() >= 0 && image.y() >= 0 && image.x() < 100 && image.y() < 50;
+                wrong += qGray(canvas.pixel(x, y)) != (inside ? image.x() + image.y() : 0);
+            }
+        EXPECT_EQ(wrong, 0) << "at offset " << offset;
+    }
+}

@@ -107,6 +107,8 @@ std::vector<Kernel> Kernels(int shift)
          [=](const uint8_t* s, size_t i) {
              return std::vector<uint8_t>{Shifted(Sample16(s + 2 * i), shift)};
          }},
+        {"CopyPixels", 4, pixel::CopyPixels,
+         [](const uint8_t* s, size_t i) { return std::vector<uint8_t>(s + 4 * i, s + 4 * i + 4); }},
         {"GreyToBgrx", 1, pixel::GreyToBgrx,
          [](const uint8_t* s, size_t i) { return Pixel(s[i], s[i], s[i]); }},
         {"ShiftToGreyBgrx", 2, [=](auto s, auto d, auto n) { pixel::ShiftToGreyBgrx(s, d, n, shift); },
