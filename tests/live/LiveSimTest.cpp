@@ -195,8 +195,10 @@ TEST_F(LiveOnSimulator, TwoStreamsOnALinkShowTheirSumAndShareIt)
     ASSERT_EQ(library.OpenCamera(MonoCamera, AccessFull, &monoHandle), ErrSuccess);
     live->description = DescribeCamera(ColourCamera);
     ASSERT_TRUE(live->Open(handle, 64, 48));
+    // The window keeps a reference to its camera's description.
+    const camlib::CameraDescription monoDescription = DescribeCamera(MonoCamera);
     QPointer<CFinderFrame> mono =
-        new CFinderFrame(live->host, library, monoHandle, DescribeCamera(MonoCamera), 1360, 1024);
+        new CFinderFrame(live->host, library, monoHandle, monoDescription, 1360, 1024);
     mono->ShowAndActivate(QIcon());
     ASSERT_TRUE(LiveHarness::PumpUntil([&] {
         mono->UpdateStatistics();
