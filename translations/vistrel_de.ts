@@ -22,6 +22,10 @@
         <source>%1 is not a valid entry. Please specify a value between 0 and 255.</source>
         <translation>%1 ist keine gültige Eingabe. Bitte einen Wert zwischen 0 und 255 angeben.</translation>
     </message>
+    <message>
+        <source>IP Address, part %1 of 4</source>
+        <translation>IP-Adresse, Teil %1 von 4</translation>
+    </message>
 </context>
 <context>
     <name>CAttrTreeView</name>
@@ -89,6 +93,10 @@
     <message>
         <source>Auto-scroll</source>
         <translation>Mitlaufen</translation>
+    </message>
+    <message>
+        <source>Events</source>
+        <translation>Ereignisse</translation>
     </message>
 </context>
 <context>
@@ -210,6 +218,10 @@
         <source>min %1 max %2 mean %3</source>
         <translation>Min. %1 Max. %2 Mittel %3</translation>
     </message>
+    <message>
+        <source>Histogram</source>
+        <translation>Histogramm</translation>
+    </message>
 </context>
 <context>
     <name>CImageView</name>
@@ -220,6 +232,10 @@
     <message>
         <source>, shown R %1 G %2 B %3</source>
         <translation>, gezeigt R %1 G %2 B %3</translation>
+    </message>
+    <message>
+        <source>Live picture</source>
+        <translation>Livebild</translation>
     </message>
 </context>
 <context>
@@ -454,6 +470,10 @@
         <source>Sorry, no such camera was detected.</source>
         <translation>Unter dieser Adresse wurde keine Kamera gefunden.</translation>
     </message>
+    <message>
+        <source>More buttons</source>
+        <translation>Weitere Knöpfe</translation>
+    </message>
 </context>
 <context>
     <name>CMainFrame</name>
@@ -672,6 +692,33 @@
     <message>
         <source>Send</source>
         <translation>Senden</translation>
+    </message>
+    <message>
+        <source>Sent and received lines</source>
+        <translation>Gesendete und empfangene Zeilen</translation>
+    </message>
+    <message>
+        <source>Line to send</source>
+        <translation>Zu sendende Zeile</translation>
+    </message>
+</context>
+<context>
+    <name>CValueView</name>
+    <message>
+        <source>Apply</source>
+        <translation>Übernehmen</translation>
+    </message>
+    <message>
+        <source>Write the value to the camera</source>
+        <translation>Den Wert in die Kamera schreiben</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>Neu lesen</translation>
+    </message>
+    <message>
+        <source>Read the value from the camera again</source>
+        <translation>Den Wert erneut aus der Kamera lesen</translation>
     </message>
 </context>
 <context>

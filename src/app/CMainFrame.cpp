@@ -115,8 +115,11 @@ void CMainFrame::BuildWindowMenu()
     });
     // A camera's window closes; the camera list stays.
     m_closeWindowAction->setEnabled(false);
-    connect(m_mdiArea, &QMdiArea::subWindowActivated, m_closeWindowAction, [this](QMdiSubWindow* window) {
-        m_closeWindowAction->setEnabled(qobject_cast<CChildFrame*>(window));
+    // The area still reports activations while the main window is being destroyed, when its
+    // members can no longer be reached: the slot holds only the action.
+    QAction* closeWindow = m_closeWindowAction;
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, closeWindow, [closeWindow](QMdiSubWindow* window) {
+        closeWindow->setEnabled(qobject_cast<CChildFrame*>(window));
     });
     m_closeCameraAction = m_windowMenu->addAction(tr("Close all windows of the active camera"));
     connect(m_closeCameraAction, &QAction::triggered, this, &CMainFrame::CloseActiveCameraWindows);

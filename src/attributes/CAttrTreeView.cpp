@@ -24,6 +24,7 @@ CAttrTreeView::CAttrTreeView(CAttrTreeListener* listener, QWidget* parent, int i
     setProperty("controlId", id);
     show();
     InsertColumn(0, tr("Attributes"), Qt::AlignCenter, 0);
+    Tree()->setAccessibleName(tr("Attributes"));
     InsertColumn(1, tr("Values"), Qt::AlignCenter, 0);
     m_root = new QTreeWidgetItem(QStringList{QStringLiteral("/")});
     Tree()->insertTopLevelItem(0, m_root);

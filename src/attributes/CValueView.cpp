@@ -9,6 +9,7 @@
 #include "attributes/CValueViewListener.h"
 #include "windows/DialogUnits.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -77,6 +78,15 @@ void CValueView::SetName(const std::string& name)
     const QString text = QString::fromStdString(name);
     m_name->setText(m_name->fontMetrics().elidedText(text, Qt::ElideRight, m_name->width()));
     m_name->setToolTip(text);
+    // Screen readers call the value controls after the attribute; a drop-down list they name
+    // only after the label that is its buddy.
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control == m_name || control == m_apply || control == m_reload)
+            continue;
+        control->setAccessibleName(text);
+        if (qobject_cast<QComboBox*>(control))
+            m_name->setBuddy(control);
+    }
 }
 
 void CValueView::Place(QWidget* control, int id, int x, int y, int width, int height)
@@ -96,10 +106,14 @@ void CValueView::AddNameLabel(int x, int y, int width, int height)
 void CValueView::AddButtons(int applyX, int reloadX)
 {
     m_apply = new QPushButton(this);
+    m_apply->setAccessibleName(tr("Apply"));
+    m_apply->setToolTip(tr("Write the value to the camera"));
     Place(m_apply, ApplyId, applyX, ButtonY, ButtonSize, ButtonSize);
     connect(m_apply, &QPushButton::clicked, this, [this] { RequestAction(true); });
 
     m_reload = new QPushButton(this);
+    m_reload->setAccessibleName(tr("Reload"));
+    m_reload->setToolTip(tr("Read the value from the camera again"));
     Place(m_reload, ReloadId, reloadX, ButtonY, ButtonSize, ButtonSize);
     connect(m_reload, &QPushButton::clicked, this, [this] { RequestAction(false); });
     PaintButtonBitmaps();

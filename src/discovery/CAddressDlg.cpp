@@ -50,6 +50,7 @@ CAddressDlg::CAddressDlg(QWidget* parent) : QDialog(parent)
         field->setMaxLength(FieldMaxLength);
         field->setFixedWidth(DialogUnits(*field).X(22));
         field->setAlignment(Qt::AlignCenter);
+        field->setAccessibleName(tr("IP Address, part %1 of 4").arg(i + 1));
         row->addWidget(field);
         m_fields[i] = field;
         connect(field, &QLineEdit::textEdited, this,

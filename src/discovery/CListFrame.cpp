@@ -23,6 +23,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -86,9 +87,13 @@ CListFrame::CListFrame(camlib::CameraLibrary& library, FrameHost& host, QMdiArea
     // Every button fits in the list's fixed width, none hidden behind an overflow arrow.
     m_toolBar->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; } QToolButton { padding: 1px; }"));
     BuildToolBar();
+    // The arrow that shows when the buttons do not fit.
+    if (auto* more = m_toolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(tr("More buttons"));
     m_tree = new QTreeWidget(client);
     m_tree->setObjectName(QStringLiteral("4106"));
     m_tree->setHeaderHidden(true);
+    m_tree->setAccessibleName(tr("Cameras"));
     m_tree->setRootIsDecorated(true);
     layout->addWidget(m_toolBar);
     layout->addWidget(m_tree, 1);

@@ -26,6 +26,7 @@ CEventsView::CEventsView(QWidget* parent) : QWidget(parent)
     resize(units.X(FormWidth), units.Y(FormHeight));
 
     m_list = new QListWidget(this);
+    m_list->setAccessibleName(tr("Events"));
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     PrepareLogList(*m_list);
     Place(m_list, 1020, 7, 7, 277, 137);

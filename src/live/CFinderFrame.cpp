@@ -499,16 +499,19 @@ void CFinderFrame::HandleGoodFrame(FrameRecord* frame)
         m_frameInterval = now - m_lastFrame;
     m_lastFrame = now;
     m_noFrames->hide();
-    if (m_histogram)
-        m_histogram->UpdateHistogram(*frame);
     // A mosaic wider than a byte that is to be saved is not shown that tick, as the live view
     // always did; the frame goes to the save as the camera sent it.
     const PixelFormatInfo* format = FindPixelFormat(frame->format);
     const bool keepRaw =
         m_ring->saveRequest && format && format->family == FormatFamily::Bayer && format->sampleBits > 8;
     if (m_view && isVisible() && !isMinimized() && !keepRaw) {
-        m_view->DisplayFrame(*frame);
+        // The histogram is counted on the conversion's threads as the frame is shown.
+        m_view->DisplayFrame(*frame, m_histogram ? &m_histogramCounts : nullptr);
+        if (m_histogram)
+            m_histogram->ShowCounts(m_histogramCounts);
         m_statistics.CountShown();
+    } else if (m_histogram) {
+        m_histogram->UpdateHistogram(*frame);
     }
     if (m_ring->saveRequest) {
         m_ring->saveRequest = false;

@@ -9,6 +9,7 @@
 #include "core/RecordingRequest.h"
 #include "live/FrameRecorder.h"
 #include "live/FrameRing.h"
+#include "live/Histogram.h"
 #include "live/LiveStatistics.h"
 #include "windows/CChildFrame.h"
 
@@ -202,6 +203,7 @@ private:
     bool m_lossesExplained = false;
     int m_timerId = 0;
     CHistFrame* m_histogram = nullptr;
+    HistogramChannels m_histogramCounts;
     CImageView* m_view = nullptr;
     LiveMenu* m_contextMenu = nullptr;
     std::unique_ptr<FrameRecorder> m_recorder;

@@ -31,6 +31,16 @@ void CHistFrame::UpdateHistogram(const camlib::FrameRecord& record)
         m_view->update();
 }
 
+void CHistFrame::ShowCounts(const HistogramChannels& channels)
+{
+    {
+        const std::scoped_lock lock(m_lock);
+        m_channels = channels;
+    }
+    if (m_view)
+        m_view->update();
+}
+
 bool CHistFrame::TracePicture(QSize client, Picture& picture)
 {
     const std::unique_lock lock(m_lock, std::try_to_lock);

@@ -35,6 +35,8 @@ public:
 
     // Counts the frame into the bins and asks for a repaint. Called by the live window.
     void UpdateHistogram(const camlib::FrameRecord& record);
+    // The same with the bins the live window counted as it showed the frame.
+    void ShowCounts(const HistogramChannels& channels);
     // The picture for a client area of `client`; false while an update holds the bins, so
     // that a paint is skipped rather than kept waiting.
     bool TracePicture(QSize client, Picture& picture);

@@ -26,6 +26,7 @@ QColor Ink(const QColor& colour, const QPalette& palette)
 
 CHistView::CHistView(CHistFrame& frame) : m_frame(frame)
 {
+    setAccessibleName(tr("Histogram"));
     // The palette's base colour: white in a light theme.
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);

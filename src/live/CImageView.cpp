@@ -34,6 +34,7 @@ CImageView::CImageView(QWidget* parent, unsigned bandHelpers)
     m_font.setPixelSize(TextPixelHeight);
     m_font.setWeight(QFont::Normal);
     setFrameShape(QFrame::NoFrame);
+    setAccessibleName(tr("Live picture"));
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);
@@ -41,7 +42,7 @@ CImageView::CImageView(QWidget* parent, unsigned bandHelpers)
     verticalScrollBar()->setRange(0, 0);
 }
 
-void CImageView::DisplayFrame(const camlib::FrameRecord& record)
+void CImageView::DisplayFrame(const camlib::FrameRecord& record, HistogramChannels* histogram)
 {
     const QSize frameSize(int(record.width), int(record.height));
     const bool resized = frameSize != m_frameSize && FrameConverter::IsKnownFormat(record.format);
@@ -59,17 +60,17 @@ void CImageView::DisplayFrame(const camlib::FrameRecord& record)
         m_probe.Take(record);
         m_copiedFrame = m_shownFrames;
     }
-    Show(record);
+    Show(record, histogram);
     if (resized)
         viewport()->update();
 }
 
-void CImageView::Show(const camlib::FrameRecord& record)
+void CImageView::Show(const camlib::FrameRecord& record, HistogramChannels* histogram)
 {
     QPoint at;
     const std::optional<ShownRegion> region = WantedRegion(&at);
-    const ConversionResult result =
-        m_converter.Convert(record, m_options, m_image, m_ancillaryText, region ? &*region : nullptr);
+    const ConversionResult result = m_converter.Convert(record, m_options, m_image, m_ancillaryText,
+                                                        region ? &*region : nullptr, histogram);
     if (!result.changed)
         return;
     m_region = m_image.IsEmpty() ? std::nullopt : region;
@@ -94,19 +95,29 @@ void CImageView::ShowCopyAgain()
 
 std::optional<ShownRegion> CImageView::WantedRegion(QPoint* at) const
 {
+    *at = QPoint();
     if (m_stretch || m_frameSize.isEmpty() || m_zoom == 1)
         return std::nullopt;
-    const QRect visible = PictureRect().intersected(viewport()->rect());
-    if (visible.isEmpty())
+    const QRect device = VisibleDevice(PictureRect().intersected(viewport()->rect()));
+    if (device.isEmpty())
         return std::nullopt;
-    const qreal ratio = viewport()->devicePixelRatioF();
-    const QPointF origin = QPointF(m_offset - ScrollPosition()) * ratio;
-    const QRect device(
-        QPoint(int(std::lround(visible.left() * ratio)), int(std::lround(visible.top() * ratio))),
-        QSize(int(std::lround(visible.width() * ratio)), int(std::lround(visible.height() * ratio))));
-    *at = device.topLeft();
-    return ShownRegion{m_zoom, (device.left() - origin.x()) / m_zoom, (device.top() - origin.y()) / m_zoom,
-                       uint32_t(device.width()), uint32_t(device.height())};
+    const QPointF origin = QPointF(m_offset - ScrollPosition()) * viewport()->devicePixelRatioF();
+    if (m_zoom < 1) {
+        *at = device.topLeft();
+        return ShownRegion{m_zoom, (device.left() - origin.x()) / m_zoom,
+                           (device.top() - origin.y()) / m_zoom, uint32_t(device.width()),
+                           uint32_t(device.height())};
+    }
+    // Enlarged, the frame's pixels under the visible device pixels at their own size; the
+    // paint repeats them.
+    const auto under = [this](int at, double from, int size) {
+        return std::clamp(int(std::floor((at + 0.5 - from) / m_zoom)), 0, size - 1);
+    };
+    const int left = under(device.left(), origin.x(), m_frameSize.width());
+    const int top = under(device.top(), origin.y(), m_frameSize.height());
+    const int right = under(device.right(), origin.x(), m_frameSize.width());
+    const int bottom = under(device.bottom(), origin.y(), m_frameSize.height());
+    return ShownRegion{1, double(left), double(top), uint32_t(right - left + 1), uint32_t(bottom - top + 1)};
 }
 
 bool CImageView::CoversFrame(const ShownRegion& region) const
@@ -281,11 +292,11 @@ QString CImageView::PointerText() const
     // The colour on screen: the display image's pixel under the pointer, which at the view's
     // size is the one under its device pixel.
     QPoint at = *pixel;
-    if (m_region) {
-        at = (*m_pointer * viewport()->devicePixelRatioF()).toPoint() - m_regionAt;
-        at.setX(std::clamp(at.x(), 0, int(m_image.Width()) - 1));
-        at.setY(std::clamp(at.y(), 0, int(m_image.Height()) - 1));
-    }
+    if (m_region)
+        at = m_region->zoom < 1 ? (*m_pointer * viewport()->devicePixelRatioF()).toPoint() - m_regionAt
+                                : at - QPoint(int(m_region->left), int(m_region->top));
+    at.setX(std::clamp(at.x(), 0, int(m_image.Width()) - 1));
+    at.setY(std::clamp(at.y(), 0, int(m_image.Height()) - 1));
     const uint8_t* shown = m_image.Row(uint32_t(at.y())) + size_t(at.x()) * DisplayImage::PixelBytes;
     if (m_image.Kind() == ImageKind::Grey)
         text += tr(", shown %1").arg(shown[0]);
@@ -430,78 +441,146 @@ void CImageView::paintEvent(QPaintEvent* event)
 
 void CImageView::DrawPicture(QPainter& painter, const QRegion& area, QRect visible) const
 {
-    const qreal ratio = viewport()->devicePixelRatioF();
-    const QPoint origin = m_offset - ScrollPosition();
     QPoint at;
-    if (m_region && WantedRegion(&at) == m_region && at == m_regionAt) {
-        DrawOneToOne(painter, area, m_painted.rect(), at);
-    } else if (m_region) {
+    const std::optional<ShownRegion> wanted = WantedRegion(&at);
+    if (!m_region) {
+        // The frame at its own size.
+        if (m_zoom == 1)
+            DrawOneToOne(painter, area, visible);
+        else if (m_zoom > 1)
+            DrawMagnified(painter, area, visible, QPoint(0, 0));
+        else
+            DrawScaled(painter, visible, QRectF(QPointF(0, 0), QSizeF(m_frameSize)));
+    } else if (m_region->zoom < 1 && wanted == m_region && at == m_regionAt) {
+        DrawOneToOne(painter, area, visible);
+    } else if (m_region->zoom == 1 && wanted && wanted->zoom == 1 &&
+               QRect(int(m_region->left), int(m_region->top), int(m_region->width), int(m_region->height))
+                   .contains(
+                       QRect(int(wanted->left), int(wanted->top), int(wanted->width), int(wanted->height)))) {
+        DrawMagnified(painter, area, visible, QPoint(int(m_region->left), int(m_region->top)));
+    } else {
         // A layout newer than the frame on screen, until the next frame: the part shown
         // where it lies now, scaled.
-        const double scale = Scale();
-        const QRectF frameRect(m_region->left, m_region->top, m_region->width / m_region->zoom,
-                               m_region->height / m_region->zoom);
-        painter.drawImage(QRectF(QPointF(origin) + frameRect.topLeft() * scale, frameRect.size() * scale),
-                          m_painted);
-    } else if (m_zoom == 1) {
-        const QPoint device = (QPointF(visible.topLeft()) * ratio).toPoint();
-        const QPoint first = device - (QPointF(origin) * ratio).toPoint();
-        DrawOneToOne(painter, area,
-                     QRect(first, (QSizeF(visible.size()) * ratio).toSize()).intersected(m_painted.rect()),
-                     device);
-    } else {
-        // The frame at its own size under a zoom newer than it: only the image pixels that
-        // reach the view are drawn, so a deep zoom costs no more than the view's own size.
-        const double scale = Scale();
-        const auto first = [scale](int from, int start) { return std::floor((from - start) / scale); };
-        const auto last = [scale](int to, int start) { return std::ceil((to - start) / scale); };
-        const double x0 = std::max(0.0, first(visible.left(), origin.x()));
-        const double y0 = std::max(0.0, first(visible.top(), origin.y()));
-        const double x1 = std::min(double(m_image.Width()), last(visible.right() + 1, origin.x()));
-        const double y1 = std::min(double(m_image.Height()), last(visible.bottom() + 1, origin.y()));
-        painter.drawImage(
-            QRectF(origin.x() + x0 * scale, origin.y() + y0 * scale, (x1 - x0) * scale, (y1 - y0) * scale),
-            m_painted, QRectF(x0, y0, x1 - x0, y1 - y0));
+        DrawScaled(painter, visible,
+                   QRectF(m_region->left, m_region->top, m_region->width / m_region->zoom,
+                          m_region->height / m_region->zoom));
     }
+}
+
+void CImageView::DrawScaled(QPainter& painter, QRect visible, QRectF frameRect) const
+{
+    // Only the image pixels that reach the view are drawn, so a deep zoom costs no more than
+    // the view's own size.
+    const double scale = Scale();
+    const QPointF origin(m_offset - ScrollPosition());
+    const QRectF seen((QPointF(visible.topLeft()) - origin) / scale, QSizeF(visible.size()) / scale);
+    const QRectF part = seen.intersected(frameRect);
+    if (part.isEmpty())
+        return;
+    const QSizeF perFramePixel(m_image.Width() / frameRect.width(), m_image.Height() / frameRect.height());
+    const QPointF first((part.left() - frameRect.left()) * perFramePixel.width(),
+                        (part.top() - frameRect.top()) * perFramePixel.height());
+    const QPointF last((part.right() - frameRect.left()) * perFramePixel.width(),
+                       (part.bottom() - frameRect.top()) * perFramePixel.height());
+    const QRectF source(QPointF(std::max(0.0, std::floor(first.x())), std::max(0.0, std::floor(first.y()))),
+                        QPointF(std::min(double(m_image.Width()), std::ceil(last.x())),
+                                std::min(double(m_image.Height()), std::ceil(last.y()))));
+    const QPointF frameFirst(frameRect.left() + source.left() / perFramePixel.width(),
+                             frameRect.top() + source.top() / perFramePixel.height());
+    const QSizeF frameSize(source.width() / perFramePixel.width(), source.height() / perFramePixel.height());
+    painter.drawImage(QRectF(origin + frameFirst * scale, frameSize * scale), m_painted, source);
+}
+
+std::optional<CImageView::Canvas> CImageView::PlainCanvas(QPainter& painter, const QRegion& area,
+                                                          QRect device) const
+{
+    const qreal ratio = viewport()->devicePixelRatioF();
+    QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const QTransform transform = painter.deviceTransform();
+    const auto* canvas =
+        target && target->devType() == QInternal::Image ? static_cast<QImage*>(target) : nullptr;
+    if (!canvas || painter.paintEngine()->type() != QPaintEngine::Raster ||
+        transform.type() > QTransform::TxScale || !qFuzzyCompare(transform.m11(), ratio) ||
+        !qFuzzyCompare(transform.m22(), ratio) ||
+        (canvas->format() != QImage::Format_RGB32 && canvas->format() != QImage::Format_ARGB32 &&
+         canvas->format() != QImage::Format_ARGB32_Premultiplied))
+        return std::nullopt;
+    // The view's device pixels on the canvas, and the part of them this paint may touch.
+    Canvas plain;
+    plain.shift = QPoint(qRound(transform.dx()), qRound(transform.dy()));
+    QRegion clip = painter.paintEngine()->systemClip();
+    if (clip.isEmpty())
+        clip = QRegion(canvas->rect());
+    plain.area = transform.map(area).intersected(clip).intersected(
+        device.translated(plain.shift).intersected(canvas->rect()));
+    plain.bits = const_cast<uchar*>(canvas->constBits());
+    plain.stride = canvas->bytesPerLine();
+    return plain;
+}
+
+QRect CImageView::VisibleDevice(QRect visible) const
+{
+    const qreal ratio = viewport()->devicePixelRatioF();
+    return {QPoint(int(std::lround(visible.left() * ratio)), int(std::lround(visible.top() * ratio))),
+            QSize(int(std::lround(visible.width() * ratio)), int(std::lround(visible.height() * ratio)))};
 }
 
 // Qt's painter copies an image's rows with memcpy, which on some processors slows fivefold
 // when the target lies a few bytes past the source within a page, as a large image that
 // malloc placed and a window's buffer often do. Where the painter draws into a plain image
 // (the raster engine, which detached that image when it began), the rows are copied here
-// instead, with a copy that keeps its speed; elsewhere the painter draws them.
-void CImageView::DrawOneToOne(QPainter& painter, const QRegion& area, QRect source, QPoint target) const
+// instead, with a copy that keeps its speed; elsewhere the painter draws them. The image is
+// either the frame at its own size or the part of it the view shows, at the view's size.
+void CImageView::DrawOneToOne(QPainter& painter, const QRegion& area, QRect visible) const
 {
-    const qreal ratio = viewport()->devicePixelRatioF();
-    QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
-    const QTransform transform = painter.deviceTransform();
-    const auto* canvas =
-        device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
-    const bool plain =
-        canvas && painter.paintEngine()->type() == QPaintEngine::Raster &&
-        transform.type() <= QTransform::TxScale && qFuzzyCompare(transform.m11(), ratio) &&
-        qFuzzyCompare(transform.m22(), ratio) &&
-        (canvas->format() == QImage::Format_RGB32 || canvas->format() == QImage::Format_ARGB32 ||
-         canvas->format() == QImage::Format_ARGB32_Premultiplied);
-    if (!plain) {
-        painter.drawImage(QRectF(QPointF(target) / ratio, QSizeF(source.size()) / ratio), m_painted, source);
+    // The image's device pixels, and the image pixel on the first of them that shows.
+    const QPoint imageAt =
+        m_region ? m_regionAt
+                 : (QPointF(m_offset - ScrollPosition()) * viewport()->devicePixelRatioF()).toPoint();
+    const QRect device = VisibleDevice(visible).intersected(
+        QRect(imageAt, QSize(int(m_image.Width()), int(m_image.Height()))));
+    const QPoint first = device.topLeft() - imageAt;
+    const std::optional<Canvas> canvas = PlainCanvas(painter, area, device);
+    if (!canvas) {
+        const qreal ratio = viewport()->devicePixelRatioF();
+        painter.drawImage(QRectF(QPointF(device.topLeft()) / ratio, QSizeF(device.size()) / ratio), m_painted,
+                          QRect(first, device.size()));
         return;
     }
-    // The view's device pixels on the canvas, and the part of them this paint may touch.
-    const QPoint shift(qRound(transform.dx()), qRound(transform.dy()));
-    const QRect drawn = QRect(target + shift, source.size()).intersected(canvas->rect());
-    QRegion clip = painter.paintEngine()->systemClip();
-    if (clip.isEmpty())
-        clip = QRegion(canvas->rect());
-    const QRegion deviceArea = transform.map(area).intersected(clip).intersected(drawn);
-    auto* bits = const_cast<uchar*>(canvas->constBits());
-    const qsizetype stride = canvas->bytesPerLine();
-    for (const QRect& rect : deviceArea) {
-        const QPoint from = rect.topLeft() - shift - target + source.topLeft();
+    for (const QRect& rect : canvas->area) {
+        const QPoint from = rect.topLeft() - canvas->shift - device.topLeft() + first;
         for (int y = 0; y < rect.height(); ++y)
-            pixel::CopyPixels(
-                m_painted.constScanLine(from.y() + y) + size_t(from.x()) * DisplayImage::PixelBytes,
-                bits + (rect.top() + y) * stride + size_t(rect.left()) * DisplayImage::PixelBytes,
-                size_t(rect.width()));
+            pixel::CopyPixels(m_painted.constScanLine(from.y() + y) +
+                                  size_t(from.x()) * DisplayImage::PixelBytes,
+                              canvas->bits + (rect.top() + y) * canvas->stride +
+                                  size_t(rect.left()) * DisplayImage::PixelBytes,
+                              size_t(rect.width()));
+    }
+}
+
+// Enlarged, each device pixel repeats the image pixel under its centre, the image being the
+// frame's pixels from `imageAt`: the painter's own scaling, where it cannot be copied here,
+// takes several times as long.
+void CImageView::DrawMagnified(QPainter& painter, const QRegion& area, QRect visible, QPoint imageAt) const
+{
+    const QRect device = VisibleDevice(visible);
+    const std::optional<Canvas> canvas = PlainCanvas(painter, area, device);
+    if (!canvas)
+        return DrawScaled(painter, visible, QRectF(imageAt, QSizeF(m_image.Width(), m_image.Height())));
+    const QPointF origin = QPointF(m_offset - ScrollPosition()) * viewport()->devicePixelRatioF();
+    const auto under = [this](int at, double from, int first, uint32_t size) {
+        const double pixel = std::floor((at + 0.5 - from) / m_zoom) - first;
+        return uint32_t(std::clamp(pixel, 0.0, double(size) - 1));
+    };
+    std::vector<uint32_t> columns(size_t(device.width()));
+    for (int x = 0; x < device.width(); ++x)
+        columns[size_t(x)] = under(device.left() + x, origin.x(), imageAt.x(), m_image.Width());
+    for (const QRect& rect : canvas->area) {
+        const QPoint from = rect.topLeft() - canvas->shift;
+        for (int y = 0; y < rect.height(); ++y)
+            pixel::PickColumns(m_image.Row(under(from.y() + y, origin.y(), imageAt.y(), m_image.Height())),
+                               canvas->bits + (rect.top() + y) * canvas->stride +
+                                   size_t(rect.left()) * DisplayImage::PixelBytes,
+                               size_t(rect.width()), columns.data() + (from.x() - device.left()));
     }
 }

@@ -28,8 +28,9 @@ public:
     explicit CImageView(QWidget* parent, unsigned bandHelpers = FrameConverter::DefaultHelpers());
 
     // Converts a good frame into the display image and asks for a repaint. Runs under the
-    // live window's lock; the record is only read.
-    void DisplayFrame(const camlib::FrameRecord& record);
+    // live window's lock; the record is only read. With `histogram`, counts the frame's
+    // histogram into it on the conversion's threads.
+    void DisplayFrame(const camlib::FrameRecord& record, HistogramChannels* histogram = nullptr);
 
     // The frame at its own size, or zoomed or fitted the part of it the view shows at the
     // view's size: what is on screen.
@@ -89,7 +90,7 @@ private:
     void Layout();
     void WrapImage();
     // Converts a frame, or a copy of one, for the layout as it is now.
-    void Show(const camlib::FrameRecord& record);
+    void Show(const camlib::FrameRecord& record, HistogramChannels* histogram = nullptr);
     // After a zoom, a pan or a resize between frames: the copy of the frame on screen, if
     // one was kept, shown for the new layout.
     void ShowCopyAgain();
@@ -101,10 +102,25 @@ private:
     QRect PictureRect() const;
     // What a new frame repaints: the picture and what is drawn over it.
     QRegion FrameArea() const;
-    // Draws the display image where the layout puts the frame's `visible` part.
+    // Draws the display image where the layout puts the frame's `visible` part (in the
+    // view's pixels), within `area`: one to one, magnified, or scaled by the painter.
     void DrawPicture(QPainter& painter, const QRegion& area, QRect visible) const;
-    // Draws the image's `source` pixels one to one at `target` (device pixels of the view).
-    void DrawOneToOne(QPainter& painter, const QRegion& area, QRect source, QPoint target) const;
+    void DrawOneToOne(QPainter& painter, const QRegion& area, QRect visible) const;
+    void DrawMagnified(QPainter& painter, const QRegion& area, QRect visible, QPoint imageAt) const;
+    // The image, showing `frameRect` of the frame, scaled there by the painter.
+    void DrawScaled(QPainter& painter, QRect visible, QRectF frameRect) const;
+    // The painter's device, when it is a plain image the rows may be written into: where the
+    // view's pixels lie on it, and the part of `device` (the view's device pixels) that this
+    // paint may touch, in the canvas's pixels.
+    struct Canvas {
+        uchar* bits = nullptr;
+        qsizetype stride = 0;
+        QPoint shift;
+        QRegion area;
+    };
+    std::optional<Canvas> PlainCanvas(QPainter& painter, const QRegion& area, QRect device) const;
+    // The device pixels of `visible`, a rectangle in the view's pixels.
+    QRect VisibleDevice(QRect visible) const;
     // View pixels per image pixel at the zoom.
     double Scale() const;
     QPoint ScrollPosition() const;

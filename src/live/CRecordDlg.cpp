@@ -35,7 +35,9 @@ QSpinBox* AddLimit(QGridLayout* grid, int row, QCheckBox* box, int most, int val
     QObject::connect(box, &QCheckBox::toggled, field, &QWidget::setEnabled);
     grid->addWidget(box, row, 0);
     grid->addWidget(field, row, 1);
-    grid->addWidget(new QLabel(unit), row, 2);
+    auto* unitLabel = new QLabel(unit);
+    unitLabel->setBuddy(field);
+    grid->addWidget(unitLabel, row, 2);
     return field;
 }
 
@@ -46,9 +48,11 @@ CRecordDlg::CRecordDlg(QWidget* parent) : QDialog(parent)
     setWindowTitle(tr("Record"));
     auto* grid = new QGridLayout(this);
 
-    grid->addWidget(new QLabel(tr("Folder")), 0, 0);
+    auto* folderLabel = new QLabel(tr("Folder"));
+    grid->addWidget(folderLabel, 0, 0);
     auto* folderRow = new QHBoxLayout;
     m_folder = new QLineEdit(StartFolder());
+    folderLabel->setBuddy(m_folder);
     m_folder->setMinimumWidth(320);
     auto* browse = new QPushButton(tr("Browse..."));
     folderRow->addWidget(m_folder, 1);

@@ -12,10 +12,10 @@ bool DisplayImage::Prepare(uint32_t width, uint32_t height, ImageKind kind, bool
     // Divided, not multiplied: 2^31 x 2^31 pixels of 4 bytes wrap to nothing.
     if (pixels == 0 || pixels > MaxBytes / PixelBytes)
         return false;
-    m_pixels = AllocateLargeBuffer<uint32_t>(size_t(pixels) * PixelBytes);
+    m_pixels = AllocateLargeBuffer<uint32_t>(size_t(pixels + ReadSlack) * PixelBytes);
     if (!m_pixels)
         return false;
-    std::fill_n(m_pixels.get(), pixels, OpaqueBlack);
+    std::fill_n(m_pixels.get(), pixels + ReadSlack, OpaqueBlack);
     m_width = width;
     m_height = height;
     m_kind = kind;

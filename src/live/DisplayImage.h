@@ -14,6 +14,8 @@ public:
     static constexpr uint32_t PixelBytes = 4;
     // Pixels no frame has reached yet show black.
     static constexpr uint32_t OpaqueBlack = 0xFF000000u;
+    // Pixels past the last that may be read, never shown: loops that read eight at a time.
+    static constexpr uint32_t ReadSlack = 8;
     // Larger images are refused like a failed allocation: nothing a camera delivers comes
     // near it, and it keeps every size within what the painter's image type can address.
     static constexpr uint64_t MaxBytes = uint64_t(1) << 30;

@@ -6,6 +6,7 @@
 
 #include "camlib/Records.h"
 #include "live/DisplayImage.h"
+#include "live/Histogram.h"
 #include "live/ResamplePlan.h"
 
 #include <memory>
@@ -39,11 +40,15 @@ public:
     // Converts `record` into `image` as far as the record's delivered bytes go: every whole
     // pixel (or group of a packed layout), and with colour interpolation every whole row,
     // since each pixel's colours come from the rows around it. The record is only read. An
-    // unknown format leaves everything as it was. With a `region`, the image is that part of
-    // the frame at the region's size (ResamplePlan), black where the frame delivered nothing.
+    // unknown format leaves everything as it was. With a `region` the image is that part of
+    // the frame, shrunk (ResamplePlan) or at the frame's own size, black where the frame
+    // delivered nothing; a region that is neither (an enlarging one, or one that leaves the
+    // frame at its own size) stands for the whole frame.
+    // With `histogram`, the frame's histogram is counted too (CountChannels), in the bands of
+    // a large frame's conversion.
     ConversionResult Convert(const camlib::FrameRecord& record, const ConversionOptions& options,
                              DisplayImage& image, std::string& ancillaryText,
-                             const ShownRegion* region = nullptr);
+                             const ShownRegion* region = nullptr, HistogramChannels* histogram = nullptr);
 
     // The shift that brings a sample of `bitDepth` bits to a byte with `gain`; values
     // outside 0..15 stand for "shows as 0".
@@ -57,10 +62,13 @@ private:
     struct Conversion;
     class RowWindow;
     // Runs work(first, count, scratch) over `rows` rows, in bands when the frame pixels they
-    // read come to `cost` or more; each thread gets `scratchBytes` of its own.
+    // read and those the histogram that m_counting asks for counts come to BandedPixels or
+    // more; each thread gets `scratchBytes` of its own.
     template <typename Work> void RunBands(uint32_t rows, uint64_t cost, size_t scratchBytes, Work work);
-    // The rows [first, first + count) of a region's image, as m_plan says.
-    void ShowRows(const Conversion& conversion, uint32_t first, uint32_t count, uint8_t* scratch) const;
+    // The rows [first, first + count) of a shrunk image, as m_plan says, or of a cropped one.
+    void ShrinkRows(const Conversion& conversion, uint32_t first, uint32_t count, uint8_t* scratch) const;
+    static void CropRows(const Conversion& conversion, const ShownRegion& region, uint32_t first,
+                         uint32_t count, uint8_t* scratch);
 
     unsigned m_helpers;
     std::unique_ptr<BandPool> m_pool;
@@ -68,4 +76,11 @@ private:
     // frame rows it reads, converted, and their sums.
     std::vector<uint8_t> m_scratch;
     ResamplePlan m_plan;
+    // While a conversion counts a histogram too: the frame and the bins, and each thread's.
+    struct Counting {
+        const camlib::FrameRecord* frame = nullptr;
+        HistogramChannels* channels = nullptr;
+    };
+    Counting m_counting;
+    std::vector<HistogramChannels> m_counts;
 };

@@ -97,29 +97,29 @@ void SumLanes(const LaneBins& lanes, HistogramBins& bins)
     }
 }
 
-// Each packed sample's top 8 bits, which its layout fixes.
-void CountPacked(const camlib::FrameRecord& frame, const camlib::PixelFormatInfo& format, LaneBins& lanes)
+// Each packed sample's top 8 bits, which its layout fixes, of the pixels [first, end).
+void CountPacked(const camlib::FrameRecord& frame, const camlib::PixelFormatInfo& format, uint64_t first,
+                 uint64_t end, LaneBins& lanes)
 {
-    const uint64_t pixels = camlib::DeliveredPixels(frame);
     std::array<uint8_t, PiecePixels> piece;
-    for (uint64_t first = 0; first < pixels; first += PiecePixels) {
-        const size_t count = size_t(std::min<uint64_t>(PiecePixels, pixels - first));
+    for (; first < end; first += PiecePixels) {
+        const size_t count = size_t(std::min<uint64_t>(PiecePixels, end - first));
         pixel::UnpackToBytes(format.layout, static_cast<const uint8_t*>(frame.imageBuffer), first, count,
                              piece.data(), format.sampleBits - 8);
         Count8(piece.data(), count, lanes);
     }
 }
 
-void CountColour(const camlib::FrameRecord& frame, const camlib::PixelFormatInfo& format,
-                 HistogramChannels& channels)
+// The colours the view shows without gain of the pixels [first, end), added to the bins.
+void CountColour(const camlib::FrameRecord& frame, const camlib::PixelFormatInfo& format, uint64_t first,
+                 uint64_t end, HistogramChannels& channels)
 {
     // One table per colour; the display pixels put blue, green and red in their first bytes.
     std::array<std::array<uint32_t, HistogramBinCount>, 3> counts{};
-    const uint64_t pixels = camlib::DeliveredPixels(frame);
     const int shift = ShiftFor(frame.bitDepth);
     std::array<uint8_t, PiecePixels * Bgrx> piece;
-    for (uint64_t first = 0; first < pixels; first += PiecePixels) {
-        const size_t count = size_t(std::min<uint64_t>(PiecePixels, pixels - first));
+    for (; first < end; first += PiecePixels) {
+        const size_t count = size_t(std::min<uint64_t>(PiecePixels, end - first));
         pixel::ToBgrx(format, static_cast<const uint8_t*>(frame.imageBuffer), first, count, piece.data(),
                       shift, true);
         for (size_t i = 0; i < count; ++i) {
@@ -129,9 +129,32 @@ void CountColour(const camlib::FrameRecord& frame, const camlib::PixelFormatInfo
             ++counts[2][at[0]];
         }
     }
-    channels.count = 3;
     for (int channel = 0; channel < 3; ++channel)
-        std::copy(counts[channel].begin(), counts[channel].end(), channels.bins[channel].begin());
+        for (int bin = 0; bin < HistogramBinCount; ++bin)
+            channels.bins[channel][bin] += counts[channel][bin];
+}
+
+// The grey or mosaic samples of the pixels [first, end), added to the bins.
+void CountGrey(const camlib::FrameRecord& frame, const camlib::PixelFormatInfo& format, uint64_t first,
+               uint64_t end, HistogramBins& bins)
+{
+    LaneBins lanes{};
+    const auto* pixels = static_cast<const uint8_t*>(frame.imageBuffer);
+    switch (format.layout) {
+    case camlib::PixelLayout::Byte:
+        Count8(pixels + first, size_t(end - first), lanes);
+        break;
+    case camlib::PixelLayout::Word:
+        Count16(pixels + 2 * first, size_t(end - first), ShiftFor(frame.bitDepth), lanes);
+        break;
+    default:
+        CountPacked(frame, format, first, end, lanes);
+        break;
+    }
+    HistogramBins sums;
+    SumLanes(lanes, sums);
+    for (int bin = 0; bin < HistogramBinCount; ++bin)
+        bins[bin] += sums[bin];
 }
 
 bool IsColour(const camlib::PixelFormatInfo& format)
@@ -143,32 +166,42 @@ bool IsColour(const camlib::PixelFormatInfo& format)
 
 void CountHistogram(const camlib::FrameRecord& frame, HistogramBins& bins)
 {
-    LaneBins lanes{};
+    bins.fill(0);
     const camlib::PixelFormatInfo* format = camlib::FindPixelFormat(frame.format);
-    const auto* pixels = static_cast<const uint8_t*>(frame.imageBuffer);
-    if (format && !IsColour(*format)) {
-        switch (format->layout) {
-        case camlib::PixelLayout::Byte:
-            Count8(pixels, size_t(camlib::DeliveredPixels(frame)), lanes);
-            break;
-        case camlib::PixelLayout::Word:
-            Count16(pixels, size_t(camlib::DeliveredPixels(frame)), ShiftFor(frame.bitDepth), lanes);
-            break;
-        default:
-            CountPacked(frame, *format, lanes);
-            break;
-        }
-    }
-    SumLanes(lanes, bins);
+    if (format && !IsColour(*format))
+        CountGrey(frame, *format, 0, camlib::DeliveredPixels(frame), bins);
 }
 
 void CountChannels(const camlib::FrameRecord& frame, HistogramChannels& channels)
 {
+    channels = HistogramChannels();
+    AddChannelCounts(frame, 0, UINT64_MAX, channels);
+}
+
+void AddChannelCounts(const camlib::FrameRecord& frame, uint64_t first, uint64_t count,
+                      HistogramChannels& channels)
+{
     const camlib::PixelFormatInfo* format = camlib::FindPixelFormat(frame.format);
-    if (format && IsColour(*format))
-        return CountColour(frame, *format, channels);
-    CountHistogram(frame, channels.bins[0]);
-    channels.count = format ? 1 : 0;
+    if (!format)
+        return;
+    const uint64_t delivered = camlib::DeliveredPixels(frame);
+    const uint64_t end = first + std::min(count, delivered - std::min(first, delivered));
+    first = std::min(first, end);
+    if (IsColour(*format)) {
+        channels.count = 3;
+        CountColour(frame, *format, first, end, channels);
+    } else {
+        channels.count = 1;
+        CountGrey(frame, *format, first, end, channels.bins[0]);
+    }
+}
+
+void AddChannels(const HistogramChannels& from, HistogramChannels& to)
+{
+    to.count = std::max(to.count, from.count);
+    for (int channel = 0; channel < from.count; ++channel)
+        for (int bin = 0; bin < HistogramBinCount; ++bin)
+            to.bins[channel][bin] += from.bins[channel][bin];
 }
 
 BinSummary SummariseBins(const HistogramBins& bins)

@@ -27,6 +27,12 @@ struct HistogramChannels {
     std::array<HistogramBins, 3> bins{};
 };
 void CountChannels(const camlib::FrameRecord& frame, HistogramChannels& channels);
+// The same for the pixels [first, first + count) of those the frame delivered, added to
+// `channels` (whose count it sets): parts of a frame counted on several threads at once,
+// each into channels of its own, then added up with AddChannels, make CountChannels' bins.
+void AddChannelCounts(const camlib::FrameRecord& frame, uint64_t first, uint64_t count,
+                      HistogramChannels& channels);
+void AddChannels(const HistogramChannels& from, HistogramChannels& to);
 
 // The least, the largest and the mean bin of the counted pixels; all zero when none counted.
 struct BinSummary {

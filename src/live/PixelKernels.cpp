@@ -215,10 +215,10 @@ void BlendRows(const int16_t* const* rows, const uint16_t* weights, size_t count
               : portable::BlendRows(rows, weights, count, dst, pixels);
 }
 
-void PickColumns(const uint8_t* bgrx, uint8_t* dst, size_t pixels, const PickedColumns& columns)
+void PickColumns(const uint8_t* bgrx, uint8_t* dst, size_t pixels, const uint32_t* columns)
 {
     UseAvx2() ? avx2::PickColumns(bgrx, dst, pixels, columns)
-              : portable::PickColumns(bgrx, dst, pixels, columns.columns);
+              : portable::PickColumns(bgrx, dst, pixels, columns);
 }
 
 void CopyPixels(const uint8_t* src, uint8_t* dst, size_t pixels)

@@ -90,14 +90,9 @@ constexpr int32_t WeighSum(int32_t sum, uint32_t weight)
     return (sum * int32_t(weight << 8) + 0x4000) >> 15;
 }
 
-// Display pixel x repeats pixel columns[x] of `bgrx`. `lanes` holds, for each eight pixels
-// from a multiple of eight, their columns less the first's, or -1 first where they span
-// eight columns or more; eight pixels are read from each first column.
-struct PickedColumns {
-    const uint32_t* columns = nullptr;
-    const int32_t* lanes = nullptr;
-};
-void PickColumns(const uint8_t* bgrx, uint8_t* dst, size_t pixels, const PickedColumns& columns);
+// Enlarging: display pixel x repeats pixel columns[x] of `bgrx`, the columns never falling;
+// eight pixels from each column are read.
+void PickColumns(const uint8_t* bgrx, uint8_t* dst, size_t pixels, const uint32_t* columns);
 // A plain copy of display pixels at the speed of memcpy whatever the two addresses (glibc's
 // memcpy slows fivefold when the target lies 1 to 31 bytes past the source within a page).
 void CopyPixels(const uint8_t* src, uint8_t* dst, size_t pixels);

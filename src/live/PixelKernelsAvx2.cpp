@@ -551,22 +551,22 @@ template <size_t Steps>
 }
 
 [[gnu::target("avx2")]] void PickColumns(const uint8_t* bgrx, uint8_t* dst, size_t pixels,
-                                         const PickedColumns& columns)
+                                         const uint32_t* columns)
 {
     // Eight neighbouring view pixels mostly repeat fewer than eight neighbouring frame
     // pixels: one load and a permute. Else, a zoom just above one, they are gathered.
     size_t x = 0;
     for (; x + 8 <= pixels; x += 8) {
-        const __m256i order = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns.lanes + x));
-        if (columns.lanes[x] >= 0) {
-            Store(dst + 4 * x,
-                  _mm256_permutevar8x32_epi32(Load(bgrx + 4 * size_t(columns.columns[x])), order));
+        const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + x));
+        const uint32_t first = columns[x];
+        if (columns[x + 7] - first < 8) {
+            const __m256i order = _mm256_sub_epi32(at, _mm256_set1_epi32(int32_t(first)));
+            Store(dst + 4 * x, _mm256_permutevar8x32_epi32(Load(bgrx + 4 * size_t(first)), order));
         } else {
-            const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns.columns + x));
             Store(dst + 4 * x, _mm256_i32gather_epi32(reinterpret_cast<const int*>(bgrx), at, 4));
         }
     }
-    portable::PickColumns(bgrx, dst + 4 * x, pixels - x, columns.columns + x);
+    portable::PickColumns(bgrx, dst + 4 * x, pixels - x, columns + x);
 }
 
 [[gnu::target("avx2")]] void CopyPixels(const uint8_t* src, uint8_t* dst, size_t pixels)

@@ -24,7 +24,7 @@ void YuvLumaToBgrx(camlib::PixelLayout layout, const uint8_t* src, uint8_t* dst,
 void SumColumns(const uint8_t* bgrx, int16_t* sums, size_t pixels, const ColumnTaps& columns);
 void BlendRows(const int16_t* const* rows, const uint16_t* weights, size_t count, uint8_t* dst,
                size_t pixels);
-void PickColumns(const uint8_t* bgrx, uint8_t* dst, size_t pixels, const PickedColumns& columns);
+void PickColumns(const uint8_t* bgrx, uint8_t* dst, size_t pixels, const uint32_t* columns);
 void CopyPixels(const uint8_t* src, uint8_t* dst, size_t pixels);
 void BgrxToBgr(const uint8_t* src, uint8_t* dst, size_t pixels);
 void ShiftLeft16(const uint8_t* src, uint16_t* dst, size_t samples, int shift);

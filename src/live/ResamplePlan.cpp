@@ -60,13 +60,6 @@ Span AreaTaps(double from, double to, uint32_t size, uint32_t unit, std::vector<
     return span;
 }
 
-// The pixel of [0, size) under the centre of view pixel `index`.
-uint32_t CentrePixel(double origin, double zoom, uint32_t index, uint32_t size)
-{
-    const double at = std::floor(origin + (index + 0.5) / zoom);
-    return uint32_t(std::clamp(at, 0.0, double(size) - 1));
-}
-
 } // namespace
 
 void ResamplePlan::LayOutLanes()
@@ -88,37 +81,29 @@ bool ResamplePlan::Build(uint32_t frameWidth, uint32_t frameHeight, const ShownR
 {
     *this = ResamplePlan();
     if (frameWidth == 0 || frameHeight == 0 || region.width == 0 || region.height == 0 ||
-        !(region.zoom > 0) || region.left >= frameWidth || region.top >= frameHeight ||
+        !(region.zoom > 0 && region.zoom < 1) || region.left >= frameWidth || region.top >= frameHeight ||
         region.left + region.width / region.zoom <= 0 || region.top + region.height / region.zoom <= 0)
         return false;
     m_frameWidth = frameWidth;
     m_frameHeight = frameHeight;
     m_region = region;
-    m_shrinks = region.zoom < 1;
     const double step = 1 / region.zoom;
 
     m_rows.resize(region.height);
     for (uint32_t y = 0; y < region.height; ++y) {
         Row& row = m_rows[y];
-        if (m_shrinks) {
-            row.weightsAt = uint32_t(m_rowWeights.size());
-            const Span span =
-                AreaTaps(region.top + y * step, region.top + (y + 1) * step, frameHeight, Unit, m_rowWeights);
-            row.first = span.first;
-            row.count = span.count;
-        } else {
-            row.first = CentrePixel(region.top, region.zoom, y, frameHeight);
-            row.count = 1;
-        }
+        row.weightsAt = uint32_t(m_rowWeights.size());
+        const Span span =
+            AreaTaps(region.top + y * step, region.top + (y + 1) * step, frameHeight, Unit, m_rowWeights);
+        row.first = span.first;
+        row.count = span.count;
         m_mostRows = std::max(m_mostRows, row.count);
     }
 
     std::vector<Span> spans(region.width);
     std::vector<int8_t> weights;
     for (uint32_t x = 0; x < region.width; ++x)
-        spans[x] = m_shrinks ? AreaTaps(region.left + x * step, region.left + (x + 1) * step, frameWidth,
-                                        Unit, weights)
-                             : Span{CentrePixel(region.left, region.zoom, x, frameWidth), 1};
+        spans[x] = AreaTaps(region.left + x * step, region.left + (x + 1) * step, frameWidth, Unit, weights);
     m_firstColumn = spans.front().first;
     uint32_t end = 0;
     for (const Span& span : spans) {
@@ -129,26 +114,14 @@ bool ResamplePlan::Build(uint32_t frameWidth, uint32_t frameHeight, const ShownR
     m_columns = end - m_firstColumn;
     m_taps = (m_taps + 3) / 4 * 4;
     m_starts.resize(region.width);
-    for (uint32_t x = 0; x < region.width; ++x)
+    m_columnWeights.assign(size_t(region.width) * m_taps, 0);
+    size_t from = 0;
+    for (uint32_t x = 0; x < region.width; ++x) {
         m_starts[x] = spans[x].first - m_firstColumn;
-    if (m_shrinks) {
-        m_columnWeights.assign(size_t(region.width) * m_taps, 0);
-        size_t from = 0;
-        for (uint32_t x = 0; x < region.width; ++x) {
-            std::copy_n(weights.begin() + std::ptrdiff_t(from), spans[x].count,
-                        m_columnWeights.begin() + std::ptrdiff_t(size_t(x) * m_taps));
-            from += spans[x].count;
-        }
-        LayOutLanes();
-    } else {
-        m_pickLanes.resize(m_starts.size());
-        for (size_t x = 0; x < m_starts.size(); x += 8) {
-            const size_t end = std::min(x + 8, m_starts.size());
-            for (size_t k = x; k < end; ++k)
-                m_pickLanes[k] = int32_t(m_starts[k] - m_starts[x]);
-            if (m_pickLanes[end - 1] >= 8)
-                m_pickLanes[x] = -1;
-        }
+        std::copy_n(weights.begin() + std::ptrdiff_t(from), spans[x].count,
+                    m_columnWeights.begin() + std::ptrdiff_t(size_t(x) * m_taps));
+        from += spans[x].count;
     }
+    LayOutLanes();
     return true;
 }

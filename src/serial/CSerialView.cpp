@@ -48,10 +48,13 @@ CSerialView::CSerialView(QWidget* parent) : QWidget(parent)
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setGeometry(units.Rect(7, 3, 386, 10));
 
-    AddLabel(this, tr("Baud rate"), 63, 19, 32, 8);
-    AddLabel(this, tr("Parity"), 179, 19, 20, 8);
-    AddLabel(this, tr("Character length"), 61, 36, 55, 8);
-    AddLabel(this, tr("Stop bits"), 177, 36, 29, 8);
+    // In the order of the settings: each names its drop-down list, for screen readers too.
+    QLabel* const labels[] = {
+        AddLabel(this, tr("Baud rate"), 63, 19, 32, 8),
+        AddLabel(this, tr("Parity"), 179, 19, 20, 8),
+        AddLabel(this, tr("Character length"), 61, 36, 55, 8),
+        AddLabel(this, tr("Stop bits"), 177, 36, 29, 8),
+    };
 
     struct BoxPlace {
         int id, x, y, width;
@@ -62,6 +65,7 @@ CSerialView::CSerialView(QWidget* parent) : QWidget(parent)
         m_settingBoxes[i] = new QComboBox(this);
         Place(m_settingBoxes[i], boxes[i].id, boxes[i].x, boxes[i].y, boxes[i].width, ComboHeight);
         m_settingBoxes[i]->setEnabled(false);
+        labels[i]->setBuddy(m_settingBoxes[i]);
     }
 
     m_connect = new QPushButton(tr("Connect"), this);
@@ -72,11 +76,13 @@ CSerialView::CSerialView(QWidget* parent) : QWidget(parent)
     Place(m_save, 1026, 336, 34, 50, 14);
 
     m_list = new QListWidget(this);
+    m_list->setAccessibleName(tr("Sent and received lines"));
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     PrepareLogList(*m_list);
     Place(m_list, 1020, 7, 59, 386, 154);
 
     m_edit = new QLineEdit(this);
+    m_edit->setAccessibleName(tr("Line to send"));
     Place(m_edit, 1024, 7, 220, 326, 14);
     m_send = new QPushButton(tr("Send"), this);
     m_send->setDefault(true);

@@ -35,6 +35,7 @@ QLineEdit* CInfoView::AddField(const char* label, int labelY, int fieldY, int id
     // eyes and screen readers alike, and their texts may be selected and copied.
     field->setReadOnly(true);
     field->setGeometry(units.Rect(83, fieldY, 94, 12));
+    caption->setBuddy(field);
     return field;
 }
 

@@ -254,6 +254,26 @@ TEST(ImageView, ShrunkViewsAverageAndPanFromTheirCopy)
     EXPECT_EQ(qGray(right.pixel(client.width() - 1, 10)), 40) << "panned to the right, from the copy";
 }
 
+// Enlarged, only the frame's pixels in view are converted, at their own size, and the paint
+// repeats each in a square.
+TEST(ImageView, EnlargedViewsConvertTheirPartAndPaintSquares)
+{
+    CImageView view(nullptr);
+    view.resize(200, 100);
+    view.show();
+    ShowRamp(view);
+    view.SetZoom(8, QPointF(0, 0));
+    ShowRamp(view);
+    EXPECT_EQ(view.Image().Width(), 25u) << "the 25 columns in view";
+    EXPECT_EQ(view.Image().Height(), 13u);
+    const QImage zoomed = view.viewport()->grab().toImage();
+    for (QPoint at : {QPoint(0, 0), QPoint(7, 7), QPoint(8, 0), QPoint(23, 17), QPoint(199, 99)})
+        EXPECT_EQ(qGray(zoomed.pixel(at)), at.x() / 8 + at.y() / 8) << at.x() << "," << at.y();
+    view.horizontalScrollBar()->setValue(400); // 50 frame columns on: shown from the copy kept
+    const QImage panned = view.viewport()->grab().toImage();
+    EXPECT_EQ(qGray(panned.pixel(0, 0)), 50);
+}
+
 // Painting one to one copies the rows itself, into an image at any place in memory.
 TEST(ImageView, PaintsIntoCanvasesAtAnyAddress)
 {

@@ -1,5 +1,7 @@
 #include "live/FrameConverter.h"
 
+#include "live/Histogram.h"
+
 #include "ReferenceConversion.h"
 #include "TestFrames.h"
 #include "camlib/VectorLevel.h"
@@ -148,6 +150,38 @@ TEST_P(FrameConverterOn, LargeFramesInBandsMatchOneThread)
         Convert(frame, {}, single, 0);
         Convert(frame, {}, banded, 1);
         ASSERT_EQ(Bytes(banded.image), Bytes(single.image));
+    }
+}
+
+// The histogram counted beside a conversion, in its bands or on one thread, whole or shrunk
+// or cropped, is the one CountChannels counts, for grey, mosaic, packed and colour frames and
+// for a frame cut short.
+TEST(FrameConverter, HistogramCountedWithTheConversionMatchesTheCount)
+{
+    constexpr uint32_t Width = 1001, Height = 1000;
+    for (uint32_t format : {Mono8, Bayer8, Mono16, Bayer12p, Rgb24, Yuv422}) {
+        TestFrame frame = MakeFrame(format, Width, Height, 12);
+        frame.Randomise(format + 5);
+        for (bool cut : {false, true}) {
+            frame.record.imageSize =
+                cut ? uint32_t(frame.pixels.size() * 2 / 3 + 1) : uint32_t(frame.pixels.size());
+            HistogramChannels expected;
+            CountChannels(frame.record, expected);
+            const ShownRegion shrunk{0.3, 0, 0, 300, 300}, cropped{1, 10, 10, 100, 50};
+            for (const ShownRegion* region : {static_cast<const ShownRegion*>(nullptr), &shrunk, &cropped})
+                for (unsigned helpers : {0u, 2u}) {
+                    SCOPED_TRACE(testing::Message() << "format " << format << " cut " << cut << " helpers "
+                                                    << helpers << " region " << (region ? region->zoom : 0));
+                    FrameConverter converter(helpers);
+                    DisplayImage image;
+                    std::string text;
+                    HistogramChannels counted;
+                    counted.bins[0][7] = 99; // replaced, not added to
+                    converter.Convert(frame.record, {}, image, text, region, &counted);
+                    ASSERT_EQ(counted.count, expected.count);
+                    ASSERT_EQ(counted.bins, expected.bins);
+                }
+        }
     }
 }
 

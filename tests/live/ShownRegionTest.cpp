@@ -1,5 +1,5 @@
 // Frames converted at the size a view shows them: shrunk by averaging the area each view
-// pixel covers, enlarged by repeating frame pixels, only the part the view shows.
+// pixel covers, or the part the view shows at the frame's own size.
 #include "live/FrameConverter.h"
 
 #include "TestFrames.h"
@@ -123,27 +123,31 @@ TEST_P(ShownRegionOn, FineDetailTurnsGrey)
             ASSERT_NEAR(PixelAt(shown, x, y)[0], 127.5, 0.5) << x << "," << y;
 }
 
-// Enlarged, every view pixel repeats the frame pixel under its centre: whole zooms give
-// equal squares, broken ones squares of two neighbouring sizes, never a blend.
-TEST_P(ShownRegionOn, EnlargedViewsRepeatPixelsWithoutBlending)
+// At a zoom of 1 the part is the frame's own pixels, for every format: the view enlarges
+// them itself as it paints.
+TEST_P(ShownRegionOn, PartsAtTheFramesSizeAreItsPixels)
 {
-    for (uint32_t format : {Mono8, Bayer8, Rgb24, Yuv422, Mono12p}) {
-        SCOPED_TRACE(testing::Message() << "format " << format);
+    for (uint32_t format = 0; format < ImageFormatCount; ++format) {
         TestFrame frame = MakeFrame(format, 40, 30, 12);
+        frame.record.bayerPattern = format % 4;
         frame.Randomise(format);
-        const DisplayImage full = Show(frame.record, nullptr);
-        for (double zoom : {3.0, 1.5, 8.0}) {
-            const ShownRegion region{zoom, 2, 5, 50, 33};
-            const DisplayImage shown = Show(frame.record, &region);
+        for (bool interpolate : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "format " << format << " interpolate " << interpolate);
+            const ConversionOptions options{interpolate, 0, false};
+            const DisplayImage full = Show(frame.record, nullptr, options);
+            const ShownRegion region{1, 3, 5, 21, 17};
+            const DisplayImage part = Show(frame.record, &region, options);
+            ASSERT_EQ(part.Width(), 21u);
+            ASSERT_EQ(part.Height(), 17u);
             for (uint32_t y = 0; y < region.height; ++y)
-                for (uint32_t x = 0; x < region.width; ++x) {
-                    const auto column = uint32_t(std::floor(region.left + (x + 0.5) / zoom));
-                    const auto row = uint32_t(std::floor(region.top + (y + 0.5) / zoom));
-                    ASSERT_EQ(0, std::memcmp(PixelAt(shown, x, y), PixelAt(full, column, row), 4))
-                        << "zoom " << zoom << " at " << x << "," << y;
-                }
+                ASSERT_EQ(0, std::memcmp(part.Row(y), PixelAt(full, 3, 5 + y), 21 * DisplayImage::PixelBytes))
+                    << "row " << y;
         }
     }
+    // A part that leaves the frame, or one that would enlarge, stands for the whole frame.
+    TestFrame frame = MakeFrame(Mono8, 40, 30, 8);
+    for (const ShownRegion region : {ShownRegion{1, 30, 0, 20, 10}, ShownRegion{2, 0, 0, 80, 60}})
+        EXPECT_EQ(Show(frame.record, &region).Width(), 40u);
 }
 
 // The baseline and the AVX2 loops give the same bytes, in bands as on one thread.
@@ -152,7 +156,7 @@ TEST(ShownRegion, LevelsAndBandsGiveTheSameBytes)
     TestFrame frame = MakeFrame(Bayer12Packed, 1500, 1400, 12);
     frame.Randomise(3);
     for (const ShownRegion region :
-         {ShownRegion{0.4375, 1.5, 2.25, 640, 600}, ShownRegion{2.5, 700, 650, 900, 700}}) {
+         {ShownRegion{0.4375, 1.5, 2.25, 640, 600}, ShownRegion{1, 700, 650, 640, 600}}) {
         std::vector<std::vector<uint8_t>> results;
         for (VectorLevel level : {VectorLevel::Baseline, VectorLevel::Avx2}) {
             LimitVectorLevel(level);
