@@ -161,6 +161,34 @@
         <source>TIFF Files (*.tif)</source>
         <translation>TIFF-Dateien (*.tif)</translation>
     </message>
+    <message>
+        <source>Packet size</source>
+        <translation>Paketgröße</translation>
+    </message>
+    <message>
+        <source>Share the link&apos;s bandwidth</source>
+        <translation>Die Bandbreite der Verbindung teilen</translation>
+    </message>
+    <message>
+        <source>%1 of the %2 cameras on %3 capped at %4 MB/s each</source>
+        <translation>%1 der %2 Kameras an %3 auf je %4 MB/s begrenzt</translation>
+    </message>
+    <message>
+        <source>Largest the network carries</source>
+        <translation>Die größte, die das Netz trägt</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 Byte</translation>
+    </message>
+    <message>
+        <source>%1: %2 streams, %3 of %4 MB/s</source>
+        <translation>%1: %2 Bildströme, %3 von %4 MB/s</translation>
+    </message>
+    <message>
+        <source>%1: %2 streams, %3 MB/s</source>
+        <translation>%1: %2 Bildströme, %3 MB/s</translation>
+    </message>
 </context>
 <context>
     <name>CHelpDlg</name>
@@ -976,6 +1004,10 @@ Zeile %1, &quot;%2&quot;: %3</translation>
     <message>
         <source>%1 dropped by the recorder</source>
         <translation>%1 bei der Aufnahme verworfen</translation>
+    </message>
+    <message>
+        <source>%1-byte packets</source>
+        <translation>Pakete von %1 Byte</translation>
     </message>
 </context>
 <context>

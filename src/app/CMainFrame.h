@@ -8,6 +8,7 @@
 #include "camlib/CameraLibrary.h"
 #include "core/ActiveFrameSaver.h"
 #include "core/FrameHost.h"
+#include "core/LinkLoad.h"
 #include "core/Messages.h"
 #include "export/ExportHost.h"
 
@@ -40,6 +41,7 @@ public:
     Prompts& GetPrompts() override { return m_prompts; }
     void SetStatusField(StatusField field, const QString& text) override;
     void ShowStatusMessage(const QString& text) override;
+    LinkLoad* Links() override { return &m_links; }
     CameraUse UseOf(uint32_t uniqueId) override;
 
     // ExportHost
@@ -98,6 +100,8 @@ private:
     void OnCommandForwarding(msg::ForwardTo target, const CommandNotice& notice);
     CFinderFrame* ActiveLiveWindow();
 
+    // Before the registry, whose windows report to it until they end.
+    LinkLoad m_links;
     camlib::CameraLibrary& m_library;
     Prompts& m_prompts;
     QMdiArea* m_mdiArea = nullptr;

@@ -114,6 +114,10 @@ public:
     // The stream of an open camera, what its host and its counters tell now. ErrBadSequence
     // when it does not stream.
     virtual ErrorCode DiagnoseStream(CameraHandle handle, StreamDiagnosis* diagnosis) = 0;
+    // Caps an open camera's stream at about `bytesPerSecond`, so that cameras share a link:
+    // its DeviceLinkThroughputLimit where it has one, else its inter-packet delay (GevSCPD),
+    // which spreads its packets over the link. ErrNotFound when it has neither.
+    virtual ErrorCode CapThroughput(CameraHandle handle, double bytesPerSecond) = 0;
 };
 
 // The library's network set-up, or null when it has none.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class LinkLoad;
 class Prompts;
 class QMdiArea;
 class QObject;
@@ -31,5 +32,7 @@ public:
     virtual void SetStatusField(StatusField field, const QString& text) = 0;
     // A notice in the status bar for a few seconds, over its usual text.
     virtual void ShowStatusMessage(const QString& text) { (void)text; }
+    // The streams on each of the host's network links; null where nobody keeps them.
+    virtual LinkLoad* Links() { return nullptr; }
     virtual CameraUse UseOf(uint32_t uniqueId) = 0;
 };

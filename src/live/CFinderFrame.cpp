@@ -3,13 +3,16 @@
 #include "camlib/NetworkSetup.h"
 #include "camlib/PixelFormats.h"
 #include "core/FrameHost.h"
+#include "core/LinkLoad.h"
 #include "core/Messages.h"
 #include "core/UserSettings.h"
+#include "core/WaitBesideEvents.h"
 #include "live/CHistFrame.h"
 #include "live/CImageView.h"
 #include "live/LiveMenu.h"
 #include "live/LossExplanation.h"
 #include "live/OverlayLabel.h"
+#include "live/PacketSize.h"
 #include "windows/ChildPlacement.h"
 #include "windows/FullScreenMode.h"
 
@@ -22,6 +25,7 @@
 #include <QTimerEvent>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace camlib;
 
@@ -45,11 +49,11 @@ CFinderFrame::CFinderFrame(FrameHost& host, CameraLibrary& library, CameraHandle
       m_height(height), m_ring(std::make_unique<FrameRing>())
 {
     m_ring->SetCamera(handle);
-
-    uint32_t packetSize = DefaultPacketSize, value = 0;
-    if (m_library.GetUintValue(handle, "PacketSize", &value) == ErrSuccess)
-        packetSize = value;
-    m_library.NegotiatePacketSize(handle, packetSize);
+    if (NetworkSetup* network = NetworkSetupOf(m_library)) {
+        CameraPlace place;
+        m_gigE = network->LocateCamera(description.uniqueId, &place) == ErrSuccess && place.gigE;
+        m_link = place.host;
+    }
 
     m_view = new CImageView(this);
     setWidget(m_view);
@@ -68,6 +72,13 @@ CFinderFrame::CFinderFrame(FrameHost& host, CameraLibrary& library, CameraHandle
     connect(m_contextMenu, &LiveMenu::ScaleChosen, this, &CFinderFrame::ScaleTo);
     connect(m_contextMenu, &LiveMenu::StatisticsShown, this, &CFinderFrame::ShowStatistics);
     connect(m_contextMenu, &LiveMenu::FullScreenChosen, this, &CFinderFrame::SetFullScreen);
+    if (m_gigE) {
+        m_packetMenu = m_contextMenu->Menu()->addMenu(tr("Packet size"));
+        m_packetMenu->setEnabled(false); // until the stream's first start has found the sizes
+        m_shareLink = m_contextMenu->Menu()->addAction(tr("Share the link's bandwidth"));
+        m_shareLink->setEnabled(false); // until other streams come in over the same link
+        connect(m_shareLink, &QAction::triggered, this, &CFinderFrame::ShareLink);
+    }
     FitToClient(width, height);
     auto* statisticsTimer = new QTimer(this);
     statisticsTimer->setInterval(LiveStatistics::Period);
@@ -87,12 +98,22 @@ CFinderFrame::~CFinderFrame()
 
 void CFinderFrame::StartStreaming(bool wait)
 {
-    wait ? void(msg::Send<msg::LiveStart>(this)) : msg::Post<msg::LiveStart>(this);
+    if (!wait)
+        return msg::Post<msg::LiveStart>(this);
+    m_holds = std::max(0, m_holds - 1);
+    m_sending = true;
+    msg::Send<msg::LiveStart>(this);
 }
 
 void CFinderFrame::StopStreaming(bool wait)
 {
-    wait ? void(msg::Send<msg::LiveStop>(this)) : msg::Post<msg::LiveStop>(this);
+    if (!wait)
+        return msg::Post<msg::LiveStop>(this);
+    // Held stopped until the start that goes with this stop (a write to the image format
+    // between them): a start or a stop posted meanwhile would undo the hold, and is dropped.
+    ++m_holds;
+    m_sending = true;
+    msg::Send<msg::LiveStop>(this);
 }
 
 void CFinderFrame::SetHistogramWindow(CHistFrame* window)
@@ -125,10 +146,15 @@ bool CFinderFrame::IsStreaming()
 
 bool CFinderFrame::event(QEvent* event)
 {
+    const bool sequence = msg::LiveStart::From(event) || msg::LiveStop::From(event);
+    // A send is handled at once: the first of these after the flag is the sent one.
+    const bool sent = sequence && std::exchange(m_sending, false);
+    if (sequence && !sent && m_holds > 0)
+        return true;
     if (msg::LiveStart::From(event))
-        StartSequence();
+        RunSequence(true);
     else if (msg::LiveStop::From(event))
-        StopSequence();
+        RunSequence(false);
     else if (const auto* hist = msg::LiveHist::From(event))
         m_histogram = hist->Window();
     else if (const auto* error = msg::LiveErr::From(event))
@@ -140,6 +166,21 @@ bool CFinderFrame::event(QEvent* event)
     return true;
 }
 
+void CFinderFrame::RunSequence(bool start)
+{
+    m_pendingSequences.push_back(start);
+    // One that waits for the camera now takes this one when it ends.
+    if (m_sequenceRunning)
+        return;
+    m_sequenceRunning = true;
+    while (!m_pendingSequences.empty()) {
+        const bool next = m_pendingSequences.front();
+        m_pendingSequences.pop_front();
+        next ? StartSequence() : StopSequence();
+    }
+    m_sequenceRunning = false;
+}
+
 void CFinderFrame::StartSequence()
 {
     bool started = false;
@@ -147,15 +188,45 @@ void CFinderFrame::StartSequence()
         return ReportError(tr("Failed to talk to the camera"), code);
     if (started)
         return ReportError(tr("Camera is not in IDLE mode"), 0);
-    if (const ErrorCode code = m_library.StartCapture(m_handle)) {
+    // The packet size (set before the first start, or when the user chose one), the host's
+    // capture and the frame size each wait for the camera: beside the windows.
+    const bool applyPacket = m_packetPending;
+    const uint32_t choice = m_packetChoice;
+    const bool gigE = m_gigE;
+    PacketSize::Outcome packet;
+    ErrorCode capture = ErrSuccess, sized = ErrSuccess;
+    uint32_t totalBytes = 0;
+    // On a thread of its own, which touches nothing of the window's.
+    WaitBesideEvents([&, &library = m_library, handle = m_handle] {
+        if (applyPacket && gigE) {
+            packet = PacketSize::Apply(library, handle, choice);
+        } else if (applyPacket) {
+            uint32_t packetSize = DefaultPacketSize, value = 0;
+            if (library.GetUintValue(handle, "PacketSize", &value) == ErrSuccess)
+                packetSize = value;
+            library.NegotiatePacketSize(handle, packetSize);
+        }
+        capture = library.StartCapture(handle);
+        if (capture == ErrSuccess)
+            sized = library.GetUintValue(handle, "TotalBytesPerFrame", &totalBytes);
+    });
+    if (applyPacket) {
+        m_packetPending = false;
+        m_packetSize = packet.size;
+        if (gigE)
+            ShowPacketSizes(packet.minimum, packet.maximum);
+    }
+    if (const ErrorCode code = capture) {
         // The camera's own word for it would read as a fault of ours.
         if (code == ErrAccessDenied)
             return ReportError(tr("Another application controls this camera, so it cannot stream here"), 0);
         return ReportError(tr("Failed to start continuous capture"), code);
     }
-    uint32_t totalBytes = 0;
+    // Closed meanwhile: the stop that came with the close ends the capture.
+    if (m_closing)
+        return;
     // Left silent, a failed read would leave the window idle with no reason given.
-    if (const ErrorCode code = m_library.GetUintValue(m_handle, "TotalBytesPerFrame", &totalBytes))
+    if (const ErrorCode code = sized)
         return ReportError(tr("Failed to talk to the camera"), code);
     if (totalBytes == 0)
         return ReportError(tr("Incorrect frame size"), 0);
@@ -243,8 +314,22 @@ void CFinderFrame::StopSequence()
     const ErrorCode code = m_library.QueryCapture(m_handle, &started);
     if (code == ErrSuccess) {
         if (started) {
-            m_library.RunCommand(m_handle, "AcquisitionStop");
-            m_library.EndCapture(m_handle);
+            // No frame is taken from here on: the commands wait for the camera, beside the
+            // windows, and what completes meanwhile is dropped.
+            {
+                std::scoped_lock lock(m_ring->Lock());
+                m_ring->streaming = false;
+            }
+            StopTimer();
+            WaitBesideEvents([&library = m_library, handle = m_handle] {
+                library.RunCommand(handle, "AcquisitionStop");
+                library.EndCapture(handle);
+                // A library may end the capture on the camera's own thread, after the call
+                // returned: a read queues behind it, so that the window's next call (the
+                // controls' write, their refresh) finds the camera free.
+                uint32_t ignored = 0;
+                library.GetUintValue(handle, "TotalBytesPerFrame", &ignored);
+            });
             ForwardAcquisition("AcquisitionStop");
         }
         ClearStream();
@@ -384,14 +469,14 @@ const QLabel* CFinderFrame::LossNotice() const
     return m_lossNotice && !m_lossNotice->isHidden() ? m_lossNotice : nullptr;
 }
 
-void CFinderFrame::ExplainLosses(const StreamStatistics& counted)
+void CFinderFrame::ExplainLosses(const StreamStatistics& counted, double otherStreamsOnLink)
 {
     m_lossesExplained = true;
     NetworkSetup* network = NetworkSetupOf(m_library);
     StreamDiagnosis diagnosis;
     if (!network || network->DiagnoseStream(m_handle, &diagnosis) != ErrSuccess)
         return;
-    const QStringList causes = LossExplanation::Causes(diagnosis, counted);
+    const QStringList causes = LossExplanation::Causes(diagnosis, counted, otherStreamsOnLink);
     for (const QString& cause : causes)
         qCWarning(lcStream).noquote() << windowTitle() << "loses frames:" << cause;
     // Under the line that tells of a stream that stopped, across the view.
@@ -452,14 +537,14 @@ void CFinderFrame::ReturnGrabbedFrame(FrameRecord* frame)
 void CFinderFrame::StopActivity()
 {
     m_closing = true;
-    StopSequence();
+    RunSequence(false);
 }
 
 void CFinderFrame::StopForGood()
 {
     if (!m_closing) {
         m_closing = true;
-        StopSequence();
+        RunSequence(false);
     }
     StopTimer();
     CancelQueuedRecords();
@@ -470,6 +555,8 @@ void CFinderFrame::OnDestroy()
     // The main window comes back as it was before this view filled the screen.
     m_fullScreen.reset();
     StopForGood();
+    if (LinkLoad* links = Host().Links())
+        links->Forget(this);
     EndRecording();
     LeaveStatusFields();
     m_histogram = nullptr;
@@ -490,6 +577,58 @@ void CFinderFrame::CancelQueuedRecords()
     }
     if (queued)
         m_library.ClearFrameQueue(m_handle);
+}
+
+bool CFinderFrame::CapThroughput(double bytesPerSecond)
+{
+    NetworkSetup* network = NetworkSetupOf(m_library);
+    return network && network->CapThroughput(m_handle, bytesPerSecond) == ErrSuccess;
+}
+
+void CFinderFrame::ShareLink()
+{
+    LinkLoad* links = Host().Links();
+    if (!links || m_link.name.empty())
+        return;
+    const LinkLoad::Sum sum = links->On(m_link.name);
+    const int capped = links->Share(m_link.name);
+    Host().ShowStatusMessage(tr("%1 of the %2 cameras on %3 capped at %4 MB/s each")
+                                 .arg(capped)
+                                 .arg(sum.streams)
+                                 .arg(QString::fromStdString(m_link.name))
+                                 .arg(LinkLoad::BytesPerSecond(sum.linkMbps) * LinkLoad::UsableShare /
+                                          std::max(1, sum.streams) / 1e6,
+                                      0, 'f', 1));
+}
+
+void CFinderFrame::ChoosePacketSize(uint32_t choice)
+{
+    m_packetChoice = choice;
+    m_packetPending = true;
+    // A stream channel takes a new packet size only while it is idle.
+    if (IsStreaming()) {
+        RunSequence(false);
+        RunSequence(true);
+    }
+}
+
+void CFinderFrame::ShowPacketSizes(uint32_t minimum, uint32_t maximum)
+{
+    if (!m_packetMenu)
+        return;
+    m_packetMenu->clear();
+    const auto add = [this](const QString& text, uint32_t choice) {
+        QAction* item = m_packetMenu->addAction(text);
+        item->setCheckable(true);
+        item->setChecked(choice == m_packetChoice);
+        item->setData(choice);
+        connect(item, &QAction::triggered, this, [this, choice] { ChoosePacketSize(choice); });
+    };
+    add(tr("Largest the network carries"), PacketSize::Largest);
+    m_packetMenu->addSeparator();
+    for (const uint32_t size : PacketSize::Offered(minimum, maximum))
+        add(tr("%1 bytes").arg(size), size);
+    m_packetMenu->setEnabled(true);
 }
 
 QPoint CFinderFrame::NewPosition(const QMdiArea& area) const
@@ -558,8 +697,28 @@ void CFinderFrame::UpdateStatistics()
             m_recorder->CountStream(stream);
         sample.recorderDropped = m_recordingProgress.dropped;
     }
+    sample.packetSize = m_gigE ? m_packetSize : 0;
+    double others = 0;
+    if (LinkLoad* links = Host().Links(); links && m_gigE && !m_link.name.empty()) {
+        links->Report(this, {m_link.name, m_link.speedMbps, sample.megabytesPerSecond * 1e6,
+                             [this](double bytesPerSecond) { return CapThroughput(bytesPerSecond); }});
+        const LinkLoad::Sum sum = links->On(m_link.name);
+        others = sum.bytesPerSecond - sample.megabytesPerSecond * 1e6;
+        if (sum.streams > 1) {
+            const QString name = QString::fromStdString(m_link.name);
+            const QString sent = QString::number(sum.bytesPerSecond / 1e6, 'f', 1);
+            sample.link = sum.linkMbps > 0
+                              ? tr("%1: %2 streams, %3 of %4 MB/s")
+                                    .arg(name)
+                                    .arg(sum.streams)
+                                    .arg(sent)
+                                    .arg(LinkLoad::BytesPerSecond(sum.linkMbps) / 1e6, 0, 'f', 1)
+                              : tr("%1: %2 streams, %3 MB/s").arg(name).arg(sum.streams).arg(sent);
+        }
+        m_shareLink->setEnabled(sum.streams > 1 && sum.linkMbps > 0);
+    }
     if (counted && !m_lossesExplained && stream.incomplete + stream.lost > 0)
-        ExplainLosses(stream);
+        ExplainLosses(stream, others);
     m_statisticsText = LiveStatistics::Text(sample);
     m_view->SetFooter(m_contextMenu->ShowsStatistics() ? m_statisticsText : QString());
     m_statisticsInStatusBar = OwnsStatusFields();

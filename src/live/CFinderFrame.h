@@ -4,6 +4,7 @@
 // histogram window, hands frames to the TIFF save and records every good frame on request.
 
 #include "camlib/CameraLibrary.h"
+#include "camlib/NetworkSetup.h"
 #include "core/PausableStream.h"
 #include "core/RecordingRequest.h"
 #include "live/FrameRecorder.h"
@@ -13,6 +14,8 @@
 #include "windows/CChildFrame.h"
 
 #include <chrono>
+#include <deque>
+#include <functional>
 #include <memory>
 
 class CHistFrame;
@@ -20,6 +23,8 @@ class FullScreenMode;
 class CImageView;
 class LiveMenu;
 class QLabel;
+class QAction;
+class QMenu;
 class QTimer;
 
 class CFinderFrame : public CChildFrame, public PausableStream {
@@ -81,6 +86,15 @@ public:
 
     CImageView* View() const { return m_view; }
     LiveMenu* ContextMenu() const { return m_contextMenu; }
+    // "Packet size": the largest the network carries, or a size of the camera's range; shown
+    // for a GigE Vision camera once its stream has started.
+    QMenu* PacketSizeMenu() const { return m_packetMenu; }
+    // Takes the choice (PacketSize::Largest or a size): the stream stops, takes it and starts.
+    void ChoosePacketSize(uint32_t choice);
+    // "Share the link's bandwidth": caps every stream on this camera's link at an equal share.
+    QAction* ShareLinkAction() const { return m_shareLink; }
+    void ShareLink();
+    uint32_t PacketSizeNow() const { return m_packetSize; }
     bool IsStreaming();
     bool IsDisplayTimerRunning() const { return m_timerId != 0; }
     // The line over the picture telling since when no frame came, or null when it is hidden.
@@ -102,6 +116,9 @@ protected:
     QPoint NewPosition(const QMdiArea& area) const override;
 
 private:
+    // "LiveStart" and "LiveStop": run at once, or after the sequence that waits for the camera
+    // now, in the order they came.
+    void RunSequence(bool start);
     void StartSequence();
     bool QueueAll();
     void StopSequence();
@@ -111,8 +128,13 @@ private:
     void HandleGoodFrame(camlib::FrameRecord* frame);
     void RestartForLargerFrames(const camlib::FrameRecord& refused);
     void UpdateNoFramesNotice();
+    // Offers the camera's packet sizes in the menu, the one taken checked.
+    void ShowPacketSizes(uint32_t minimum, uint32_t maximum);
     // Says once a stream why it loses frames, as far as the library can tell.
-    void ExplainLosses(const camlib::StreamStatistics& counted);
+    // `otherStreamsOnLink`: bytes a second the other streams on the same link bring.
+    void ExplainLosses(const camlib::StreamStatistics& counted, double otherStreamsOnLink);
+    // Caps this stream's camera at that many bytes a second; false when the library cannot.
+    bool CapThroughput(double bytesPerSecond);
     // QueueFrame with the ring's bookkeeping. Queue takes the ring's lock for the bookkeeping
     // only; QueueHeld is for a caller that holds it, as the display tick does.
     camlib::ErrorCode Queue(camlib::FrameRecord* frame);
@@ -159,6 +181,22 @@ private:
     // When the last good frame came (or the stream started), and the gap before it.
     std::chrono::steady_clock::time_point m_lastFrame;
     std::chrono::steady_clock::duration m_frameInterval{};
+    // A sequence waits for the camera; the starts and stops asked for meanwhile.
+    bool m_sequenceRunning = false;
+    std::deque<bool> m_pendingSequences;
+    // Stops sent to hold the stream stopped, not yet ended by their starts; a send under way.
+    int m_holds = 0;
+    bool m_sending = false;
+    // GigE Vision: the packet size chosen (PacketSize::Largest or a size), whether the next
+    // start is to apply it, and the size the camera took.
+    bool m_gigE = false;
+    uint32_t m_packetChoice = 0;
+    bool m_packetPending = true;
+    uint32_t m_packetSize = 0;
+    QMenu* m_packetMenu = nullptr;
+    // The host's interface the stream comes in on, and the action that shares it.
+    camlib::HostInterface m_link;
+    QAction* m_shareLink = nullptr;
     QLabel* m_noFrames = nullptr;
     QLabel* m_lossNotice = nullptr;
     // This stream's losses were explained, or there was nothing to explain them with.

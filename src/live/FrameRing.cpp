@@ -64,7 +64,8 @@ bool FrameRing::AllocateBuffers(uint32_t imageBytes)
         camlib::FrameRecord& record = m_records[i];
         if (m_queued[i] || m_held[i])
             continue;
-        if (record.imageBufferSize != imageBytes || !m_images[i]) {
+        // A buffer large enough is kept: a frame that shrinks needs no new ones, nor their wait.
+        if (record.imageBufferSize < imageBytes || !m_images[i]) {
             m_images[i].reset();
             record.imageBuffer = nullptr;
             record.imageBufferSize = 0;

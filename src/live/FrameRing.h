@@ -28,9 +28,10 @@ public:
 
     camlib::FrameRecord& Record(int index) { return m_records[index]; }
 
-    // Takes the lock. Gives every record an image buffer of `imageBytes` (keeping buffers of
-    // that size) and an ancillary buffer. Stops at the first record whose buffer cannot be allocated, which
-    // keeps none and a size of 0; returns false then. Held or queued records are skipped.
+    // Takes the lock. Gives every record an image buffer of at least `imageBytes` (keeping
+    // buffers that large) and an ancillary buffer. Stops at the first record whose buffer cannot
+    // be allocated, which keeps none and a size of 0; returns false then. Held or queued records
+    // are skipped.
     bool AllocateBuffers(uint32_t imageBytes);
 
     // The completion callback handed to QueueFrame. A record the library does not hold, or

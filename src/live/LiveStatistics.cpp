@@ -44,6 +44,10 @@ QString LiveStatistics::Text(const Sample& sample)
         parts << QCoreApplication::translate("LiveStatistics", "%1 incomplete").arg(sample.stream->incomplete)
               << QCoreApplication::translate("LiveStatistics", "%1 lost").arg(sample.stream->lost);
     }
+    if (sample.packetSize != 0)
+        parts << QCoreApplication::translate("LiveStatistics", "%1-byte packets").arg(sample.packetSize);
+    if (!sample.link.isEmpty())
+        parts << sample.link;
     if (const char* name = camlib::ImageFormatName(sample.format))
         parts << QStringLiteral("%1 x %2 %3").arg(sample.width).arg(sample.height).arg(QLatin1String(name));
     if (sample.recorderDropped)

@@ -25,6 +25,10 @@ public:
         uint32_t width = 0;
         uint32_t height = 0;
         uint32_t format = camlib::ImageFormatCount; // none received yet
+        // A GigE Vision stream's packet size, 0 for other streams.
+        uint32_t packetSize = 0;
+        // With other streams on the same link: "eth1: 2 streams, 118.2 of 125.0 MB/s".
+        QString link;
         // Frames the recorder had to drop, while a recording runs.
         std::optional<uint64_t> recorderDropped;
     };
@@ -48,7 +52,8 @@ public:
     // gave them, replace the last ones, else those stay.
     Sample TakeSample(Clock::time_point now, const camlib::StreamStatistics* stream);
 
-    // "Received 30.0 fps, shown 30.0 fps, 9.22 MB/s, 0 incomplete, 0 lost, 640 x 480 Mono8".
+    // "Received 30.0 fps, shown 30.0 fps, 9.22 MB/s, 0 incomplete, 0 lost, 640 x 480 Mono8", with
+    // "1500-byte packets" before the image size for a GigE Vision stream.
     static QString Text(const Sample& sample);
 
 private:

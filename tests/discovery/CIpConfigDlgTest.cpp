@@ -6,11 +6,15 @@
 #include "discovery/CIpConfigDlg.h"
 #include "EventPump.h"
 #include "FakeFrameHost.h"
+#include "Palettes.h"
 #include "camlib/NetworkSetup.h"
 #include "camlib/sim/SimulatedLibrary.h"
 #include "discovery/CListFrame.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -169,6 +173,30 @@ TEST(IpConfiguration, ACameraControlledElsewhereOrOpenHereKeepsItsAddress)
     ASSERT_EQ(f.library.LocateCamera(702, &place), camlib::ErrSuccess);
     EXPECT_EQ(place.address, Ipv4(192, 168, 1, 254));
     open->close();
+}
+
+TEST(IpConfiguration, ItsTextsReadInADarkTheme)
+{
+    const ScopedPalette dark(DarkPalette());
+    DialogFixture f;
+    QPointer<CIpConfigDlg> dialog = f.Open(Stray);
+    ASSERT_TRUE(dialog);
+    PumpEvents(); // laid out
+    const QImage shot = dialog->grab().toImage();
+    int checked = 0;
+    for (QWidget* widget : dialog->findChildren<QWidget*>()) {
+        const auto* label = qobject_cast<QLabel*>(widget);
+        const auto* button = qobject_cast<QAbstractButton*>(widget);
+        if (!widget->isVisibleTo(dialog) || !widget->isEnabled() || (!label && !button) ||
+            (label && label->text().isEmpty()))
+            continue;
+        const QRect area(widget->mapTo(dialog, QPoint(0, 0)), widget->size());
+        EXPECT_GE(InkContrast(shot, area), 4.5) << widget->metaObject()->className() << " "
+                                                << (label ? label->text() : button->text()).toStdString();
+        ++checked;
+    }
+    EXPECT_GE(checked, 15);
+    dialog->close();
 }
 
 } // namespace

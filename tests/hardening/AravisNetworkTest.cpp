@@ -33,8 +33,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 
@@ -331,7 +333,10 @@ protected:
     }
 
     PeerNetwork m_network;
+    // Alive until the program has let go of them: a camera that dies first keeps its close
+    // waiting for seconds.
     FakeGigECamera m_camera;
+    FakeGigECamera m_secondCamera;
     std::unique_ptr<AravisLibrary> m_library;
     ScriptedPrompts m_prompts;
     CMainFrame* m_frame = nullptr;
@@ -388,6 +393,85 @@ TEST_F(AravisStreamLosses, PacketsLargerThanTheHostsMtuAreNamed)
         notice.startsWith(QStringLiteral("The camera sends packets of 8000 bytes, larger than the 1500-byte "
                                          "MTU of vhA")))
         << notice.toStdString();
+}
+
+TEST_F(AravisStreamLosses, TheLiveViewTakesTheLargestPacketsTheLinkCarriesOrThoseChosen)
+{
+    CFinderFrame* live = StartStreaming(9000, 9000);
+    ASSERT_TRUE(live) << "the live view never shows a frame";
+    EXPECT_EQ(live->PacketSizeNow(), 9000u);
+    live->UpdateStatistics();
+    std::cout << "[ packet   ] " << live->StatisticsText().toStdString() << std::endl;
+    EXPECT_TRUE(live->StatisticsText().contains(QStringLiteral(", 9000-byte packets, ")));
+    QAction* chosen = nullptr;
+    for (QAction* action : live->PacketSizeMenu()->actions()) {
+        if (action->text() == QStringLiteral("1500 bytes"))
+            chosen = action;
+    }
+    ASSERT_NE(chosen, nullptr);
+    StallMonitor monitor;
+    chosen->trigger();
+    const auto stall = monitor.Longest();
+    EXPECT_EQ(live->PacketSizeNow(), 1500u);
+    // A second's statistics after the restart: the frames shown in it.
+    PumpEvents(300);
+    live->UpdateStatistics();
+    PumpEvents(1000);
+    live->UpdateStatistics();
+    const QRegularExpressionMatch shown =
+        QRegularExpression(QStringLiteral("shown ([0-9.]+) fps")).match(live->StatisticsText());
+    std::cout << "[ packet   ] 1500 bytes chosen: " << live->StatisticsText().toStdString()
+              << "; longest window-thread gap " << stall.count() << " ms" << std::endl;
+    ASSERT_TRUE(shown.hasMatch());
+    EXPECT_GE(shown.captured(1).toDouble(), 15.0);
+    EXPECT_TRUE(live->StatisticsText().contains(QStringLiteral(", 1500-byte packets")));
+    EXPECT_LT(stall, FreezeLimit);
+    EXPECT_TRUE(m_prompts.shown.empty());
+}
+
+TEST_F(AravisStreamLosses, TwoCamerasOnALinkShowTheirSumAndShareIt)
+{
+    CFinderFrame* first = StartStreaming(1500, 1500);
+    ASSERT_TRUE(first) << "the live view never shows a frame";
+    // A second camera on the same link.
+    ASSERT_EQ(m_network.RunInPeer({"ip", "addr", "add", "192.168.50.21/24", "dev", "vcA"}), "");
+    ASSERT_EQ(m_secondCamera.StartIn(m_network, "192.168.50.21", "NL02"), "");
+    uint32_t secondId = 0;
+    ASSERT_TRUE(PumpEventsUntil(
+        [&] {
+            QTreeWidgetItem* root = m_frame->ListFrame()->Root();
+            for (int i = 0; root && i < root->childCount(); ++i) {
+                if (root->child(i)->text(0).startsWith(QStringLiteral("NL02")))
+                    secondId = root->child(i)->data(0, Qt::UserRole).toUInt();
+            }
+            return secondId != 0;
+        },
+        ListTimeoutMs));
+    msg::Post<msg::CameraAction>(m_frame, secondId, ID_CAMERA_LIVE);
+    PumpEvents();
+    CFinderFrame* other = hardening::LiveWindow(*m_frame, secondId);
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(PumpEventsUntil(
+        [&] { return first->StatisticsText().contains(QStringLiteral("vhA: 2 streams, ")); }, 5000))
+        << first->StatisticsText().toStdString();
+    std::cout << "[ share    ] " << first->StatisticsText().toStdString() << std::endl;
+    EXPECT_TRUE(first->StatisticsText().contains(QStringLiteral(" of 1250.0 MB/s"))) << "a veth's 10 Gb/s";
+    ASSERT_TRUE(first->ShareLinkAction()->isEnabled());
+
+    first->ShareLinkAction()->trigger();
+    // The fake camera has no throughput limit: the packets are spread with its GevSCPD.
+    const uint32_t delayRegister = 0x0d08;
+    uint32_t delays[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        CFinderFrame* live = i == 0 ? first : other;
+        ASSERT_EQ(m_library->ReadRegisters(live->Handle(), 1, &delayRegister, &delays[i], nullptr),
+                  camlib::ErrSuccess);
+    }
+    std::cout << "[ share    ] inter-packet delays now " << delays[0] << " and " << delays[1] << " ticks"
+              << std::endl;
+    EXPECT_GT(delays[0], 0u);
+    EXPECT_EQ(delays[0], delays[1]);
+    EXPECT_TRUE(m_prompts.shown.empty());
 }
 
 } // namespace

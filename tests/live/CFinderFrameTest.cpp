@@ -1,5 +1,6 @@
 #include "live/CFinderFrame.h"
 
+#include "EventPump.h"
 #include "FakeStreamLibrary.h"
 #include "LiveHarness.h"
 #include "live/CImageView.h"
@@ -165,7 +166,7 @@ TEST_F(LiveWindow, SavingABayer16FrameKeepsItRawAndHeld)
     EXPECT_TRUE(library.IsQueued(frame));
 }
 
-TEST_F(LiveWindow, RestartReallocatesOnlyWhenTheFrameSizeChanges)
+TEST_F(LiveWindow, RestartReallocatesOnlyWhenTheFramesGrow)
 {
     auto buffers = [&] {
         std::vector<void*> pointers;
@@ -187,6 +188,42 @@ TEST_F(LiveWindow, RestartReallocatesOnlyWhenTheFrameSizeChanges)
     ASSERT_EQ(library.queued.size(), 5u);
     for (const FrameRecord* frame : library.queued)
         EXPECT_EQ(frame->imageBufferSize, 4096u);
+
+    // Smaller frames fit the buffers there are: no new ones, nor the wait for them.
+    const auto large = buffers();
+    library.uints["TotalBytesPerFrame"] = 1024;
+    library.captureStarted = true;
+    live.frame->StopStreaming(true);
+    live.frame->StartStreaming(true);
+    EXPECT_EQ(buffers(), large);
+    for (const FrameRecord* frame : library.queued)
+        EXPECT_EQ(frame->imageBufferSize, 4096u);
+}
+
+TEST_F(LiveWindow, AStreamHeldStoppedForAWriteStartsOnlyWhenTheWriteEnds)
+{
+    library.captureStarted = true;
+    live.frame->StopStreaming(true);
+    ASSERT_FALSE(live.frame->IsStreaming());
+    // A restart posted meanwhile (frames grown larger than the buffers, say) would stream
+    // again while the write is still to come.
+    msg::Post<msg::LiveStop>(live.frame);
+    msg::Post<msg::LiveStart>(live.frame);
+    PumpEvents();
+    EXPECT_FALSE(live.frame->IsStreaming());
+    EXPECT_EQ(library.Count("StartCapture"), 1) << "only the first start";
+    live.frame->StartStreaming(true);
+    EXPECT_TRUE(live.frame->IsStreaming());
+    EXPECT_TRUE(live.Errors().empty());
+
+    // Unheld, posted requests are carried out as ever.
+    library.captureStarted = true;
+    msg::Post<msg::LiveStop>(live.frame);
+    PumpEvents();
+    EXPECT_FALSE(live.frame->IsStreaming());
+    msg::Post<msg::LiveStart>(live.frame);
+    PumpEvents();
+    EXPECT_TRUE(live.frame->IsStreaming());
 }
 
 TEST_F(LiveWindow, ClosingStopsOnceAndCancelsBeforeReleasing)

@@ -5,6 +5,9 @@
 #include "camlib/sim/SimulatedLibrary.h"
 #include "live/CImageView.h"
 
+#include <QMenu>
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 using namespace camlib;
@@ -143,5 +146,83 @@ TEST_F(LiveOnSimulator, TheLiveWindowActivatedLastFillsTheStatisticsField)
     mono->DestroyWindow();
     EXPECT_TRUE(field.contains(QStringLiteral("64 x 48 Bayer8"))) << "closing the other window leaves it";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    library.CloseCamera(monoHandle);
+}
+
+TEST_F(LiveOnSimulator, TheStreamTakesTheLargestPacketsTheLinkCarriesOrThoseChosen)
+{
+    live->description = DescribeCamera(ColourCamera);
+    ASSERT_TRUE(live->Open(handle, 64, 48));
+    ASSERT_TRUE(WaitForImage(ImageKind::Colour));
+    EXPECT_EQ(live->frame->PacketSizeNow(), 9000u) << "the simulated link's MTU, under the camera's 9014";
+    live->frame->UpdateStatistics();
+    EXPECT_TRUE(live->frame->StatisticsText().contains(QStringLiteral(" lost, 9000-byte packets, 64 x 48 ")))
+        << live->frame->StatisticsText().toStdString();
+
+    QMenu* menu = live->frame->PacketSizeMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->isEnabled());
+    QStringList items;
+    QAction* smallest = nullptr;
+    for (QAction* action : menu->actions()) {
+        items << action->text();
+        if (action->text() == QStringLiteral("1500 bytes"))
+            smallest = action;
+    }
+    EXPECT_EQ(items, (QStringList{"Largest the network carries", "", "1500 bytes", "4000 bytes", "8000 bytes",
+                                  "9000 bytes", "9014 bytes"}));
+    EXPECT_TRUE(menu->actions().front()->isChecked());
+
+    // A size chosen stops the stream, which takes it and starts again.
+    ASSERT_NE(smallest, nullptr);
+    smallest->trigger();
+    EXPECT_EQ(live->frame->PacketSizeNow(), 1500u);
+    EXPECT_TRUE(live->frame->IsStreaming());
+    uint32_t packetSize = 0;
+    ASSERT_EQ(library.GetUintValue(handle, "PacketSize", &packetSize), ErrSuccess);
+    EXPECT_EQ(packetSize, 1500u);
+    live->frame->UpdateStatistics();
+    EXPECT_TRUE(live->frame->StatisticsText().contains(QStringLiteral(", 1500-byte packets")));
+    const QList<QAction*> after = live->frame->PacketSizeMenu()->actions();
+    EXPECT_FALSE(after.front()->isChecked());
+    EXPECT_TRUE(after[2]->isChecked());
+}
+
+TEST_F(LiveOnSimulator, TwoStreamsOnALinkShowTheirSumAndShareIt)
+{
+    constexpr uint32_t MonoCamera = 101;
+    CameraHandle monoHandle = nullptr;
+    ASSERT_EQ(library.OpenCamera(MonoCamera, AccessFull, &monoHandle), ErrSuccess);
+    live->description = DescribeCamera(ColourCamera);
+    ASSERT_TRUE(live->Open(handle, 64, 48));
+    // The window keeps a reference to its camera's description.
+    const camlib::CameraDescription monoDescription = DescribeCamera(MonoCamera);
+    QPointer<CFinderFrame> mono =
+        new CFinderFrame(live->host, library, monoHandle, monoDescription, 1360, 1024);
+    mono->ShowAndActivate(QIcon());
+    ASSERT_TRUE(LiveHarness::PumpUntil([&] {
+        mono->UpdateStatistics();
+        live->frame->UpdateStatistics();
+        return live->frame->StatisticsText().contains(QStringLiteral("sim0: 2 streams, "));
+    })) << live->frame->StatisticsText().toStdString();
+    EXPECT_TRUE(live->frame->StatisticsText().contains(QStringLiteral(" of 125.0 MB/s")));
+    ASSERT_TRUE(live->frame->ShareLinkAction()->isEnabled());
+
+    live->frame->ShareLinkAction()->trigger();
+    for (CameraHandle camera : {handle, monoHandle}) {
+        uint32_t cap = 0;
+        ASSERT_EQ(library.GetUintValue(camera, "StreamBytesPerSecond", &cap), ErrSuccess);
+        EXPECT_EQ(cap, 56250000u) << "nine tenths of a gigabit, halved";
+    }
+    ASSERT_FALSE(live->host.statusMessages.isEmpty());
+    EXPECT_EQ(live->host.statusMessages.back().toStdString(),
+              "2 of the 2 cameras on sim0 capped at 56.3 MB/s each");
+
+    // Alone on the link, a stream shows no sum and offers no share.
+    mono->DestroyWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    live->frame->UpdateStatistics();
+    EXPECT_FALSE(live->frame->StatisticsText().contains(QStringLiteral("streams")));
+    EXPECT_FALSE(live->frame->ShareLinkAction()->isEnabled());
     library.CloseCamera(monoHandle);
 }

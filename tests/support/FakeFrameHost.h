@@ -4,11 +4,13 @@
 
 #include "ScriptedPrompts.h"
 #include "core/FrameHost.h"
+#include "core/LinkLoad.h"
 
 #include <QEvent>
 #include <QMdiArea>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <map>
@@ -55,6 +57,8 @@ public:
         const auto found = uses.find(uniqueId);
         return found == uses.end() ? CameraUse{} : found->second;
     }
+    void ShowStatusMessage(const QString& text) override { statusMessages << text; }
+    LinkLoad* Links() override { return &links; }
 
     QMdiArea area;
     MessageRecorder recorder;
@@ -63,4 +67,7 @@ public:
     std::array<QString, 2> statusFields;
     // How each camera is used, as the main frame would answer; unlisted ones are closed.
     std::map<uint32_t, CameraUse> uses;
+    // The notices shown in the status bar, in order.
+    QStringList statusMessages;
+    LinkLoad links;
 };

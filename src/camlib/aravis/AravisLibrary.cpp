@@ -516,6 +516,14 @@ ErrorCode AravisLibrary::DiagnoseStream(CameraHandle handle, StreamDiagnosis* di
     return Locally(handle, [&](CameraConnection& camera) { return camera.DiagnoseStream(diagnosis); });
 }
 
+ErrorCode AravisLibrary::CapThroughput(CameraHandle handle, double bytesPerSecond)
+{
+    if (!(bytesPerSecond > 0))
+        return ErrBadParameter;
+    return Bounded(
+        handle, [bytesPerSecond](CameraConnection& camera) { return camera.CapThroughput(bytesPerSecond); });
+}
+
 ErrorCode AravisLibrary::QueryCapture(CameraHandle handle, bool* started)
 {
     if (started == nullptr)

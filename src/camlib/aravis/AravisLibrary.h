@@ -92,6 +92,7 @@ public:
     ErrorCode ReadPersistentIp(uint32_t uniqueId, PersistentIp* settings) override;
     ErrorCode WritePersistentIp(uint32_t uniqueId, const PersistentIp& settings) override;
     ErrorCode DiagnoseStream(CameraHandle handle, StreamDiagnosis* diagnosis) override;
+    ErrorCode CapThroughput(CameraHandle handle, double bytesPerSecond) override;
 
 private:
     // The open camera of a handle, or null.

@@ -336,8 +336,13 @@ ErrorCode AttributeAccess::IntegerBounds(const FeatureAttribute& attribute, int6
 {
     if (attribute.node == nullptr) {
         if (attribute.derived == DerivedValue::PacketSize) {
-            min = MinPacketSize;
-            max = MaxPacketSize;
+            // The stream channel's own bounds, which Aravis gives every GigE Vision device.
+            gint64 low = 0, high = 0;
+            GErrorSlot failure;
+            arv_device_get_integer_feature_bounds(m_device, "GevSCPSPacketSize", &low, &high, failure.out());
+            const bool known = !failure && low >= MinPacketSize && high <= MaxPacketSize && low <= high;
+            min = known ? low : MinPacketSize;
+            max = known ? high : MaxPacketSize;
             return ErrSuccess;
         }
         if (ErrorCode read = ReadDerived(attribute.derived, min); read != ErrSuccess)
@@ -504,7 +509,9 @@ ErrorCode AttributeAccess::WriteInteger(const FeatureAttribute& attribute, int64
             return ErrOutOfRange;
         arv_gc_integer_set_value(ARV_GC_INTEGER(attribute.node), value, failure.out());
     } else if (attribute.derived == DerivedValue::PacketSize) {
-        if (value < MinPacketSize || value > MaxPacketSize)
+        int64_t min = MinPacketSize, max = MaxPacketSize;
+        IntegerBounds(attribute, min, max);
+        if (value < min || value > max)
             return ErrOutOfRange;
         arv_gv_device_set_packet_size(ARV_GV_DEVICE(m_device), static_cast<gint>(value), failure.out());
     } else {

@@ -28,8 +28,13 @@ constexpr uint32_t MessageChannelAddressRegister = 0x0b10;
 // Aravis defines these for every GigE Vision device whose description lacks them.
 constexpr const char* PacketSizeFeature = "GevSCPSPacketSize";
 constexpr const char* FireTestPacketFeature = "GevSCPSFireTestPacket";
-// In bytes a second, where the camera lets its rate be capped.
+// In bytes a second, where the camera lets its rate be capped, and its switch.
 constexpr const char* ThroughputLimitFeature = "DeviceLinkThroughputLimit";
+constexpr const char* ThroughputLimitModeFeature = "DeviceLinkThroughputLimitMode";
+// The gap between a stream's packets, in ticks of the camera's timestamp clock.
+constexpr const char* PacketDelayFeature = "GevSCPD";
+// What a GigE Vision link carries when its interface does not tell.
+constexpr int64_t DefaultLinkMbps = 1000;
 // USB3 Vision: the SBRM's address in the ABRM, the EIRM's in the SBRM, and the EIRM's
 // control register, whose lowest bit enables the event interface.
 constexpr uint64_t SbrmAddressRegister = 0x01d8;
@@ -315,6 +320,50 @@ ErrorCode CameraConnection::NegotiatePacketSize(uint32_t largestPacket)
         return ErrorFromGError(failure.get());
     if (tested > ceiling)
         arv_device_set_integer_feature_value(device, PacketSizeFeature, ceiling, failure.out());
+    return ErrorFromGError(failure.get());
+}
+
+ErrorCode CameraConnection::CapThroughput(double bytesPerSecond)
+{
+    ArvDevice* device = m_device.get();
+    if (!ARV_IS_GV_DEVICE(device))
+        return ErrNotFound;
+    if (!m_writable)
+        return ErrAccessDenied;
+    GErrorSlot failure;
+    if (arv_device_get_feature(device, ThroughputLimitFeature) != nullptr) {
+        if (arv_device_get_feature(device, ThroughputLimitModeFeature) != nullptr)
+            arv_device_set_string_feature_value(device, ThroughputLimitModeFeature, "On", failure.out());
+        gint64 low = 0, high = 0;
+        if (!failure)
+            arv_device_get_integer_feature_bounds(device, ThroughputLimitFeature, &low, &high, failure.out());
+        if (!failure)
+            arv_device_set_integer_feature_value(device, ThroughputLimitFeature,
+                                                 std::clamp<gint64>(gint64(bytesPerSecond), low, high),
+                                                 failure.out());
+        return ErrorFromGError(failure.get());
+    }
+    if (arv_device_get_feature(device, PacketDelayFeature) == nullptr)
+        return ErrNotFound;
+    // Each packet takes packet / link seconds on the wire; a gap makes it packet / rate.
+    const gint64 packet = arv_device_get_integer_feature_value(device, PacketSizeFeature, failure.out());
+    const double ticks =
+        failure ? 0 : double(arv_gv_device_get_timestamp_tick_frequency(ARV_GV_DEVICE(device), nullptr));
+    double link = double(DefaultLinkMbps) * 125000.0;
+    const uint32_t local = LocalAddressFor(m_address);
+    for (const HostInterface& host : ListHostInterfaces()) {
+        if (host.address == local && host.speedMbps > 0)
+            link = double(host.speedMbps) * 125000.0;
+    }
+    if (failure || packet <= 0 || ticks <= 0)
+        return failure ? ErrorFromGError(failure.get()) : ErrNotFound;
+    const double gap = std::max(0.0, double(packet) / bytesPerSecond - double(packet) / link);
+    gint64 low = 0, high = 0;
+    arv_device_get_integer_feature_bounds(device, PacketDelayFeature, &low, &high, failure.out());
+    if (failure)
+        return ErrorFromGError(failure.get());
+    arv_device_set_integer_feature_value(device, PacketDelayFeature,
+                                         std::clamp<gint64>(gint64(gap * ticks), low, high), failure.out());
     return ErrorFromGError(failure.get());
 }
 

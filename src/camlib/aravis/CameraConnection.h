@@ -71,6 +71,7 @@ public:
     // allows and `largestPacket` does not pass; where the camera fires GigE Vision test
     // packets, those that arrive decide. Longer than one call: run with NegotiateBound.
     ErrorCode NegotiatePacketSize(uint32_t largestPacket);
+    ErrorCode CapThroughput(double bytesPerSecond);
     ErrorCode ReadPersistentIp(PersistentIp* settings);
     ErrorCode WritePersistentIp(const PersistentIp& settings);
     ErrorCode ReadRegisters(uint32_t count, const uint32_t* addresses, uint32_t* values, uint32_t* done);

@@ -66,17 +66,14 @@ std::optional<uint16_t> GvcpLink::ParseForceIpAck(const unsigned char* packet, s
     return BigEndian16(packet);
 }
 
-bool GvcpLink::Send(const std::vector<unsigned char>& packet, uint32_t destination)
+bool SendOnLink(int socket, const std::vector<unsigned char>& packet, uint32_t destination, uint16_t port,
+                int interfaceIndex, uint32_t source)
 {
-    if (!m_open)
-        return false;
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
-    peer.sin_port = htons(gvcp::Port);
+    peer.sin_port = htons(port);
     peer.sin_addr.s_addr = destination;
     iovec data{const_cast<unsigned char*>(packet.data()), packet.size()};
-    // Out of this interface, from its address, whatever the routes say of the destination:
-    // without a route the kernel takes it to be on the link.
     alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
     msghdr message{};
     message.msg_name = &peer;
@@ -90,10 +87,15 @@ bool GvcpLink::Send(const std::vector<unsigned char>& packet, uint32_t destinati
     header->cmsg_type = IP_PKTINFO;
     header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
     in_pktinfo info{};
-    info.ipi_ifindex = m_host.index;
-    info.ipi_spec_dst.s_addr = m_host.address;
+    info.ipi_ifindex = interfaceIndex;
+    info.ipi_spec_dst.s_addr = source;
     std::memcpy(CMSG_DATA(header), &info, sizeof info);
-    return sendmsg(m_socket.Fd(), &message, MSG_NOSIGNAL) == static_cast<ssize_t>(packet.size());
+    return sendmsg(socket, &message, MSG_NOSIGNAL) == static_cast<ssize_t>(packet.size());
+}
+
+bool GvcpLink::Send(const std::vector<unsigned char>& packet, uint32_t destination)
+{
+    return m_open && SendOnLink(m_socket.Fd(), packet, destination, gvcp::Port, m_host.index, m_host.address);
 }
 
 bool GvcpLink::Receive(std::chrono::steady_clock::time_point deadline,

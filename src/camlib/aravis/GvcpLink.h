@@ -20,6 +20,12 @@
 
 namespace camlib::aravis {
 
+// Sends `packet` from a socket out of the interface `interfaceIndex`, from its address
+// `source`, whatever the routes say of `destination` (network byte order): without a route
+// the kernel takes it to be on the link. False when it did not all go.
+bool SendOnLink(int socket, const std::vector<unsigned char>& packet, uint32_t destination, uint16_t port,
+                int interfaceIndex, uint32_t source);
+
 class GvcpLink {
 public:
     explicit GvcpLink(const HostInterface& host);

@@ -141,6 +141,8 @@ public:
     ErrorCode ReadPersistentIp(uint32_t uniqueId, PersistentIp* settings) override;
     ErrorCode WritePersistentIp(uint32_t uniqueId, const PersistentIp& settings) override;
     ErrorCode DiagnoseStream(CameraHandle handle, StreamDiagnosis* diagnosis) override;
+    // Through the camera's "StreamBytesPerSecond", within its range.
+    ErrorCode CapThroughput(CameraHandle handle, double bytesPerSecond) override;
 
     // Test controls; each is thread-safe.
 

@@ -226,6 +226,10 @@ ErrorCode SimulatedLibrary::NegotiatePacketSize(CameraHandle handle, uint32_t la
     if (const ErrorCode code = Begin("NegotiatePacketSize", handle, &session)) {
         return code;
     }
+    // A camera on the simulated network gets no larger packets than its link carries.
+    if (OnNetwork(*session->slot)) {
+        largestPacket = std::min(largestPacket, HostSide().mtu);
+    }
     session->slot->camera->NegotiatePacketSize(largestPacket);
     return ErrSuccess;
 }

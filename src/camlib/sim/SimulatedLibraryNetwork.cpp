@@ -13,6 +13,7 @@ constexpr uint32_t HostAddress = Ipv4(192, 168, 1, 10);
 constexpr uint32_t HostMask = Ipv4(255, 255, 255, 0);
 constexpr uint32_t HostMtu = 9000;
 constexpr int64_t HostSpeedMbps = 1000;
+constexpr const char* ThroughputAttribute = "StreamBytesPerSecond";
 
 // A locally administered MAC made of the unique id.
 std::array<uint8_t, 6> MacOf(uint32_t uniqueId)
@@ -221,6 +222,29 @@ ErrorCode SimulatedLibrary::DiagnoseStream(CameraHandle handle, StreamDiagnosis*
         return code;
     }
     return ErrNotFound;
+}
+
+ErrorCode SimulatedLibrary::CapThroughput(CameraHandle handle, double bytesPerSecond)
+{
+    Lock lock(m_mutex);
+    Session* session = nullptr;
+    if (const ErrorCode code = Begin("CapThroughput", handle, &session)) {
+        return code;
+    }
+    if (!(bytesPerSecond > 0)) {
+        return ErrBadParameter;
+    }
+    if (session->mode != AccessFull) {
+        return ErrAccessDenied;
+    }
+    SimCamera& camera = *session->slot->camera;
+    int64_t low = 0, high = 0;
+    if (const ErrorCode code =
+            camera.GetIntegerRange(ThroughputAttribute, AttributeTypeUint32, &low, &high)) {
+        return code;
+    }
+    return camera.SetInteger(ThroughputAttribute, AttributeTypeUint32,
+                             std::clamp<int64_t>(int64_t(bytesPerSecond), low, high));
 }
 
 } // namespace camlib::sim

@@ -1,5 +1,6 @@
 #include "GvcpResponder.h"
 
+#include "camlib/aravis/GvcpLink.h"
 #include "camlib/aravis/GvcpWire.h"
 
 #include <net/if.h>
@@ -120,30 +121,9 @@ void GvcpResponder::Serve()
 
 void GvcpResponder::Reply(const std::vector<unsigned char>& packet, uint32_t to, uint16_t port)
 {
-    sockaddr_in peer{};
-    peer.sin_family = AF_INET;
-    peer.sin_port = htons(port);
-    peer.sin_addr.s_addr = to;
-    iovec data{const_cast<unsigned char*>(packet.data()), packet.size()};
     // On the link, from the camera's own address: a camera answers where the command came
     // from, whatever its subnet says.
-    alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
-    msghdr message{};
-    message.msg_name = &peer;
-    message.msg_namelen = sizeof peer;
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    cmsghdr* header = CMSG_FIRSTHDR(&message);
-    header->cmsg_level = IPPROTO_IP;
-    header->cmsg_type = IP_PKTINFO;
-    header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
-    in_pktinfo info{};
-    info.ipi_ifindex = m_interfaceIndex;
-    info.ipi_spec_dst.s_addr = Address();
-    std::memcpy(CMSG_DATA(header), &info, sizeof info);
-    sendmsg(m_socket->Fd(), &message, MSG_NOSIGNAL);
+    SendOnLink(m_socket->Fd(), packet, to, port, m_interfaceIndex, Address());
 }
 
 bool GvcpResponder::TakeAddress(uint32_t address, uint32_t mask)
